@@ -1,0 +1,73 @@
+#include "bench/result_text.h"
+
+#include <cmath>
+
+namespace zembrat {
+
+namespace {
+
+constexpr int kDecimals = 5;
+constexpr long double kExpansionScale = 1e17L;
+constexpr int kExpansionExponent = -17;
+
+// Adds one to a string of decimal digits, carrying leftward ("" counts as 0).
+void increment(std::string& digits) {
+    auto digit = digits.rbegin();
+    for (; digit != digits.rend() && *digit == '9'; ++digit) {
+        *digit = '0';
+    }
+    if (digit == digits.rend()) {
+        digits.insert(digits.begin(), '1');
+    } else {
+        ++*digit;
+    }
+}
+
+// The value digits × 10^exponent, rounded half away from zero to a whole number of
+// 10^-kDecimals, as the digits of that whole number.
+std::string roundedToDecimals(std::string digits, int exponent) {
+    const long kept = static_cast<long>(digits.size()) + exponent + kDecimals;
+    if (kept < 0) {
+        return "0";
+    }
+    if (kept >= static_cast<long>(digits.size())) {
+        return digits + std::string(static_cast<std::size_t>(kept) - digits.size(), '0');
+    }
+    const bool roundsUp = digits[static_cast<std::size_t>(kept)] >= '5';
+    digits.resize(static_cast<std::size_t>(kept));
+    if (roundsUp) {
+        increment(digits);
+    }
+    return digits;
+}
+
+// The decimal exponent that brings a magnitude of 10 or more into [1, 10), give or take the
+// last bit of the logarithm.
+int scalingExponent(long double magnitude) {
+    return magnitude >= 10 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+}
+
+}  // namespace
+
+std::string millisecondsText(std::int32_t milliseconds) {
+    return std::to_string(milliseconds);
+}
+
+std::string ratioText(long double ratio) {
+    const long double magnitude = std::fabs(ratio);
+    const int exponent = scalingExponent(magnitude);
+    const long double scaled = magnitude / std::pow(10.0L, exponent);
+    const long long expansion = std::llrint(scaled * kExpansionScale);
+    std::string digits =
+        roundedToDecimals(std::to_string(expansion), exponent + kExpansionExponent);
+    if (digits.size() <= kDecimals) {
+        digits.insert(0, kDecimals + 1 - digits.size(), '0');
+    }
+    digits.insert(digits.size() - kDecimals, 1, '.');
+    if (ratio < 0) {
+        digits.insert(0, 1, '-');
+    }
+    return digits;
+}
+
+}  // namespace zembrat

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "surface/colour_table.h"
+
+namespace zembrat {
+
+// The surface's drawing canvas: a pen and a current position in front of Anti-Grain Geometry's
+// primitive renderer, which writes palette indices straight into the surface's bytes.
+class Canvas {
+public:
+    using ChangeListener = std::function<void()>;
+
+    explicit Canvas(const ColourTable& colours) : colours_(colours) {}
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // The pen draws in the colour-table entry nearest to this colour, matched when it is next
+    // used: setting the colour it already has costs nothing.
+    void setPenColour(Rgb colour) {
+        if (colour != penColour_) {
+            penColour_ = colour;
+            penIndex_.reset();
+        }
+    }
+    Rgb penColour() const { return penColour_; }
+
+    // Coordinates are whole pixels within ±2^23: the renderer works in 24.8 fixed point.
+    void moveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+    }
+    // A one-pixel line from the current position up to, not including, (x, y), clipped to
+    // the surface; (x, y) becomes the current position.
+    void lineTo(int x, int y);
+
+    void addChangeListener(ChangeListener listener);
+    // Tells every listener that the pixels or the colours have changed.
+    void changed() const;
+
+private:
+    friend class DrawingSurface;
+    void attach(std::uint8_t* pixels, int width, int height, int bytesPerRow) {
+        pixels_ = pixels;
+        width_ = width;
+        height_ = height;
+        bytesPerRow_ = bytesPerRow;
+    }
+    void coloursChanged() { penIndex_.reset(); }
+    std::uint8_t penIndex();
+
+    std::uint8_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int bytesPerRow_ = 0;
+    const ColourTable& colours_;
+    Rgb penColour_{0, 0, 0};
+    std::optional<std::uint8_t> penIndex_;
+    int penX_ = 0;
+    int penY_ = 0;
+    std::vector<ChangeListener> listeners_;
+};
+
+}  // namespace zembrat

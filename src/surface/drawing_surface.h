@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "surface/canvas.h"
+#include "surface/colour_table.h"
+#include "surface/errors.h"
+
+namespace zembrat {
+
+// An 8-bit indexed raster: one palette index a pixel, rows padded to whole 32-bit words.
+class DrawingSurface {
+public:
+    DrawingSurface() = default;
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
+
+    // Makes the surface width by height pixels, all index 255, and loads the colour table.
+    // Throws EWin32Error, leaving the colours as they were, when there is no pixel memory to
+    // load them into (a width or height that is not positive).
+    void setUp(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bytesPerRow() const { return bytesPerRow_; }
+
+    // The first byte of row y. Throws EInvalidGraphicOperation for a row outside the surface.
+    std::uint8_t* row(int y);
+    // How many rows have been fetched so far: the price the line methods pay for row access.
+    std::int64_t rowFetchCount() const { return rowFetchCount_; }
+
+    // Every row, top to bottom, bytesPerRow() bytes each: for showing the surface.
+    std::span<const std::uint8_t> pixels() const { return pixels_; }
+    const ColourTable& colourTable() const { return colours_; }
+    Canvas& canvas() { return canvas_; }
+
+private:
+    void resize(int width, int height);
+    void loadColourTable(const ColourTable& colours);
+
+    int width_ = 0;
+    int height_ = 0;
+    int bytesPerRow_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::int64_t rowFetchCount_ = 0;
+    ColourTable colours_{};
+    Canvas canvas_{colours_};
+};
+
+// Stores the index at (x, y), fetching row y afresh on every call. x is not checked.
+void PutPixel(DrawingSurface& surface, std::int32_t x, std::int32_t y, std::uint8_t index);
+
+}  // namespace zembrat
