@@ -1,0 +1,119 @@
+// One repetition of each line method in each mode, beside two yardsticks on the same segment:
+// the fastest plain integer loop, and Anti-Grain Geometry's line without our canvas around it.
+#include <agg_pixfmt_gray.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_primitives.h>
+#include <agg_rendering_buffer.h>
+#include <benchmark/benchmark.h>
+
+#include "bench/benchmark.h"
+
+namespace {
+
+using zembrat::DrawingSurface;
+using zembrat::Method;
+using zembrat::TestSegment;
+
+constexpr std::uint8_t kYardstickColour = 4;
+
+DrawingSurface& laidOutSurface() {
+    static DrawingSurface surface;
+    if (surface.width() == 0) {
+        surface.setUp(513, 233);
+    }
+    return surface;
+}
+
+TestSegment segmentOf(Method method, bool shortLines) {
+    return zembrat::runPlan(method, shortLines).segment;
+}
+
+void countPixels(benchmark::State& state, std::int32_t pixelsPerRepetition) {
+    state.SetItemsProcessed(state.iterations() * pixelsPerRepetition);
+    state.counters["ns/pixel"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * pixelsPerRepetition),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void lineMethod(benchmark::State& state, Method method, bool shortLines) {
+    DrawingSurface& surface = laidOutSurface();
+    const TestSegment segment = segmentOf(method, shortLines);
+    const zembrat::LineMethod draw = zembrat::lineMethod(method);
+    for (auto _ : state) {
+        draw(surface, segment);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, zembrat::pixelsPerRepetition(method, segment));
+}
+
+// The digital method's segment drawn as fast as plain C++ allows: everything in locals, the
+// row stepped by its stride, one store a pixel.
+void plainIntegerLine(benchmark::State& state, bool shortLines) {
+    DrawingSurface& surface = laidOutSurface();
+    TestSegment segment = segmentOf(Method::Digital, shortLines);
+    const int stride = surface.bytesPerRow();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(segment);  // no set-up hoisted out of the repetitions
+        const int dx = segment.x2 - segment.x1;
+        const int dy = segment.y2 - segment.y1;
+        std::uint8_t* row = surface.row(segment.y1);
+        int decision = 2 * dy - dx;
+        for (int x = segment.x1; x <= segment.x2; ++x) {
+            row[x] = kYardstickColour;
+            if (decision > 0) {
+                row += stride;
+                decision -= 2 * dx;
+            }
+            decision += 2 * dy;
+        }
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, segment.x2 - segment.x1 + 1);
+}
+
+// The traditional method's line through Anti-Grain Geometry directly, pen colour set once.
+void aggLine(benchmark::State& state, bool shortLines) {
+    DrawingSurface& surface = laidOutSurface();
+    TestSegment segment = segmentOf(Method::Traditional, shortLines);
+    agg::rendering_buffer buffer(surface.row(0), static_cast<unsigned>(surface.width()),
+                                 static_cast<unsigned>(surface.height()), surface.bytesPerRow());
+    agg::pixfmt_gray8 pixels(buffer);
+    agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+    agg::renderer_primitives<agg::renderer_base<agg::pixfmt_gray8>> primitives(base);
+    primitives.line_color(agg::gray8(kYardstickColour));
+    constexpr int kScale = agg::line_bresenham_interpolator::subpixel_scale;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(segment);
+        primitives.move_to(segment.x1 * kScale, segment.y1 * kScale);
+        primitives.line_to(segment.x2 * kScale, segment.y2 * kScale);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, zembrat::pixelsPerRepetition(Method::Traditional, segment));
+}
+
+void registerAll() {
+    for (const bool shortLines : {false, true}) {
+        const std::string mode = shortLines ? "/short" : "/long";
+        benchmark::RegisterBenchmark(("Traditional" + mode).c_str(), lineMethod,
+                                     Method::Traditional, shortLines);
+        benchmark::RegisterBenchmark(("AggLineDirect" + mode).c_str(), aggLine, shortLines);
+        benchmark::RegisterBenchmark(("Real" + mode).c_str(), lineMethod, Method::Real, shortLines);
+        benchmark::RegisterBenchmark(("Digital" + mode).c_str(), lineMethod, Method::Digital,
+                                     shortLines);
+        benchmark::RegisterBenchmark(("PlainIntegerLine" + mode).c_str(), plainIntegerLine,
+                                     shortLines);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
