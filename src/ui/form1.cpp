@@ -1,0 +1,123 @@
+#include "ui/form1.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ui/error_box.h"
+
+namespace zembrat {
+
+namespace {
+
+// Fonts wider than the designed one can cut captions off even where the text height matches:
+// the scale at which every caption fits its control.
+double captionScale(const std::vector<std::pair<QWidget*, QRect>>& placements) {
+    double scale = 0;
+    for (const auto& [widget, designed] : placements) {
+        if (qobject_cast<QLineEdit*>(widget) == nullptr && widget->sizeHint().isValid()) {
+            scale = std::max(scale, widget->sizeHint().width() / double(designed.width()));
+        }
+    }
+    return scale;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), Image1(new SurfaceView(this)), benchmark_(Image1->surface()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zembrat"));
+    setFont(mainWindowFont());
+    // Qt chains keyboard focus in the order the controls are made, which is the layout's.
+    std::vector<std::pair<QWidget*, QRect>> placements;
+    for (const ControlLayout& layout : mainWindowLayout()) {
+        QWidget* widget = createControl(layout);
+        widget->setObjectName(QString::fromLatin1(layout.name));
+        placements.emplace_back(widget, layout.geometry);
+    }
+    const double scale = std::max(layoutScale(font()), captionScale(placements));
+    move(kDesignedPosition);
+    resize(scaled(kDesignedClientSize, scale));
+    for (const auto& [widget, designed] : placements) {
+        widget->setGeometry(scaled(designed, scale));
+    }
+    Button1 = control<QPushButton>("Button1");
+    Button2 = control<QPushButton>("Button2");
+    Button3 = control<QPushButton>("Button3");
+    CheckBoxShort = control<QCheckBox>("CheckBoxShort");
+    EditTraditionalMs = control<QLineEdit>("EditTraditionalMs");
+    EditRealMS = control<QLineEdit>("EditRealMS");
+    EditRatioReal = control<QLineEdit>("EditRatioReal");
+    EditDigitalMs = control<QLineEdit>("EditDigitalMs");
+    EditRatioDigital = control<QLineEdit>("EditRatioDigital");
+    connectButton(Button1, &TForm1::TraditionalLines);
+    connectButton(Button2, &TForm1::RealLines);
+    connectButton(Button3, &TForm1::DigitalLine);
+    handle(&TForm1::Setting);
+}
+
+QWidget* TForm1::createControl(const ControlLayout& layout) {
+    const QString text = QString::fromLatin1(layout.text);
+    switch (layout.kind) {
+        case ControlKind::Image:
+            return Image1;
+        case ControlKind::Button:
+            return new QPushButton(text, this);
+        case ControlKind::StaticText:
+            return new QLabel(text, this);
+        case ControlKind::Edit:
+            return new QLineEdit(text, this);
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, this);
+    }
+    return nullptr;
+}
+
+template <typename Control>
+Control* TForm1::control(const char* name) const {
+    return findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TForm1::connectButton(QPushButton* button, void (TForm1::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { handle(handler); });
+}
+
+void TForm1::handle(void (TForm1::*handler)()) {
+    // Qt does not let exceptions pass through its event dispatch, so they stop here.
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        showError(this, error);
+    }
+}
+
+void TForm1::Setting() {
+    Image1->surface().setUp(Image1->width(), Image1->height());
+}
+
+void TForm1::TraditionalLines() {
+    showRun(Method::Traditional, EditTraditionalMs, nullptr);
+}
+
+void TForm1::RealLines() {
+    showRun(Method::Real, EditRealMS, EditRatioReal);
+    Image1->repaint();
+}
+
+void TForm1::DigitalLine() {
+    showRun(Method::Digital, EditDigitalMs, EditRatioDigital);
+    Image1->repaint();
+}
+
+void TForm1::showRun(Method method, QLineEdit* millisecondsField, QLineEdit* ratioField) {
+    const bool shortLines = CheckBoxShort->checkState() == Qt::Checked;
+    const RunResult result = benchmark_.run(method, shortLines);
+    millisecondsField->setText(QString::fromStdString(result.milliseconds));
+    if (ratioField != nullptr && result.ratio) {
+        ratioField->setText(QString::fromStdString(*result.ratio));
+    }
+}
+
+}  // namespace zembrat

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "surface/drawing_surface.h"
+
+namespace zembrat {
+
+// Image1: owns the drawing surface and shows it at its natural size from the top-left corner.
+class SurfaceView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SurfaceView(QWidget* parent);
+
+    DrawingSurface& surface() { return surface_; }
+    // The surface as an indexed image over its own bytes, valid until the surface changes size.
+    QImage image() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DrawingSurface surface_;
+};
+
+}  // namespace zembrat

@@ -1,0 +1,209 @@
+#include "ui/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+namespace zembrat {
+namespace {
+
+const QRegularExpression kMilliseconds(QStringLiteral("^\\d+$"));
+const QRegularExpression kRatio(QStringLiteral("^(\\d+\\.\\d{5}|infinity)$"));
+
+class Form1Test : public ::testing::Test {
+protected:
+    template <typename Control = QWidget>
+    Control* child(const char* name) {
+        auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    QString text(const char* field) { return child<QLineEdit>(field)->text(); }
+
+    void click(const char* button) { QTest::mouseClick(child(button), Qt::LeftButton); }
+
+    void setShortLines(Qt::CheckState state) {
+        child<QCheckBox>("CheckBoxShort")->setCheckState(state);
+    }
+
+    // The factor by which the window enlarged its designed layout.
+    double scale() { return form.width() / 529.0; }
+
+    TForm1 form;
+};
+
+TEST_F(Form1Test, ControlsFollowTheDesignedLayout) {
+    struct Expected {
+        const char* name;
+        const char* qtClass;
+        QRect designed;
+        const char* text;
+    };
+    const Expected controls[] = {
+        {"Image1", "zembrat::SurfaceView", {8, 0, 513, 233}, nullptr},
+        {"Button1", "QPushButton", {24, 240, 129, 33}, "Traditional Lines"},
+        {"StaticText1", "QLabel", {24, 280, 23, 17}, "time"},
+        {"EditTraditionalMs", "QLineEdit", {72, 280, 41, 21}, "0"},
+        {"StaticText3", "QLabel", {120, 280, 17, 17}, "ms"},
+        {"StaticText2", "QLabel", {176, 288, 23, 17}, "time"},
+        {"EditRealMS", "QLineEdit", {224, 280, 41, 21}, "0"},
+        {"StaticText5", "QLabel", {272, 280, 17, 17}, "ms"},
+        {"EditRatioReal", "QLineEdit", {224, 312, 73, 21}, "0"},
+        {"StaticText7", "QLabel", {176, 312, 29, 17}, "Ratio"},
+        {"Button2", "QPushButton", {168, 240, 129, 33}, "Real Lines"},
+        {"Button3", "QPushButton", {312, 240, 129, 33}, "Digital Lines"},
+        {"CheckBoxShort", "QCheckBox", {24, 312, 97, 17}, "Short Lines"},
+        {"StaticText4", "QLabel", {320, 288, 23, 17}, "time"},
+        {"EditDigitalMs", "QLineEdit", {368, 280, 41, 21}, "0"},
+        {"StaticText6", "QLabel", {416, 280, 17, 17}, "ms"},
+        {"EditRatioDigital", "QLineEdit", {368, 312, 73, 21}, "0"},
+        {"StaticText8", "QLabel", {320, 312, 29, 17}, "Ratio"},
+    };
+    EXPECT_EQ(form.windowTitle(), "Zembrat");
+    EXPECT_EQ(form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_GE(scale(), 1.0);
+    EXPECT_NEAR(form.height(), 338 * scale(), 1.0);
+
+    std::vector<QWidget*> takesFocus;
+    for (const Expected& expected : controls) {
+        SCOPED_TRACE(expected.name);
+        QWidget* control = child(expected.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_STREQ(control->metaObject()->className(), expected.qtClass);
+        const QRect geometry = control->geometry();
+        EXPECT_NEAR(geometry.x(), expected.designed.x() * scale(), 1.0);
+        EXPECT_NEAR(geometry.y(), expected.designed.y() * scale(), 1.0);
+        EXPECT_NEAR(geometry.width(), expected.designed.width() * scale(), 1.0);
+        EXPECT_NEAR(geometry.height(), expected.designed.height() * scale(), 1.0);
+        if (expected.text != nullptr) {
+            EXPECT_EQ(control->property("text").toString(), expected.text);
+        }
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            EXPECT_LE(label->sizeHint().width(), geometry.width()) << "caption cut off";
+        }
+        if (control->focusPolicy() != Qt::NoFocus) {
+            takesFocus.push_back(control);
+        }
+    }
+    EXPECT_EQ(child<QCheckBox>("CheckBoxShort")->checkState(), Qt::Unchecked);
+
+    ASSERT_EQ(takesFocus.size(), 9U);
+    for (std::size_t i = 0; i + 1 < takesFocus.size(); ++i) {
+        QWidget* next = takesFocus[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, takesFocus[i + 1]) << "after " << takesFocus[i]->objectName().toStdString();
+    }
+}
+
+TEST_F(Form1Test, ImageShowsTheSurfacesOwnBytes) {
+    auto* view = child<SurfaceView>("Image1");
+    const QImage image = view->image();
+    EXPECT_EQ(image.constBits(), view->surface().pixels().data());
+    EXPECT_GE(image.width(), 513);
+    EXPECT_GE(image.height(), 233);
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(Form1Test, EachButtonWritesItsResultFields) {
+    struct Case {
+        const char* button;
+        Qt::CheckState shortLines;
+        const char* millisecondsField;
+        const char* ratioField;
+    };
+    const Case cases[] = {
+        {"Button1", Qt::Unchecked, "EditTraditionalMs", nullptr},
+        {"Button2", Qt::Unchecked, "EditRealMS", "EditRatioReal"},
+        {"Button3", Qt::Unchecked, "EditDigitalMs", "EditRatioDigital"},
+        {"Button1", Qt::Checked, "EditTraditionalMs", nullptr},
+        {"Button2", Qt::Checked, "EditRealMS", "EditRatioReal"},
+        {"Button3", Qt::PartiallyChecked, "EditDigitalMs", "EditRatioDigital"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        setShortLines(c.shortLines);
+        child<QLineEdit>(c.millisecondsField)->setText("typed");
+        click(c.button);
+        EXPECT_TRUE(kMilliseconds.match(text(c.millisecondsField)).hasMatch())
+            << text(c.millisecondsField).toStdString();
+        if (c.ratioField != nullptr) {
+            EXPECT_TRUE(kRatio.match(text(c.ratioField)).hasMatch())
+                << text(c.ratioField).toStdString();
+        }
+    }
+}
+
+TEST_F(Form1Test, ImageShowsEachMethodInItsBand) {
+    click("Button1");
+    click("Button2");
+    setShortLines(Qt::Checked);
+    click("Button3");
+    QCoreApplication::processEvents();
+    const QImage shown = child("Image1")->grab().toImage();
+    EXPECT_EQ(shown.pixel(50, 50), qRgb(204, 0, 0));
+    EXPECT_EQ(shown.pixel(50, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(50, 175), qRgb(0, 204, 0));
+    EXPECT_EQ(shown.pixel(50, 150), qRgb(255, 255, 255)) << "the long digital line was not run";
+}
+
+// Closes each message box that opens while it is alive, keeping its text.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(box->icon(), QMessageBox::Critical);
+                texts_.push_back(box->text());
+                box->close();
+            }
+        });
+        timer_.start(10);
+    }
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
+TEST_F(Form1Test, ErrorsAreShownAndTheWindowGoesOn) {
+    MessageBoxCatcher boxes;
+    child("Image1")->resize(0, 0);
+    form.handle(&TForm1::Setting);
+    ASSERT_EQ(boxes.texts(), QStringList{"A Win32 API function failed"});
+
+    child<QLineEdit>("EditRealMS")->setText("unchanged");
+    click("Button2");
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].startsWith("The segment (50, 100)-(450, 110) does not fit"))
+        << boxes.texts()[1].toStdString();
+    EXPECT_EQ(text("EditRealMS"), "unchanged");
+
+    click("Button1");
+    EXPECT_TRUE(kMilliseconds.match(text("EditTraditionalMs")).hasMatch());
+    EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+}  // namespace
+}  // namespace zembrat
+
+int main(int argc, char** argv) {
+    // The tests need no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
