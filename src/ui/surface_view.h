@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 #include "surface/drawing_surface.h"
@@ -15,8 +14,6 @@ public:
     explicit SurfaceView(QWidget* parent);
 
     DrawingSurface& surface() { return surface_; }
-    // The surface as an indexed image over its own bytes, valid until the surface changes size.
-    QImage image() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

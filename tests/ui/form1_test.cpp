@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "ui/surface_image.h"
+
 namespace zembrat {
 namespace {
 
@@ -107,7 +109,7 @@ TEST_F(Form1Test, ControlsFollowTheDesignedLayout) {
 
 TEST_F(Form1Test, ImageShowsTheSurfacesOwnBytes) {
     auto* view = child<SurfaceView>("Image1");
-    const QImage image = view->image();
+    const QImage image = imageOf(view->surface());
     EXPECT_EQ(image.constBits(), view->surface().pixels().data());
     EXPECT_GE(image.width(), 513);
     EXPECT_GE(image.height(), 233);

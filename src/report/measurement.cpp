@@ -1,0 +1,82 @@
+#include "report/measurement.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace zembrat {
+
+namespace {
+
+constexpr std::array kMethods{Method::Traditional, Method::Real, Method::Digital};
+constexpr std::array kModes{false, true};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double timedRunMs(Benchmark& benchmark, Method method, bool shortLines) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark.run(method, shortLines);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+Measurement summarise(Method method, bool shortLines, const std::vector<double>& runsMs) {
+    const RunPlan plan = runPlan(method, shortLines);
+    const std::int32_t pixels = pixelsPerRepetition(method, plan.segment);
+    const double medianMs = median(runsMs);
+    const double totalPixels = static_cast<double>(plan.repetitions) * pixels;
+    const auto [minMs, maxMs] = std::minmax_element(runsMs.begin(), runsMs.end());
+    return {method,   shortLines, plan.repetitions, pixels,
+            medianMs, *minMs,     *maxMs,           medianMs * 1e6 / totalPixels,
+            1.0};
+}
+
+}  // namespace
+
+std::vector<Measurement> measure(Benchmark& benchmark, int rounds, const Progress& progress) {
+    std::array<std::array<std::vector<double>, kModes.size()>, kMethods.size()> runsMs;
+    for (int round = 1; round <= rounds; ++round) {
+        for (std::size_t mode = 0; mode < kModes.size(); ++mode) {
+            for (std::size_t method = 0; method < kMethods.size(); ++method) {
+                progress(round, kMethods[method], kModes[mode]);
+                runsMs[method][mode].push_back(
+                    timedRunMs(benchmark, kMethods[method], kModes[mode]));
+            }
+        }
+    }
+
+    std::vector<Measurement> measurements;
+    for (std::size_t method = 0; method < kMethods.size(); ++method) {
+        for (std::size_t mode = 0; mode < kModes.size(); ++mode) {
+            measurements.push_back(summarise(kMethods[method], kModes[mode], runsMs[method][mode]));
+        }
+    }
+    // The traditional results come first, one per mode.
+    for (Measurement& measurement : measurements) {
+        const Measurement& traditional = measurements[measurement.shortLines ? 1 : 0];
+        measurement.ratio = traditional.medianMs / measurement.medianMs;
+    }
+    return measurements;
+}
+
+const char* methodName(Method method) {
+    switch (method) {
+        case Method::Traditional:
+            return "traditional";
+        case Method::Real:
+            return "real";
+        case Method::Digital:
+            return "digital";
+    }
+    return "unknown";
+}
+
+const char* modeName(bool shortLines) {
+    return shortLines ? "short" : "long";
+}
+
+}  // namespace zembrat

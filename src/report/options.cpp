@@ -1,0 +1,65 @@
+#include "report/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace zembrat {
+
+namespace {
+
+constexpr int kMaxZoom = 32;
+
+// A whole number from 1 to limit, or a UsageError naming the option.
+int wholeNumber(const std::string& option, const std::string& text, int limit) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > limit) {
+        throw UsageError(option + " takes a whole number from 1 to " + std::to_string(limit) +
+                         ", not '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* const kReportUsage =
+    "Usage: zembrat-report [--rounds N] [--json] [--png FILE [--zoom N]]\n"
+    "\n"
+    "Runs each line method in each mode N times on a 513 by 233 surface, timing every run\n"
+    "with a monotonic clock, and prints the median, minimum and maximum milliseconds, the\n"
+    "nanoseconds per pixel and the speed ratio against the traditional method.\n"
+    "\n"
+    "  --rounds N   runs of each method and mode (default 5)\n"
+    "  --json       print one JSON document instead of the table\n"
+    "  --png FILE   save the surface after the runs as a PNG\n"
+    "  --zoom N     enlarge every pixel of the PNG to N by N (1 to 32, default 1)\n"
+    "  --help       print this text\n";
+
+ReportOptions parseOptions(std::span<const std::string> arguments) {
+    ReportOptions options;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        const std::string& option = *argument;
+        const auto value = [&]() -> const std::string& {
+            if (std::next(argument) == arguments.end()) {
+                throw UsageError(option + " needs a value");
+            }
+            return *++argument;
+        };
+        if (option == "--rounds") {
+            options.rounds = wholeNumber(option, value(), std::numeric_limits<int>::max());
+        } else if (option == "--zoom") {
+            options.zoom = wholeNumber(option, value(), kMaxZoom);
+        } else if (option == "--png") {
+            options.pngPath = value();
+        } else if (option == "--json") {
+            options.json = true;
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else {
+            throw UsageError("unknown option '" + option + "' (see --help)");
+        }
+    }
+    return options;
+}
+
+}  // namespace zembrat

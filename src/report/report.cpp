@@ -1,0 +1,89 @@
+#include "report/report.h"
+
+#include <QImage>
+#include <QSaveFile>
+
+#include "report/measurement.h"
+#include "report/options.h"
+#include "report/output.h"
+#include "ui/surface_image.h"
+
+namespace zembrat {
+
+namespace {
+
+// The window's surface as designed.
+constexpr int kSurfaceWidth = 513;
+constexpr int kSurfaceHeight = 233;
+
+class ReportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opened before any run, so that a path that cannot be written fails at once; nothing
+// appears at the path until the whole image is written.
+std::unique_ptr<QSaveFile> openPng(const std::string& path) {
+    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
+    if (!file->open(QIODevice::WriteOnly)) {
+        throw ReportError("cannot write '" + path + "': " + file->errorString().toStdString());
+    }
+    return file;
+}
+
+void savePng(const DrawingSurface& surface, int zoom, QSaveFile& file) {
+    const QImage image = imageOf(surface);
+    const QImage zoomed =
+        image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!zoomed.save(&file, "PNG") || !file.commit()) {
+        throw ReportError("cannot write '" + file.fileName().toStdString() +
+                          "': " + file.errorString().toStdString());
+    }
+}
+
+Progress progressOn(std::ostream& err, bool show, int rounds) {
+    if (!show) {
+        return [](int, Method, bool) {};
+    }
+    return [&err, rounds](int round, Method method, bool shortLines) {
+        err << "\r\033[Kround " << round << " of " << rounds << ": " << methodName(method) << ' '
+            << modeName(shortLines) << std::flush;
+    };
+}
+
+}  // namespace
+
+int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+              bool showProgress) {
+    try {
+        const ReportOptions options = parseOptions(arguments);
+        if (options.help) {
+            out << kReportUsage;
+            return 0;
+        }
+        const auto png = options.pngPath ? openPng(*options.pngPath) : nullptr;
+
+        DrawingSurface surface;
+        surface.setUp(kSurfaceWidth, kSurfaceHeight);
+        Benchmark benchmark(surface);
+        const std::vector<Measurement> measurements =
+            measure(benchmark, options.rounds, progressOn(err, showProgress, options.rounds));
+        if (showProgress) {
+            err << "\r\033[K" << std::flush;
+        }
+        if (png) {
+            savePng(surface, options.zoom, *png);
+        }
+        const ReportHeader header{kSurfaceWidth, kSurfaceHeight, options.rounds};
+        options.json ? printJson(out, header, measurements) : printTable(out, header, measurements);
+        return 0;
+    } catch (const UsageError& error) {
+        err << "zembrat-report: " << error.what() << '\n';
+        return kExitUsage;
+    } catch (const ReportError& error) {
+        err << "zembrat-report: " << error.what() << '\n';
+        return kExitUsage;
+    }
+}
+
+}  // namespace zembrat

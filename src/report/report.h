@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace zembrat {
+
+inline constexpr int kExitUsage = 2;
+
+// The whole report: parses the arguments (those after the program name), runs the
+// measurements and writes the table or JSON to out, the PNG if asked for, and problems and
+// progress to err. Returns the exit status.
+int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+              bool showProgress);
+
+}  // namespace zembrat
