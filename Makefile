@@ -2,8 +2,9 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build test test-asan bench format clean
+.PHONY: setup deps build run report test test-asan bench screenshot format format-check clean
 
 setup: build
 
@@ -13,6 +14,12 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@scripts/run.sh $(BUILD_DIR)
+
+report: build
+	@$(BUILD_DIR)/src/zembrat-report
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -24,8 +31,18 @@ test-asan: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+bench: build
+	@$(BUILD_DIR)/bench/line_benchmarks
+
+# The README's picture: the real window under Xvfb after one run of each method.
+screenshot: build
+	@scripts/window-check.sh $(BUILD_DIR)/src/zembrat docs/screenshot.png
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	@rm -rf $(BUILD_DIR) $(ASAN_DIR)

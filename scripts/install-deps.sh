@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config git
+  cmake g++ make pkg-config git clang-format
   libgtest-dev libbenchmark-dev
   libagg-dev qt6-base-dev
   fonts-dejavu-core
