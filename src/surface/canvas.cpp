@@ -21,6 +21,24 @@ int subpixel(int coordinate) {
 
 }  // namespace
 
+// The buffer and the clipping base renderer over the surface's bytes, kept while attached.
+struct Canvas::Renderer {
+    agg::rendering_buffer buffer;
+    PixelFormat pixels{buffer};
+    BaseRenderer base{pixels};
+};
+
+Canvas::Canvas(const ColourTable& colours)
+    : renderer_(std::make_unique<Renderer>()), colours_(colours) {}
+
+Canvas::~Canvas() = default;
+
+void Canvas::attach(std::uint8_t* pixels, int width, int height, int bytesPerRow) {
+    renderer_->buffer.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             bytesPerRow);
+    renderer_->base.reset_clipping(true);
+}
+
 std::uint8_t Canvas::penIndex() {
     if (!penIndex_) {
         penIndex_ = nearestColourIndex(colours_, penColour_);
@@ -28,15 +46,11 @@ std::uint8_t Canvas::penIndex() {
     return *penIndex_;
 }
 
-// The renderer chain is a set of light views over the bytes, built for each line: as locals the
-// compiler can tell that the pixel stores do not touch them, and keeps the clip box in
-// registers.
 void Canvas::lineTo(int x, int y) {
-    agg::rendering_buffer buffer(pixels_, static_cast<unsigned>(width_),
-                                 static_cast<unsigned>(height_), bytesPerRow_);
-    PixelFormat pixels(buffer);
-    BaseRenderer base(pixels);
-    PrimitiveRenderer primitives(base);
+    // Made afresh for each line (a few stores) so that the pen's colour is a local: held in a
+    // long-lived renderer, the colour could alias the bytes being drawn, every pixel re-tested
+    // its opacity, and long lines took a third longer than AGG called directly.
+    PrimitiveRenderer primitives(renderer_->base);
     primitives.line_color(agg::gray8(penIndex()));
     primitives.line(subpixel(penX_), subpixel(penY_), subpixel(x), subpixel(y));
     moveTo(x, y);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,8 @@ class Canvas {
 public:
     using ChangeListener = std::function<void()>;
 
-    explicit Canvas(const ColourTable& colours) : colours_(colours) {}
+    explicit Canvas(const ColourTable& colours);
+    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -44,19 +46,12 @@ public:
 
 private:
     friend class DrawingSurface;
-    void attach(std::uint8_t* pixels, int width, int height, int bytesPerRow) {
-        pixels_ = pixels;
-        width_ = width;
-        height_ = height;
-        bytesPerRow_ = bytesPerRow;
-    }
+    void attach(std::uint8_t* pixels, int width, int height, int bytesPerRow);
     void coloursChanged() { penIndex_.reset(); }
     std::uint8_t penIndex();
 
-    std::uint8_t* pixels_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int bytesPerRow_ = 0;
+    struct Renderer;
+    std::unique_ptr<Renderer> renderer_;
     const ColourTable& colours_;
     Rgb penColour_{0, 0, 0};
     std::optional<std::uint8_t> penIndex_;
