@@ -29,7 +29,6 @@ public:
             penIndex_.reset();
         }
     }
-    Rgb penColour() const { return penColour_; }
 
     // Coordinates are whole pixels within ±2^23: the renderer works in 24.8 fixed point.
     void moveTo(int x, int y) {
@@ -40,12 +39,12 @@ public:
     // the surface; (x, y) becomes the current position.
     void lineTo(int x, int y);
 
+    // Listeners are told after every line, and when the surface is set up anew.
     void addChangeListener(ChangeListener listener);
-    // Tells every listener that the pixels or the colours have changed.
-    void changed() const;
 
 private:
     friend class DrawingSurface;
+    void changed() const;
     void attach(std::uint8_t* pixels, int width, int height, int bytesPerRow);
     void coloursChanged() { penIndex_.reset(); }
     std::uint8_t penIndex();

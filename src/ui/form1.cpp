@@ -30,6 +30,15 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zembrat"));
     setFont(mainWindowFont());
+    layOutControls();
+    bindControls();
+    connectButton(Button1, &TForm1::TraditionalLines);
+    connectButton(Button2, &TForm1::RealLines);
+    connectButton(Button3, &TForm1::DigitalLine);
+    handle(&TForm1::Setting);
+}
+
+void TForm1::layOutControls() {
     // Qt chains keyboard focus in the order the controls are made, which is the layout's.
     std::vector<std::pair<QWidget*, QRect>> placements;
     for (const ControlLayout& layout : mainWindowLayout()) {
@@ -43,6 +52,9 @@ TForm1::TForm1(QWidget* parent)
     for (const auto& [widget, designed] : placements) {
         widget->setGeometry(scaled(designed, scale));
     }
+}
+
+void TForm1::bindControls() {
     Button1 = control<QPushButton>("Button1");
     Button2 = control<QPushButton>("Button2");
     Button3 = control<QPushButton>("Button3");
@@ -52,10 +64,6 @@ TForm1::TForm1(QWidget* parent)
     EditRatioReal = control<QLineEdit>("EditRatioReal");
     EditDigitalMs = control<QLineEdit>("EditDigitalMs");
     EditRatioDigital = control<QLineEdit>("EditRatioDigital");
-    connectButton(Button1, &TForm1::TraditionalLines);
-    connectButton(Button2, &TForm1::RealLines);
-    connectButton(Button3, &TForm1::DigitalLine);
-    handle(&TForm1::Setting);
 }
 
 QWidget* TForm1::createControl(const ControlLayout& layout) {

@@ -29,12 +29,16 @@ public:
     void handle(void (TForm1::*handler)());
 
 private:
+    // Makes every control of the layout, scaled so that the font's text and captions fit.
+    void layOutControls();
     QWidget* createControl(const ControlLayout& control);
+    void bindControls();
     template <typename Control>
     Control* control(const char* name) const;
     void connectButton(QPushButton* button, void (TForm1::*handler)());
     void showRun(Method method, QLineEdit* millisecondsField, QLineEdit* ratioField);
 
+    // First, so that it exists before the benchmark that draws on its surface.
     SurfaceView* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
