@@ -37,13 +37,14 @@ const char* const kReportUsage =
 
 ReportOptions parseOptions(std::span<const std::string> arguments) {
     ReportOptions options;
-    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-        const std::string& option = *argument;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        // Takes the argument after the option as its value.
         const auto value = [&]() -> const std::string& {
-            if (std::next(argument) == arguments.end()) {
+            if (i + 1 == arguments.size()) {
                 throw UsageError(option + " needs a value");
             }
-            return *++argument;
+            return arguments[++i];
         };
         if (option == "--rounds") {
             options.rounds = wholeNumber(option, value(), std::numeric_limits<int>::max());
