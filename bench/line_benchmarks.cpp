@@ -19,7 +19,7 @@ constexpr std::uint8_t kYardstickColour = 4;
 DrawingSurface& laidOutSurface() {
     static DrawingSurface surface;
     if (surface.width() == 0) {
-        surface.setUp(513, 233);
+        surface.setUp(zembrat::kDesignedSurfaceWidth, zembrat::kDesignedSurfaceHeight);
     }
     return surface;
 }

@@ -23,6 +23,10 @@ struct RunPlan {
 
 RunPlan runPlan(Method method, bool shortLines);
 
+// The surface the main window lays out at its designed size; every segment lies inside it.
+inline constexpr int kDesignedSurfaceWidth = 513;
+inline constexpr int kDesignedSurfaceHeight = 233;
+
 using LineMethod = void (*)(DrawingSurface&, const TestSegment&);
 LineMethod lineMethod(Method method);
 

@@ -9,6 +9,7 @@ namespace zembrat {
 namespace {
 
 constexpr std::array kMethods{Method::Traditional, Method::Real, Method::Digital};
+constexpr std::size_t kTraditional = 0;  // its place in kMethods
 constexpr std::array kModes{false, true};
 
 double median(std::vector<double> values) {
@@ -24,15 +25,22 @@ double timedRunMs(Benchmark& benchmark, Method method, bool shortLines) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-Measurement summarise(Method method, bool shortLines, const std::vector<double>& runsMs) {
+Measurement summarise(Method method, bool shortLines, const std::vector<double>& runsMs,
+                      double traditionalMedianMs) {
     const RunPlan plan = runPlan(method, shortLines);
     const std::int32_t pixels = pixelsPerRepetition(method, plan.segment);
     const double medianMs = median(runsMs);
     const double totalPixels = static_cast<double>(plan.repetitions) * pixels;
     const auto [minMs, maxMs] = std::minmax_element(runsMs.begin(), runsMs.end());
-    return {method,   shortLines, plan.repetitions, pixels,
-            medianMs, *minMs,     *maxMs,           medianMs * 1e6 / totalPixels,
-            1.0};
+    return {method,
+            shortLines,
+            plan.repetitions,
+            pixels,
+            medianMs,
+            *minMs,
+            *maxMs,
+            medianMs * 1e6 / totalPixels,
+            traditionalMedianMs / medianMs};
 }
 
 }  // namespace
@@ -52,13 +60,10 @@ std::vector<Measurement> measure(Benchmark& benchmark, int rounds, const Progres
     std::vector<Measurement> measurements;
     for (std::size_t method = 0; method < kMethods.size(); ++method) {
         for (std::size_t mode = 0; mode < kModes.size(); ++mode) {
-            measurements.push_back(summarise(kMethods[method], kModes[mode], runsMs[method][mode]));
+            const double traditionalMedianMs = median(runsMs[kTraditional][mode]);
+            measurements.push_back(summarise(kMethods[method], kModes[mode], runsMs[method][mode],
+                                             traditionalMedianMs));
         }
-    }
-    // The traditional results come first, one per mode.
-    for (Measurement& measurement : measurements) {
-        const Measurement& traditional = measurements[measurement.shortLines ? 1 : 0];
-        measurement.ratio = traditional.medianMs / measurement.medianMs;
     }
     return measurements;
 }

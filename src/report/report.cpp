@@ -12,10 +12,6 @@ namespace zembrat {
 
 namespace {
 
-// The window's surface as designed.
-constexpr int kSurfaceWidth = 513;
-constexpr int kSurfaceHeight = 233;
-
 class ReportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -64,7 +60,7 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         const auto png = options.pngPath ? openPng(*options.pngPath) : nullptr;
 
         DrawingSurface surface;
-        surface.setUp(kSurfaceWidth, kSurfaceHeight);
+        surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
         Benchmark benchmark(surface);
         const std::vector<Measurement> measurements =
             measure(benchmark, options.rounds, progressOn(err, showProgress, options.rounds));
@@ -74,7 +70,7 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (png) {
             savePng(surface, options.zoom, *png);
         }
-        const ReportHeader header{kSurfaceWidth, kSurfaceHeight, options.rounds};
+        const ReportHeader header{kDesignedSurfaceWidth, kDesignedSurfaceHeight, options.rounds};
         options.json ? printJson(out, header, measurements) : printTable(out, header, measurements);
         return 0;
     } catch (const UsageError& error) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "bench/benchmark.h"
+
 namespace zembrat {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kDesignedFontPixels = 11;
 
 using enum ControlKind;
 constexpr std::array kLayout{
-    ControlLayout{"Image1", Image, {8, 0, 513, 233}, ""},
+    ControlLayout{"Image1", Image, {8, 0, kDesignedSurfaceWidth, kDesignedSurfaceHeight}, ""},
     ControlLayout{"Button1", Button, {24, 240, 129, 33}, "Traditional Lines"},
     ControlLayout{"StaticText1", StaticText, {24, 280, 23, 17}, "time"},
     ControlLayout{"EditTraditionalMs", Edit, {72, 280, 41, 21}, "0"},
