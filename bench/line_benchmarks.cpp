@@ -30,7 +30,9 @@ TestSegment segmentOf(Method method, bool shortLines) {
 
 void countPixels(benchmark::State& state, std::int32_t pixelsPerRepetition) {
     state.SetItemsProcessed(state.iterations() * pixelsPerRepetition);
-    state.counters["ns/pixel"] =
+    // Pixels a second, inverted: seconds a pixel, which the console shows with its SI prefix
+    // (818ps, 3.9ns) and the JSON output, like every time there, in seconds.
+    state.counters["time/pixel"] =
         benchmark::Counter(static_cast<double>(state.iterations() * pixelsPerRepetition),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -81,11 +83,13 @@ void aggLine(benchmark::State& state, bool shortLines) {
     agg::renderer_base<agg::pixfmt_gray8> base(pixels);
     agg::renderer_primitives<agg::renderer_base<agg::pixfmt_gray8>> primitives(base);
     primitives.line_color(agg::gray8(kYardstickColour));
+    // Pixel centres, as our canvas passes them.
     constexpr int kScale = agg::line_bresenham_interpolator::subpixel_scale;
+    const auto centre = [](int coordinate) { return coordinate * kScale + kScale / 2; };
     for (auto _ : state) {
         benchmark::DoNotOptimize(segment);
-        primitives.move_to(segment.x1 * kScale, segment.y1 * kScale);
-        primitives.line_to(segment.x2 * kScale, segment.y2 * kScale);
+        primitives.move_to(centre(segment.x1), centre(segment.y1));
+        primitives.line_to(centre(segment.x2), centre(segment.y2));
         benchmark::ClobberMemory();
     }
     countPixels(state, zembrat::pixelsPerRepetition(Method::Traditional, segment));

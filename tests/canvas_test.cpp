@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "surface_fixture.h"
 
 namespace zembrat {
@@ -22,6 +25,49 @@ TEST_F(CanvasTest, LineIncludesItsStartAndStopsShortOfItsEnd) {
         EXPECT_EQ(rowsHolding(x, kDarkRed).size(), 1U) << "column " << x;
     }
     EXPECT_EQ(drawnPixels(), 400);
+}
+
+// The rows nearest to the ideal line through the two pixel centres at column x: one row, or
+// both neighbours where the line passes exactly halfway between them.
+std::vector<int> nearestRows(int x1, int y1, int x2, int y2, int x) {
+    const int dx = x2 - x1;
+    const int rise = (x - x1) * (y2 - y1);  // the ideal row is y1 + rise / dx
+    const int below = y1 + (rise >= 0 ? rise / dx : -((-rise + dx - 1) / dx));
+    const int twiceExcess = 2 * (rise - (below - y1) * dx);
+    if (twiceExcess == dx) {
+        return {below, below + 1};
+    }
+    return {twiceExcess < dx ? below : below + 1};
+}
+
+TEST_F(CanvasTest, GentleLinesTakeTheNearestRowInEveryColumn) {
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    const Segment segments[] = {
+        {50, 50, 450, 60},  // the long traditional segment
+        {50, 75, 60, 76},   // the short one
+        {10, 10, 30, 20},   // a tie in every other column
+        {10, 40, 40, 30},   // rising to the right
+        {5, 200, 105, 201},
+    };
+    for (const Segment& s : segments) {
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ")");
+        clear();
+        surface.canvas().setPenColour({179, 0, 0});
+        surface.canvas().moveTo(s.x1, s.y1);
+        surface.canvas().lineTo(s.x2, s.y2);
+        for (int x = s.x1; x < s.x2; ++x) {
+            const std::vector<int> drawn = rowsHolding(x, kDarkRed);
+            ASSERT_EQ(drawn.size(), 1U) << "column " << x;
+            const std::vector<int> nearest = nearestRows(s.x1, s.y1, s.x2, s.y2, x);
+            EXPECT_NE(std::find(nearest.begin(), nearest.end(), drawn.front()), nearest.end())
+                << "column " << x << " drew row " << drawn.front();
+        }
+        EXPECT_EQ(pixel(s.x2, s.y2), testing::kWhiteIndex) << "the end point is left out";
+        EXPECT_EQ(drawnPixels(), s.x2 - s.x1);
+    }
 }
 
 TEST_F(CanvasTest, LineToMovesTheCurrentPosition) {

@@ -51,7 +51,8 @@ std::string refusal(const TestSegment& segment, const DrawingSurface& surface) {
     return text.str();
 }
 
-// The clock restarts at midnight; a run that crosses it has wrapped once, as no run lasts a day.
+// The clock restarts at midnight and otherwise never goes back; a run that crosses midnight
+// has wrapped once, as no run lasts a day.
 long double elapsedDays(const Real6& start, const Real6& end) {
     const long double elapsed = end.toExtended() - start.toExtended();
     return elapsed < 0 ? elapsed + 1 : elapsed;

@@ -50,7 +50,7 @@ public:
 // traditional run.
 class Benchmark {
 public:
-    explicit Benchmark(DrawingSurface& surface, Clock clock = localTimeOfDay);
+    explicit Benchmark(DrawingSurface& surface, Clock clock = steadyTimeOfDay());
 
     RunResult run(Method method, bool shortLines);
 

@@ -10,6 +10,7 @@ namespace {
 // The extended value nearest to 1 / 86400000.
 constexpr long double kDaysPerMillisecond = 1.157407407407407407398502769817875335181E-8L;
 
+constexpr std::int64_t kMillisecondsPerDay = 86400000;
 constexpr std::int32_t kMillisecondsPerHour = 3600000;
 constexpr std::int32_t kMillisecondsPerMinute = 60000;
 constexpr std::int32_t kMillisecondsPerSecond = 1000;
@@ -26,6 +27,20 @@ std::int32_t localTimeOfDay() {
         duration_cast<milliseconds>(now.time_since_epoch()).count() % kMillisecondsPerSecond;
     return local.tm_hour * kMillisecondsPerHour + local.tm_min * kMillisecondsPerMinute +
            local.tm_sec * kMillisecondsPerSecond + static_cast<std::int32_t>(millisecond);
+}
+
+std::chrono::nanoseconds steadyNow() {
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+Clock steadyTimeOfDay(std::int32_t startTimeOfDay, MonotonicSource monotonic) {
+    const std::chrono::nanoseconds origin = monotonic();
+    return [startTimeOfDay, origin, monotonic = std::move(monotonic)] {
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        const std::int64_t elapsed = duration_cast<milliseconds>(monotonic() - origin).count();
+        return static_cast<std::int32_t>((startTimeOfDay + elapsed) % kMillisecondsPerDay);
+    };
 }
 
 double clockValue(std::int32_t millisecondsOfDay) {

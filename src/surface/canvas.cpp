@@ -15,17 +15,17 @@ using PixelFormat = agg::pixfmt_gray8;
 using BaseRenderer = agg::renderer_base<PixelFormat>;
 using PrimitiveRenderer = agg::renderer_primitives<BaseRenderer>;
 
-int subpixel(int coordinate) {
-    return coordinate * agg::line_bresenham_interpolator::subpixel_scale;
+// AGG's whole subpixel values lie on pixel corners; a pixel's centre is half a pixel in.
+int subpixelCentre(int coordinate) {
+    constexpr int kScale = agg::line_bresenham_interpolator::subpixel_scale;
+    return coordinate * kScale + kScale / 2;
 }
 
 }  // namespace
 
-// The buffer and the clipping base renderer over the surface's bytes, kept while attached.
+// The surface's bytes as AGG sees them, kept while attached.
 struct Canvas::Renderer {
     agg::rendering_buffer buffer;
-    PixelFormat pixels{buffer};
-    BaseRenderer base{pixels};
 };
 
 Canvas::Canvas(const ColourTable& colours)
@@ -36,7 +36,18 @@ Canvas::~Canvas() = default;
 void Canvas::attach(std::uint8_t* pixels, int width, int height, int bytesPerRow) {
     renderer_->buffer.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
                              bytesPerRow);
-    renderer_->base.reset_clipping(true);
+}
+
+void Canvas::setPenColour(Rgb colour) {
+    if (colour != penColour_) {
+        penColour_ = colour;
+        penIndex_.reset();
+    }
+}
+
+void Canvas::moveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
 }
 
 std::uint8_t Canvas::penIndex() {
@@ -47,12 +58,16 @@ std::uint8_t Canvas::penIndex() {
 }
 
 void Canvas::lineTo(int x, int y) {
-    // Made afresh for each line (a few stores) so that the pen's colour is a local: held in a
-    // long-lived renderer, the colour could alias the bytes being drawn, every pixel re-tested
-    // its opacity, and long lines took a third longer than AGG called directly.
-    PrimitiveRenderer primitives(renderer_->base);
+    // The whole renderer chain is made afresh for each line, a few stores, so that the clip box
+    // and the pen live in locals. Held in longer-lived objects they could alias the bytes being
+    // drawn, and every pixel reloaded them: long lines took twice as long as AGG on its own.
+    agg::rendering_buffer buffer = renderer_->buffer;
+    PixelFormat pixels(buffer);
+    BaseRenderer base(pixels);
+    PrimitiveRenderer primitives(base);
     primitives.line_color(agg::gray8(penIndex()));
-    primitives.line(subpixel(penX_), subpixel(penY_), subpixel(x), subpixel(y));
+    primitives.line(subpixelCentre(penX_), subpixelCentre(penY_), subpixelCentre(x),
+                    subpixelCentre(y));
     moveTo(x, y);
     changed();
 }

@@ -21,22 +21,18 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // The three drawing calls stay out of line, as calls into a drawing library are: what
+    // they cost is part of what the traditional method measures.
+
     // The pen draws in the colour-table entry nearest to this colour, matched when it is next
-    // used: setting the colour it already has costs nothing.
-    void setPenColour(Rgb colour) {
-        if (colour != penColour_) {
-            penColour_ = colour;
-            penIndex_.reset();
-        }
-    }
+    // used: setting the colour it already has costs no new match.
+    void setPenColour(Rgb colour);
 
     // Coordinates are whole pixels within ±2^23: the renderer works in 24.8 fixed point.
-    void moveTo(int x, int y) {
-        penX_ = x;
-        penY_ = y;
-    }
-    // A one-pixel line from the current position up to, not including, (x, y), clipped to
-    // the surface; (x, y) becomes the current position.
+    void moveTo(int x, int y);
+    // A one-pixel line from the current position up to, not including, (x, y), clipped to the
+    // surface: one pixel a column (a row, if steep), in the one nearest to the ideal line
+    // between the two pixel centres. (x, y) becomes the current position.
     void lineTo(int x, int y);
 
     // Listeners are told after every line, and when the surface is set up anew.
