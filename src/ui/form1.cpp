@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,16 +12,35 @@ namespace zembrat {
 
 namespace {
 
-// Fonts wider than the designed one can cut captions off even where the text height matches:
-// the scale at which every caption fits its control.
-double captionScale(const std::vector<std::pair<QWidget*, QRect>>& placements) {
+struct Placement {
+    QWidget* widget;
+    const ControlLayout& layout;
+};
+
+// Labels and the check box size themselves to their captions, as the designed ones did.
+bool sizesToCaption(ControlKind kind) {
+    return kind == ControlKind::StaticText || kind == ControlKind::CheckBox;
+}
+
+// A button cannot grow without crowding its neighbours: where a wider font than the designed
+// one cuts a caption off, the whole layout grows until every button caption fits.
+double buttonCaptionScale(const std::vector<Placement>& placements) {
     double scale = 0;
-    for (const auto& [widget, designed] : placements) {
-        if (qobject_cast<QLineEdit*>(widget) == nullptr && widget->sizeHint().isValid()) {
-            scale = std::max(scale, widget->sizeHint().width() / double(designed.width()));
+    for (const auto& [widget, layout] : placements) {
+        if (layout.kind == ControlKind::Button) {
+            scale = std::max(scale, widget->sizeHint().width() / double(layout.geometry.width()));
         }
     }
     return scale;
+}
+
+// The scaled geometry, widened to the right where the caption needs more.
+QRect fitted(const Placement& placement, double scale) {
+    QRect geometry = scaled(placement.layout.geometry, scale);
+    if (sizesToCaption(placement.layout.kind)) {
+        geometry.setWidth(std::max(geometry.width(), placement.widget->sizeHint().width()));
+    }
+    return geometry;
 }
 
 }  // namespace
@@ -40,18 +60,25 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::layOutControls() {
     // Qt chains keyboard focus in the order the controls are made, which is the layout's.
-    std::vector<std::pair<QWidget*, QRect>> placements;
+    std::vector<Placement> placements;
     for (const ControlLayout& layout : mainWindowLayout()) {
         QWidget* widget = createControl(layout);
         widget->setObjectName(QString::fromLatin1(layout.name));
-        placements.emplace_back(widget, layout.geometry);
+        placements.push_back({widget, layout});
     }
-    const double scale = std::max(layoutScale(font()), captionScale(placements));
-    move(kDesignedPosition);
+    const double scale = std::max(layoutScale(font()), buttonCaptionScale(placements));
     resize(scaled(kDesignedClientSize, scale));
-    for (const auto& [widget, designed] : placements) {
-        widget->setGeometry(scaled(designed, scale));
+    for (const Placement& placement : placements) {
+        placement.widget->setGeometry(fitted(placement, scale));
     }
+    placeOnScreen();
+}
+
+void TForm1::placeOnScreen() {
+    // The frame is the window manager's and unknown until the window is shown: reckon with
+    // the one the layout was designed with.
+    const QRect frame(kDesignedPosition, size() + kDesignedFrameSize);
+    move(keptOnScreen(frame, screen()->availableGeometry()));
 }
 
 void TForm1::bindControls() {
@@ -102,7 +129,9 @@ void TForm1::handle(void (TForm1::*handler)()) {
 }
 
 void TForm1::Setting() {
-    Image1->surface().setUp(Image1->width(), Image1->height());
+    // One surface pixel to one device pixel, whatever the screen's scaling.
+    const QSize pixels = scaled(Image1->size(), Image1->devicePixelRatioF());
+    Image1->surface().setUp(pixels.width(), pixels.height());
 }
 
 void TForm1::TraditionalLines() {

@@ -31,6 +31,7 @@ public:
 private:
     // Makes every control of the layout, scaled so that the font's text and captions fit.
     void layOutControls();
+    void placeOnScreen();
     QWidget* createControl(const ControlLayout& control);
     void bindControls();
     template <typename Control>

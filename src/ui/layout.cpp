@@ -66,4 +66,15 @@ QSize scaled(const QSize& designed, double scale) {
     return {scaled(designed.width(), scale), scaled(designed.height(), scale)};
 }
 
+QPoint keptOnScreen(const QRect& frame, const QRect& available) {
+    const auto keptInside = [](int position, int size, int areaStart, int areaSize) {
+        if (size > areaSize) {
+            return areaStart;
+        }
+        return std::clamp(position, areaStart, areaStart + areaSize - size);
+    };
+    return {keptInside(frame.x(), frame.width(), available.x(), available.width()),
+            keptInside(frame.y(), frame.height(), available.y(), available.height())};
+}
+
 }  // namespace zembrat

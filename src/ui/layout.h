@@ -21,6 +21,7 @@ struct ControlLayout {
 inline constexpr QPoint kDesignedPosition{190, 45};
 // The designed outer size, 537 by 372, less the frame of the desktop it was designed on.
 inline constexpr QSize kDesignedClientSize{529, 338};
+inline constexpr QSize kDesignedFrameSize{537 - 529, 372 - 338};
 
 // Every control, in tab order.
 std::span<const ControlLayout> mainWindowLayout();
@@ -34,5 +35,10 @@ double layoutScale(const QFont& font);
 
 QRect scaled(const QRect& designed, double scale);
 QSize scaled(const QSize& designed, double scale);
+
+// Where a window frame goes to be seen whole: where it is, if it fits inside the available
+// area; else moved by the least amount that brings it inside; and where it is larger than the
+// area, at the area's top-left corner.
+QPoint keptOnScreen(const QRect& frame, const QRect& available);
 
 }  // namespace zembrat

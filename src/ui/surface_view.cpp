@@ -16,7 +16,11 @@ void SurfaceView::paintEvent(QPaintEvent* /*event*/) {
     if (surface_.pixels().empty()) {
         return;
     }
-    QPainter(this).drawImage(0, 0, imageOf(surface_));
+    // The surface has a pixel for every device pixel: drawn at the device pixel ratio, Qt
+    // copies it one to one instead of stretching it.
+    QImage image = imageOf(surface_);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    QPainter(this).drawImage(0, 0, image);
 }
 
 }  // namespace zembrat

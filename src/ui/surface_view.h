@@ -6,7 +6,8 @@
 
 namespace zembrat {
 
-// Image1: owns the drawing surface and shows it at its natural size from the top-left corner.
+// Image1: owns the drawing surface and shows it from the top-left corner, one surface pixel to
+// one device pixel, never scaled.
 class SurfaceView : public QWidget {
     Q_OBJECT
 

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "ui/surface_image.h"
 
@@ -71,7 +74,8 @@ TEST_F(Form1Test, ControlsFollowTheDesignedLayout) {
     EXPECT_EQ(form.windowTitle(), "Zembrat");
     EXPECT_EQ(form.font().family(), "MS Sans Serif");
     EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_GE(scale(), 1.0);
+    // The text height alone scales the layout, unless a button's caption needs more.
+    EXPECT_GE(scale(), std::max(1.0, layoutScale(form.font())) - 0.01);
     EXPECT_NEAR(form.height(), 338 * scale(), 1.0);
 
     std::vector<QWidget*> takesFocus;
@@ -83,19 +87,37 @@ TEST_F(Form1Test, ControlsFollowTheDesignedLayout) {
         const QRect geometry = control->geometry();
         EXPECT_NEAR(geometry.x(), expected.designed.x() * scale(), 1.0);
         EXPECT_NEAR(geometry.y(), expected.designed.y() * scale(), 1.0);
-        EXPECT_NEAR(geometry.width(), expected.designed.width() * scale(), 1.0);
         EXPECT_NEAR(geometry.height(), expected.designed.height() * scale(), 1.0);
+        const bool sizesToCaption = qobject_cast<QLabel*>(control) != nullptr ||
+                                    qobject_cast<QCheckBox*>(control) != nullptr;
+        if (sizesToCaption) {
+            // Grown to the right from the designed left edge where the caption needs it.
+            const int designedWidth =
+                static_cast<int>(std::lround(expected.designed.width() * scale()));
+            EXPECT_EQ(geometry.width(), std::max(designedWidth, control->sizeHint().width()));
+        } else {
+            EXPECT_NEAR(geometry.width(), expected.designed.width() * scale(), 1.0);
+        }
         if (expected.text != nullptr) {
             EXPECT_EQ(control->property("text").toString(), expected.text);
-        }
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            EXPECT_LE(label->sizeHint().width(), geometry.width()) << "caption cut off";
+            if (qobject_cast<QLineEdit*>(control) == nullptr) {
+                EXPECT_LE(control->sizeHint().width(), geometry.width()) << "caption cut off";
+            }
         }
         if (control->focusPolicy() != Qt::NoFocus) {
             takesFocus.push_back(control);
         }
     }
     EXPECT_EQ(child<QCheckBox>("CheckBoxShort")->checkState(), Qt::Unchecked);
+
+    for (const Expected& a : controls) {
+        for (const Expected& b : controls) {
+            if (std::string_view(a.name) < b.name) {
+                EXPECT_FALSE(child(a.name)->geometry().intersects(child(b.name)->geometry()))
+                    << a.name << " overlaps " << b.name;
+            }
+        }
+    }
 
     ASSERT_EQ(takesFocus.size(), 9U);
     for (std::size_t i = 0; i + 1 < takesFocus.size(); ++i) {
@@ -152,11 +174,72 @@ TEST_F(Form1Test, ImageShowsEachMethodInItsBand) {
     setShortLines(Qt::Checked);
     click("Button3");
     QCoreApplication::processEvents();
+    // In device pixels: one surface pixel is one of them at any device pixel ratio, so each
+    // band starts at the same device row on every screen and its line is one pixel thick.
     const QImage shown = child("Image1")->grab().toImage();
-    EXPECT_EQ(shown.pixel(50, 50), qRgb(204, 0, 0));
-    EXPECT_EQ(shown.pixel(50, 100), qRgb(255, 0, 0));
-    EXPECT_EQ(shown.pixel(50, 175), qRgb(0, 204, 0));
-    EXPECT_EQ(shown.pixel(50, 150), qRgb(255, 255, 255)) << "the long digital line was not run";
+    const QRgb white = qRgb(255, 255, 255);
+    struct Band {
+        int firstRow;
+        QRgb colour;
+    };
+    for (const Band band :
+         {Band{50, qRgb(204, 0, 0)}, Band{100, qRgb(255, 0, 0)}, Band{175, qRgb(0, 204, 0)}}) {
+        SCOPED_TRACE(band.firstRow);
+        EXPECT_EQ(shown.pixel(50, band.firstRow - 1), white);
+        EXPECT_EQ(shown.pixel(50, band.firstRow), band.colour);
+        EXPECT_EQ(shown.pixel(50, band.firstRow + 1), white);
+    }
+    EXPECT_EQ(shown.pixel(50, 150), white) << "the long digital line was not run";
+}
+
+TEST_F(Form1Test, SurfaceHasAPixelForEveryDevicePixelOfTheImage) {
+    auto* view = child<SurfaceView>("Image1");
+    const double ratio = view->devicePixelRatioF();
+    EXPECT_EQ(view->surface().width(), std::lround(view->width() * ratio));
+    EXPECT_EQ(view->surface().height(), std::lround(view->height() * ratio));
+}
+
+TEST_F(Form1Test, WindowOpensWhereItCanBeSeenWhole) {
+    const QRect available = form.screen()->availableGeometry();
+    const QRect frame(form.pos(), form.size() + kDesignedFrameSize);
+    if (available.contains(QRect(kDesignedPosition, frame.size()))) {
+        EXPECT_EQ(form.pos(), kDesignedPosition);
+        return;
+    }
+    // Each way: inside the area, or from its start where the window is larger than it.
+    const bool fitsAcross = frame.width() <= available.width();
+    EXPECT_TRUE(fitsAcross ? frame.left() >= available.left() && frame.right() <= available.right()
+                           : frame.left() == available.left())
+        << "at x " << frame.x();
+    const bool fitsDown = frame.height() <= available.height();
+    EXPECT_TRUE(fitsDown ? frame.top() >= available.top() && frame.bottom() <= available.bottom()
+                         : frame.top() == available.top())
+        << "at y " << frame.y();
+}
+
+TEST(KeptOnScreen, MovesAFrameTheLeastAmountThatBringsItInside) {
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        QRect frame;
+        QRect available;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{190, 45, 537, 372}, screen, {190, 45}},             // fits where designed
+        {{190, 45, 1074, 744}, screen, {190, 45}},            // twice as large, still fits
+        {{190, 45, 1200, 744}, screen, {80, 45}},             // moved left only
+        {{190, 45, 537, 800}, screen, {190, 0}},              // exactly as high as the area
+        {{190, 45, 1074, 744}, {0, 0, 1024, 768}, {0, 24}},   // wider than the area
+        {{190, 45, 1074, 744}, {0, 0, 640, 480}, {0, 0}},     // larger both ways
+        {{190, 45, 537, 372}, {0, 30, 640, 450}, {103, 45}},  // below a top panel
+        {{190, 10, 537, 372}, {0, 30, 640, 450}, {103, 30}},
+        {{-50, 45, 537, 372}, {1280, 0, 1920, 1080}, {1280, 45}},  // a second screen
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keptOnScreen(c.frame, c.available), c.expected)
+            << c.frame.width() << " by " << c.frame.height() << " at " << c.frame.x() << ", "
+            << c.frame.y();
+    }
 }
 
 // Closes each message box that opens while it is alive, keeping its text.
