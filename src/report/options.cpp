@@ -1,13 +1,13 @@
 #include "report/options.h"
 
 #include <charconv>
-#include <limits>
 
 namespace zembrat {
 
 namespace {
 
 constexpr int kMaxZoom = 32;
+constexpr int kMaxRounds = 10000;
 
 // A whole number from 1 to limit, or a UsageError naming the option.
 int wholeNumber(const std::string& option, const std::string& text, int limit) {
@@ -29,14 +29,18 @@ const char* const kReportUsage =
     "with a monotonic clock, and prints the median, minimum and maximum milliseconds, the\n"
     "nanoseconds per pixel and the speed ratio against the traditional method.\n"
     "\n"
-    "  --rounds N   runs of each method and mode (default 5)\n"
+    "  --rounds N   runs of each method and mode (1 to 10000, default 5)\n"
     "  --json       print one JSON document instead of the table\n"
     "  --png FILE   save the surface after the runs as a PNG\n"
     "  --zoom N     enlarge every pixel of the PNG to N by N (1 to 32, default 1)\n"
-    "  --help       print this text\n";
+    "  --help       print this text\n"
+    "\n"
+    "Exit status: 0 done, 1 a run failed or the results or the PNG could not be written,\n"
+    "2 a usage error (nothing is run then).\n";
 
 ReportOptions parseOptions(std::span<const std::string> arguments) {
     ReportOptions options;
+    bool zoomGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         // Takes the argument after the option as its value.
@@ -47,9 +51,10 @@ ReportOptions parseOptions(std::span<const std::string> arguments) {
             return arguments[++i];
         };
         if (option == "--rounds") {
-            options.rounds = wholeNumber(option, value(), std::numeric_limits<int>::max());
+            options.rounds = wholeNumber(option, value(), kMaxRounds);
         } else if (option == "--zoom") {
             options.zoom = wholeNumber(option, value(), kMaxZoom);
+            zoomGiven = true;
         } else if (option == "--png") {
             options.pngPath = value();
         } else if (option == "--json") {
@@ -59,6 +64,9 @@ ReportOptions parseOptions(std::span<const std::string> arguments) {
         } else {
             throw UsageError("unknown option '" + option + "' (see --help)");
         }
+    }
+    if (zoomGiven && !options.pngPath) {
+        throw UsageError("--zoom goes with --png");
     }
     return options;
 }

@@ -28,7 +28,8 @@ void printTable(std::ostream& out, const ReportHeader& header,
                 const std::vector<Measurement>& measurements) {
     std::ostringstream table = classicStream();
     table << "Zembrat line benchmarks: " << header.surfaceWidth << " by " << header.surfaceHeight
-          << " surface, median of " << header.rounds << " rounds\n\n"
+          << " surface, median of " << header.rounds << (header.rounds == 1 ? " round" : " rounds")
+          << "\n\n"
           << std::left << std::setw(13) << "method" << std::setw(7) << "mode" << std::right
           << std::setw(12) << "repetitions" << std::setw(12) << "pixels/rep" << std::setw(12)
           << "median ms" << std::setw(22) << "(min - max)" << std::setw(11) << "ns/pixel"

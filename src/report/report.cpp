@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSaveFile>
+#include <filesystem>
 
 #include "report/measurement.h"
 #include "report/options.h"
@@ -17,9 +18,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file is written beside the target and renamed over it, which would replace a device,
+// a FIFO or a folder with a regular file: only a regular file, or nothing, may be there.
+void refuseSpecialFile(const std::string& path) {
+    if (path.empty()) {
+        throw UsageError("--png needs a file name");
+    }
+    const std::filesystem::file_status target = std::filesystem::status(path);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
+        throw UsageError("'" + path + "' is not a regular file; --png writes only to those");
+    }
+}
+
 // Opened before any run, so that a path that cannot be written fails at once; nothing
 // appears at the path until the whole image is written.
 std::unique_ptr<QSaveFile> openPng(const std::string& path) {
+    refuseSpecialFile(path);
     auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
     if (!file->open(QIODevice::WriteOnly)) {
         throw ReportError("cannot write '" + path + "': " + file->errorString().toStdString());
@@ -72,13 +86,16 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         }
         const ReportHeader header{kDesignedSurfaceWidth, kDesignedSurfaceHeight, options.rounds};
         options.json ? printJson(out, header, measurements) : printTable(out, header, measurements);
+        if (!out.flush()) {
+            throw ReportError("cannot write the results to standard output");
+        }
         return 0;
     } catch (const UsageError& error) {
         err << "zembrat-report: " << error.what() << '\n';
         return kExitUsage;
     } catch (const ReportError& error) {
         err << "zembrat-report: " << error.what() << '\n';
-        return kExitUsage;
+        return kExitFailure;
     }
 }
 

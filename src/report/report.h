@@ -6,6 +6,7 @@
 
 namespace zembrat {
 
+inline constexpr int kExitFailure = 1;  // a run or a write failed
 inline constexpr int kExitUsage = 2;
 
 // The whole report: parses the arguments (those after the program name), runs the

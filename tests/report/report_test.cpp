@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,35 +32,56 @@ Outcome report(const std::vector<std::string>& arguments) {
 
 TEST(Report, BadArgumentsAreNamedAndWriteNothing) {
     QTemporaryDir folder;
+    const std::string fifo = QDir(folder.path()).filePath("fifo").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folderPath = folder.path().toStdString();
     const std::string unwritable =
         QDir(folder.path()).filePath("missing/surface.png").toStdString();
     struct Case {
         std::vector<std::string> arguments;
+        int status;
         std::string message;
     };
     const Case cases[] = {
-        {{"--bogus"}, "unknown option '--bogus' (see --help)"},
-        {{"--rounds"}, "--rounds needs a value"},
-        {{"--json", "--png"}, "--png needs a value"},
-        {{"--rounds", "abc"}, "--rounds takes a whole number from 1 to 2147483647, not 'abc'"},
-        {{"--rounds", "5x"}, "--rounds takes a whole number from 1 to 2147483647, not '5x'"},
-        {{"--rounds", "0"}, "--rounds takes a whole number from 1 to 2147483647, not '0'"},
-        {{"--rounds", "-3"}, "--rounds takes a whole number from 1 to 2147483647, not '-3'"},
+        {{"--bogus"}, 2, "unknown option '--bogus' (see --help)"},
+        {{"--rounds"}, 2, "--rounds needs a value"},
+        {{"--json", "--png"}, 2, "--png needs a value"},
+        {{"--rounds", "abc"}, 2, "--rounds takes a whole number from 1 to 10000, not 'abc'"},
+        {{"--rounds", "5x"}, 2, "--rounds takes a whole number from 1 to 10000, not '5x'"},
+        {{"--rounds", "0"}, 2, "--rounds takes a whole number from 1 to 10000, not '0'"},
+        {{"--rounds", "-3"}, 2, "--rounds takes a whole number from 1 to 10000, not '-3'"},
+        {{"--rounds", "10001"}, 2, "--rounds takes a whole number from 1 to 10000, not '10001'"},
         {{"--rounds", "99999999999"},
-         "--rounds takes a whole number from 1 to 2147483647, not '99999999999'"},
-        {{"--zoom", "0"}, "--zoom takes a whole number from 1 to 32, not '0'"},
-        {{"--zoom", "33"}, "--zoom takes a whole number from 1 to 32, not '33'"},
-        {{"--png", unwritable}, "cannot write '" + unwritable + "': "},
+         2,
+         "--rounds takes a whole number from 1 to 10000, not '99999999999'"},
+        {{"--zoom", "0"}, 2, "--zoom takes a whole number from 1 to 32, not '0'"},
+        {{"--zoom", "33"}, 2, "--zoom takes a whole number from 1 to 32, not '33'"},
+        {{"--zoom", "2"}, 2, "--zoom goes with --png"},
+        {{"--png", ""}, 2, "--png needs a file name"},
+        {{"--png", "/dev/null"}, 2, "'/dev/null' is not a regular file"},
+        {{"--png", fifo}, 2, std::string("'") + fifo + "' is not a regular file"},
+        {{"--png", folderPath}, 2, std::string("'") + folderPath + "' is not a regular file"},
+        {{"--png", unwritable}, 1, "cannot write '" + unwritable + "': "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
         const Outcome outcome = report(c.arguments);
-        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.err.rfind("zembrat-report: " + c.message, 0), 0U) << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(unwritable)));
+    struct stat seen {};
+    ASSERT_EQ(stat(fifo.c_str(), &seen), 0);
+    EXPECT_TRUE(S_ISFIFO(seen.st_mode)) << "the FIFO was replaced";
+}
+
+TEST(Report, ResultsThatCannotBeWrittenFailTheRun) {
+    std::ostream broken(nullptr);  // every write fails, as on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(runReport(std::vector<std::string>{"--rounds", "1"}, broken, err, false), 1);
+    EXPECT_EQ(err.str(), "zembrat-report: cannot write the results to standard output\n");
 }
 
 TEST(Report, HelpDescribesTheOptions) {
