@@ -34,6 +34,7 @@ const char* const kReportUsage =
     "  --png FILE   save the surface after the runs as a PNG\n"
     "  --zoom N     enlarge every pixel of the PNG to N by N (1 to 32, default 1)\n"
     "  --help       print this text\n"
+    "  --version    print the version\n"
     "\n"
     "Exit status: 0 done, 1 a run failed or the results or the PNG could not be written,\n"
     "2 a usage error (nothing is run then).\n";
@@ -61,6 +62,8 @@ ReportOptions parseOptions(std::span<const std::string> arguments) {
             options.json = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else {
             throw UsageError("unknown option '" + option + "' (see --help)");
         }

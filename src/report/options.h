@@ -13,6 +13,7 @@ struct ReportOptions {
     std::optional<std::string> pngPath;
     int zoom = 1;
     bool help = false;
+    bool version = false;
 };
 
 // A command line the report cannot follow; what() says which part and why.

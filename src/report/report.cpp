@@ -8,6 +8,7 @@
 #include "report/options.h"
 #include "report/output.h"
 #include "ui/surface_image.h"
+#include "version.h"
 
 namespace zembrat {
 
@@ -67,9 +68,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
               bool showProgress) {
     try {
         const ReportOptions options = parseOptions(arguments);
-        if (options.help) {
-            out << kReportUsage;
-            return 0;
+        if (options.help || options.version) {
+            out << (options.help ? kReportUsage : "zembrat-report " + std::string(kVersion) + '\n');
+            return out.flush() ? 0 : kExitFailure;
         }
         const auto png = options.pngPath ? openPng(*options.pngPath) : nullptr;
 
