@@ -4,7 +4,8 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report test test-asan bench screenshot format format-check clean
+.PHONY: setup deps build run report test test-asan bench package screenshot format \
+	format-check clean
 
 setup: build
 
@@ -12,7 +13,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_WERROR=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -26,13 +27,17 @@ test: build
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAT_SANITIZE=ON \
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAT_SANITIZE=ON -DZEMBRAT_WERROR=ON \
 		-DZEMBRAT_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
 	@$(BUILD_DIR)/bench/line_benchmarks
+
+# A Debian package of everything `cmake --install` installs, left in the build folder.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The README's picture: the real window under Xvfb after one run of each method.
 screenshot: build

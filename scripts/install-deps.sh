@@ -1,27 +1,62 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Zembrat need.
-# Quiet and quick when everything is already there.
+# Installs the Debian packages that building, testing, packaging and running Zembrat need.
+# Quick and quiet when everything is already there. Without apt it names the packages (with
+# their Fedora names) and lets the build go on, so that CMake names whatever is still missing.
 set -euo pipefail
 
+# Debian package, and the Fedora package that provides the same.
 packages=(
-  cmake g++ make pkg-config git clang-format
-  libgtest-dev libbenchmark-dev
-  libagg-dev qt6-base-dev
-  fonts-dejavu-core
-  xvfb xauth xdotool imagemagick
+  "cmake cmake"
+  "g++ gcc-c++"
+  "make make"
+  "pkg-config pkgconf-pkg-config"
+  "git git"
+  "clang-format clang-tools-extra"
+  "libgtest-dev gtest-devel"
+  "libbenchmark-dev google-benchmark-devel"
+  "libagg-dev agg-devel"
+  "qt6-base-dev qt6-qtbase-devel"
+  "fonts-dejavu-core dejavu-sans-fonts"
+  "xvfb xorg-x11-server-Xvfb"
+  "xauth xorg-x11-xauth"
+  "xdotool xdotool"
+  "imagemagick ImageMagick"
+  "desktop-file-utils desktop-file-utils"
+  "appstream appstream"
+  "groff-base groff-base"
+  "dpkg-dev dpkg-dev"
 )
 
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  echo "This is not a Debian-like system: install these yourself, then build with CMake" \
+    "(see \"Other distributions\" in the README)." >&2
+  printf '  %-20s %s\n' "Debian" "Fedora" >&2
+  for pair in "${packages[@]}"; do
+    read -r debian fedora <<<"$pair"
+    printf '  %-20s %s\n' "$debian" "$fedora" >&2
+  done
+  exit 0
+fi
+
 missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
+for pair in "${packages[@]}"; do
+  read -r debian _ <<<"$pair"
+  if ! dpkg-query -W -f='${Status}' "$debian" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$debian")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Missing Debian packages: ${missing[*]}. As root, install them with:" \
+      "apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 echo "Installing ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
   "${missing[@]}" >/dev/null

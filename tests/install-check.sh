@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks what a packager and a desktop expect
+# there: the programs, the desktop entry, the icons, the AppStream metadata, the manual pages
+# and the documents, each valid by its own tool.
+#   tests/install-check.sh BUILD_DIR VERSION
+set -uo pipefail
+build=${1:?usage: $0 BUILD_DIR VERSION}
+version=${2:?usage: $0 BUILD_DIR VERSION}
+id=io.github.zembrat.Zembrat
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() {
+  echo "FAIL $*" >&2
+  failures=$((failures + 1))
+}
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
+usr=$root/usr
+
+for file in bin/zembrat bin/zembrat-report \
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+  share/icons/hicolor/scalable/apps/$id.svg \
+  share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
+  share/icons/hicolor/256x256/apps/$id.png \
+  share/man/man1/zembrat.1 share/man/man1/zembrat-report.1 \
+  share/doc/zembrat/README.md share/doc/zembrat/LICENSE; do
+  [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
+done
+for program in zembrat zembrat-report; do
+  [ -x "$usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+done
+
+for size in 48 128 256; do
+  seen=$(identify -format '%wx%h' "$usr/share/icons/hicolor/${size}x${size}/apps/$id.png" 2>&1)
+  [ "$seen" = "${size}x${size}" ] || fail "the ${size}px icon is $seen"
+done
+
+desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -qx "Exec=zembrat" "$usr/share/applications/$id.desktop" || fail "Exec is not zembrat"
+grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || fail "Icon is not $id"
+
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate"
+newest=$(grep -o '<release version="[^"]*"' "$usr/share/metainfo/$id.metainfo.xml" | head -n 1)
+[ "$newest" = "<release version=\"$version\"" ] ||
+  fail "the newest release in the metainfo is not $version: $newest"
+
+for page in zembrat zembrat-report; do
+  warnings=$(groff -man -ww -z "$usr/share/man/man1/$page.1" 2>&1)
+  [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
+  grep -q "zembrat $version" "$usr/share/man/man1/$page.1" || fail "$page(1) is not of $version"
+done
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
