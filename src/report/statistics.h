@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+namespace zembrat {
+
+// The small statistics the report gives for a set of timings. Each takes the samples in any
+// order and none of them is defined for an empty set.
+
+double median(std::span<const double> samples);
+double mean(std::span<const double> samples);
+// With n - 1 in the denominator; none for a single sample.
+std::optional<double> standardDeviation(std::span<const double> samples);
+
+// The q-quantile by linear interpolation between the closest ranks (NumPy's default).
+double quantile(std::span<const double> samples, double q);
+
+// Samples further than 1.5 interquartile ranges below the first or above the third quartile.
+int outlierCount(std::span<const double> samples);
+
+// Order statistics (1-based ranks) that bound the median with at least the given confidence,
+// without assuming any distribution: the number of samples below the median is binomial
+// (n, 1/2). The narrowest symmetric pair; none when even the minimum and maximum fall short,
+// which for 95% means fewer than 6 samples.
+struct OrderStatisticRanks {
+    std::size_t lower;
+    std::size_t upper;
+};
+std::optional<OrderStatisticRanks> medianIntervalRanks(std::size_t count, double confidence);
+
+struct Interval {
+    double low;
+    double high;
+};
+std::optional<Interval> medianInterval95(std::span<const double> samples);
+
+// The two-sided p-value of the Mann-Whitney U test that the two samples come from the same
+// distribution. Exact where one sample has at most 8 values, neither has ties and the exact
+// distribution is small (at most 400 pairs); otherwise the normal approximation with tie and
+// continuity corrections. This is SciPy's choice, but for the cap on the exact distribution.
+double mannWhitneyPValue(std::span<const double> a, std::span<const double> b);
+
+}  // namespace zembrat
