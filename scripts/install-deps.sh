@@ -25,6 +25,9 @@ packages=(
   "appstream appstream"
   "groff-base groff-base"
   "dpkg-dev dpkg-dev"
+  "libcli11-dev cli11-devel"
+  "python3-scipy python3-scipy"
+  "python3-numpy python3-numpy"
 )
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then

@@ -24,7 +24,7 @@ for file in bin/zembrat bin/zembrat-report \
   share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
   share/icons/hicolor/256x256/apps/$id.png \
   share/man/man1/zembrat.1 share/man/man1/zembrat-report.1 \
-  share/doc/zembrat/README.md share/doc/zembrat/LICENSE; do
+  share/doc/zembrat/README.md share/doc/zembrat/LICENSE share/doc/zembrat/report-json.md; do
   [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
 for program in zembrat zembrat-report; do

@@ -1,77 +1,204 @@
 #include "report/options.h"
 
+#include <sched.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "version.h"
 
 namespace zembrat {
 
 namespace {
 
 constexpr int kMaxZoom = 32;
-constexpr int kMaxRounds = 10000;
 
-// A whole number from 1 to limit, or a UsageError naming the option.
-int wholeNumber(const std::string& option, const std::string& text, int limit) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > limit) {
-        throw UsageError(option + " takes a whole number from 1 to " + std::to_string(limit) +
-                         ", not '" + text + "'");
+const std::map<std::string, Format> kFormats{{"table", Format::Table},
+                                             {"json", Format::Json},
+                                             {"csv", Format::Csv},
+                                             {"markdown", Format::Markdown}};
+
+const std::map<std::string, std::vector<bool>> kModes{
+    {"long", {false}}, {"short", {true}}, {"both", {false, true}}};
+
+constexpr const char* kDescription =
+    "Measures Zembrat's line methods as the window runs them (traditional, real, digital; long\n"
+    "and short segments) on a 513 by 233 surface, every run timed with a monotonic clock, and\n"
+    "reports the median with its 95% confidence interval and more for each; or compares two\n"
+    "saved JSON reports.\n";
+
+constexpr const char* kFooter =
+    "\nThe ratio of a result is the traditional median over its own in the same mode, so the\n"
+    "traditional method is measured in every mode asked for, even when --method leaves it out\n"
+    "(it is then not reported).\n"
+    "\nExit status: 0 done; 1 a run failed, a result or file could not be written, or compare\n"
+    "--fail-above found a slowdown; 2 a usage error or an unreadable report (nothing is run).\n";
+
+// The run's options, kept to tell whether any was given to compare.
+struct RunFlags {
+    std::vector<CLI::Option*> all;
+};
+
+constexpr double kUnlimited = std::numeric_limits<double>::max();
+
+// A number above zero (or from zero) up to the limit, said plainly when it is not.
+CLI::Validator numberUpTo(double limit, bool zeroAllowed = false) {
+    return CLI::Validator(
+        [limit, zeroAllowed](std::string& text) -> std::string {
+            double value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool number = error == std::errc() && end == text.data() + text.size();
+            if (number && (value > 0 || (zeroAllowed && value == 0)) && value <= limit) {
+                return {};
+            }
+            std::ostringstream message;
+            message << "takes a number " << (zeroAllowed ? "from" : "above") << " 0";
+            if (limit < kUnlimited) {
+                message << " and at most " << limit;
+            }
+            return message.str() + ", not '" + text + "'";
+        },
+        "");
+}
+
+CLI::Option* formatOption(CLI::App& app, Format& format) {
+    return app
+        .add_option_function<std::string>(
+            "--format", [&format](const std::string& name) { format = kFormats.at(name); },
+            "table, json, csv or markdown (default table)")
+        ->check(CLI::IsMember({"table", "json", "csv", "markdown"}))
+        ->option_text("FORMAT");
+}
+
+RunFlags addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>& methods,
+                       std::string& mode) {
+    MeasureSettings& measure = run.measure;
+    RunFlags flags;
+    const auto add = [&](CLI::Option* option) {
+        flags.all.push_back(option);
+        return option;
+    };
+    add(app.add_option("--rounds", measure.rounds, "measured rounds (1 to 10000, default 5)")
+            ->check(CLI::Range(1, kMaxRounds))
+            ->option_text("N"));
+    add(app.add_option("--warmup", measure.warmup,
+                       "unrecorded rounds before them (0 to 100, default 1)")
+            ->check(CLI::Range(0, 100))
+            ->option_text("N"));
+    add(app.add_option("--method", methods,
+                       "comma-separated: traditional, real, digital (default all)")
+            ->delimiter(',')
+            ->check(CLI::IsMember({"traditional", "real", "digital"}))
+            ->option_text("LIST"));
+    add(app.add_option("--mode", mode, "long, short or both (default both)")
+            ->check(CLI::IsMember({"long", "short", "both"}))
+            ->option_text("MODE"));
+    CLI::Option* precision =
+        add(app.add_option("--precision", measure.precisionPct,
+                           "add rounds until every median's 95% interval is within +-PCT%")
+                ->check(numberUpTo(100))
+                ->option_text("PCT"));
+    add(app.add_option("--time-limit", measure.timeLimitS,
+                       "with --precision: add no round after this many seconds (default 30)")
+            ->check(numberUpTo(kUnlimited))
+            ->needs(precision)
+            ->option_text("SECONDS"));
+    add(app.add_option("--cpu", run.cpu, "pin the process to this CPU for the runs")
+            ->check(CLI::Range(0, CPU_SETSIZE - 1))
+            ->option_text("N"));
+    add(formatOption(app, run.format));
+    add(app.add_option("--output", run.outputPath, "write the results to FILE, not stdout")
+            ->option_text("FILE"));
+    CLI::Option* png =
+        add(app.add_option("--png", run.pngPath, "save the surface after the runs as a PNG")
+                ->option_text("FILE"));
+    add(app.add_option("--zoom", run.zoom, "enlarge each PNG pixel to N by N (1 to 32, default 1)")
+            ->check(CLI::Range(1, kMaxZoom))
+            ->needs(png)
+            ->option_text("N"));
+    return flags;
+}
+
+bool anyGiven(const RunFlags& flags) {
+    return std::any_of(flags.all.begin(), flags.all.end(),
+                       [](const CLI::Option* option) { return option->count() > 0; });
+}
+
+// CLI11 words some errors over several lines; the report says each on one.
+std::string oneLine(std::string message) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    while (!message.empty() && message.back() == ' ') {
+        message.pop_back();
     }
-    return value;
+    return message;
 }
 
 }  // namespace
 
-const char* const kReportUsage =
-    "Usage: zembrat-report [--rounds N] [--json] [--png FILE [--zoom N]]\n"
-    "\n"
-    "Runs each line method in each mode N times on a 513 by 233 surface, timing every run\n"
-    "with a monotonic clock, and prints the median, minimum and maximum milliseconds, the\n"
-    "nanoseconds per pixel and the speed ratio against the traditional method.\n"
-    "\n"
-    "  --rounds N   runs of each method and mode (1 to 10000, default 5)\n"
-    "  --json       print one JSON document instead of the table\n"
-    "  --png FILE   save the surface after the runs as a PNG\n"
-    "  --zoom N     enlarge every pixel of the PNG to N by N (1 to 32, default 1)\n"
-    "  --help       print this text\n"
-    "  --version    print the version\n"
-    "\n"
-    "Exit status: 0 done, 1 a run failed or the results or the PNG could not be written,\n"
-    "2 a usage error (nothing is run then).\n";
+Command parseCommandLine(std::span<const std::string> arguments) {
+    CLI::App app(kDescription, "zembrat-report");
+    app.footer(kFooter);
+    app.set_version_flag("--version", std::string("zembrat-report ") + kVersion);
+    app.require_subcommand(0, 1);
 
-ReportOptions parseOptions(std::span<const std::string> arguments) {
-    ReportOptions options;
-    bool zoomGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        // Takes the argument after the option as its value.
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == arguments.size()) {
-                throw UsageError(option + " needs a value");
+    RunOptions run;
+    std::vector<std::string> methods;
+    std::string mode = "both";
+    const RunFlags runFlags = addRunOptions(app, run, methods, mode);
+    CLI::App* runCommand = app.add_subcommand("run", "measure and report (the default)");
+    runCommand->fallthrough();
+
+    CompareOptions compare;
+    CLI::App* compareCommand = app.add_subcommand(
+        "compare", "compare two JSON reports, method by method and mode by mode");
+    compareCommand->add_option("OLD", compare.oldPath, "the report to compare against")->required();
+    compareCommand->add_option("NEW", compare.newPath, "the report to judge")->required();
+    formatOption(*compareCommand, compare.format);
+    compareCommand
+        ->add_option("--fail-above", compare.failAbovePct,
+                     "exit 1 when a result is slower by more than PCT%")
+        ->check(numberUpTo(kUnlimited, true))
+        ->option_text("PCT");
+
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return Information{app.help()};
+    } catch (const CLI::CallForVersion& version) {
+        return Information{std::string(version.what()) + '\n'};
+    } catch (const CLI::ArgumentMismatch& error) {
+        // CLI11 says "--rounds: 1 required INT:INT in [1 - 10000] missing".
+        const std::string message = error.what();
+        throw UsageError(message.substr(0, message.find(':')) + " needs a value (see --help)");
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(oneLine(error.what()) + " (see --help)");
+    }
+
+    if (compareCommand->parsed()) {
+        if (anyGiven(runFlags)) {
+            throw UsageError("compare takes only --format and --fail-above (see --help)");
+        }
+        return compare;
+    }
+    run.measure.modes = kModes.at(mode);
+    if (!methods.empty()) {
+        run.measure.methods.clear();
+        for (const std::string& name : methods) {
+            const Method method = *methodNamed(name);
+            if (std::find(run.measure.methods.begin(), run.measure.methods.end(), method) ==
+                run.measure.methods.end()) {
+                run.measure.methods.push_back(method);
             }
-            return arguments[++i];
-        };
-        if (option == "--rounds") {
-            options.rounds = wholeNumber(option, value(), kMaxRounds);
-        } else if (option == "--zoom") {
-            options.zoom = wholeNumber(option, value(), kMaxZoom);
-            zoomGiven = true;
-        } else if (option == "--png") {
-            options.pngPath = value();
-        } else if (option == "--json") {
-            options.json = true;
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option == "--version") {
-            options.version = true;
-        } else {
-            throw UsageError("unknown option '" + option + "' (see --help)");
         }
     }
-    if (zoomGiven && !options.pngPath) {
-        throw UsageError("--zoom goes with --png");
-    }
-    return options;
+    return run;
 }
 
 }  // namespace zembrat

@@ -4,27 +4,46 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <variant>
+
+#include "report/measurement.h"
 
 namespace zembrat {
 
-struct ReportOptions {
-    int rounds = 5;
-    bool json = false;
+enum class Format { Table, Json, Csv, Markdown };
+
+// zembrat-report [run]: measure and report.
+struct RunOptions {
+    MeasureSettings measure;
+    std::optional<int> cpu;
+    Format format = Format::Table;
+    std::optional<std::string> outputPath;
     std::optional<std::string> pngPath;
     int zoom = 1;
-    bool help = false;
-    bool version = false;
 };
 
-// A command line the report cannot follow; what() says which part and why.
+// zembrat-report compare OLD NEW: set two reports side by side.
+struct CompareOptions {
+    std::string oldPath;
+    std::string newPath;
+    Format format = Format::Table;
+    std::optional<double> failAbovePct;
+};
+
+// --help or --version: a text to print, and nothing else to do.
+struct Information {
+    std::string text;
+};
+
+using Command = std::variant<RunOptions, CompareOptions, Information>;
+
+// A command line the report cannot follow; what() says which part and why, on one line.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The arguments after the program name. Throws UsageError.
-ReportOptions parseOptions(std::span<const std::string> arguments);
-
-extern const char* const kReportUsage;
+Command parseCommandLine(std::span<const std::string> arguments);
 
 }  // namespace zembrat

@@ -1,102 +1,143 @@
 #include "report/report.h"
 
 #include <QImage>
-#include <QSaveFile>
-#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <variant>
 
-#include "report/measurement.h"
+#include "report/compare.h"
+#include "report/context.h"
 #include "report/options.h"
-#include "report/output.h"
+#include "report/output_file.h"
+#include "report/progress.h"
+#include "report/report_json.h"
+#include "report/run_output.h"
 #include "ui/surface_image.h"
-#include "version.h"
 
 namespace zembrat {
 
 namespace {
 
-class ReportError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The file is written beside the target and renamed over it, which would replace a device,
-// a FIFO or a folder with a regular file: only a regular file, or nothing, may be there.
-void refuseSpecialFile(const std::string& path) {
-    if (path.empty()) {
-        throw UsageError("--png needs a file name");
-    }
-    const std::filesystem::file_status target = std::filesystem::status(path);
-    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
-        throw UsageError("'" + path + "' is not a regular file; --png writes only to those");
-    }
-}
-
-// Opened before any run, so that a path that cannot be written fails at once; nothing
-// appears at the path until the whole image is written.
-std::unique_ptr<QSaveFile> openPng(const std::string& path) {
-    refuseSpecialFile(path);
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
-    if (!file->open(QIODevice::WriteOnly)) {
-        throw ReportError("cannot write '" + path + "': " + file->errorString().toStdString());
-    }
-    return file;
-}
-
-void savePng(const DrawingSurface& surface, int zoom, QSaveFile& file) {
+void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
     const QImage image = imageOf(surface);
     const QImage zoomed =
         image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (!zoomed.save(&file, "PNG") || !file.commit()) {
-        throw ReportError("cannot write '" + file.fileName().toStdString() +
-                          "': " + file.errorString().toStdString());
+    if (!zoomed.save(&file.device(), "PNG")) {
+        throw WriteError("cannot encode the PNG");
+    }
+    file.commit();
+}
+
+// The results go to the --output file when there is one, else to standard output.
+void deliver(const std::string& text, std::optional<OutputFile>& file, std::ostream& out) {
+    if (file) {
+        if (file->device().write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+            throw WriteError("cannot write the results");
+        }
+        file->commit();
+        return;
+    }
+    if (!(out << text).flush()) {
+        throw WriteError("cannot write the results to standard output");
     }
 }
 
-Progress progressOn(std::ostream& err, bool show, int rounds) {
-    if (!show) {
-        return [](int, Method, bool) {};
+void pin(const std::optional<int>& cpu) {
+    if (!cpu) {
+        return;
     }
-    return [&err, rounds](int round, Method method, bool shortLines) {
-        err << "\r\033[Kround " << round << " of " << rounds << ": " << methodName(method) << ' '
-            << modeName(shortLines) << std::flush;
-    };
+    try {
+        pinToCpu(*cpu);
+    } catch (const std::system_error& error) {
+        throw UsageError("--cpu " + std::to_string(*cpu) + ": not a CPU this process may run on (" +
+                         error.code().message() + ")");
+    }
+}
+
+Measurements measureWithProgress(Benchmark& benchmark, const MeasureSettings& settings,
+                                 std::ostream& err, bool showProgress) {
+    std::optional<ProgressBar> bar;
+    if (showProgress) {
+        bar.emplace(err);
+    }
+    return measure(benchmark, settings, [&bar](const ProgressState& state) {
+        if (bar) {
+            bar->show(state);
+        }
+    });
+}
+
+int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
+    std::optional<OutputFile> output;
+    if (options.outputPath) {
+        output.emplace(*options.outputPath, "--output");
+    }
+    std::optional<OutputFile> png;
+    if (options.pngPath) {
+        png.emplace(*options.pngPath, "--png");
+    }
+    pin(options.cpu);
+    const Context context = gatherContext(options.cpu);
+    for (const std::string& warning : noiseWarnings(context)) {
+        err << "zembrat-report: warning: " << warning << '\n';
+    }
+
+    DrawingSurface surface;
+    surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
+    Benchmark benchmark(surface);
+    const Measurements measurements =
+        measureWithProgress(benchmark, options.measure, err, showProgress);
+    const RunReport report{context, options.measure, measurements.rounds,
+                           measurements.precisionReachedPct, summarise(measurements)};
+    if (png) {
+        savePng(surface, options.zoom, *png);
+    }
+    deliver(formatRunReport(report, options.format), output, out);
+    return 0;
+}
+
+int compare(const CompareOptions& options, std::ostream& out, std::ostream& err) {
+    const std::vector<Comparison> comparisons =
+        compareResults(readSavedResults(options.oldPath), readSavedResults(options.newPath));
+    if (comparisons.empty()) {
+        throw ReportFileError("'" + options.oldPath + "' and '" + options.newPath +
+                              "' have no method and mode in common");
+    }
+    std::optional<OutputFile> noFile;
+    deliver(formatComparisons(comparisons, options.format), noFile, out);
+    if (options.failAbovePct && slowerBeyond(comparisons, *options.failAbovePct)) {
+        err << "zembrat-report: slower by more than " << *options.failAbovePct << "%\n";
+        return kExitFailure;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
               bool showProgress) {
+    const auto failed = [&err](const std::exception& error, int status) {
+        err << "zembrat-report: " << error.what() << '\n';
+        return status;
+    };
     try {
-        const ReportOptions options = parseOptions(arguments);
-        if (options.help || options.version) {
-            out << (options.help ? kReportUsage : "zembrat-report " + std::string(kVersion) + '\n');
-            return out.flush() ? 0 : kExitFailure;
+        const Command command = parseCommandLine(arguments);
+        if (const auto* information = std::get_if<Information>(&command)) {
+            std::optional<OutputFile> noFile;
+            deliver(information->text, noFile, out);
+            return 0;
         }
-        const auto png = options.pngPath ? openPng(*options.pngPath) : nullptr;
-
-        DrawingSurface surface;
-        surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
-        Benchmark benchmark(surface);
-        const std::vector<Measurement> measurements =
-            measure(benchmark, options.rounds, progressOn(err, showProgress, options.rounds));
-        if (showProgress) {
-            err << "\r\033[K" << std::flush;
+        if (const auto* options = std::get_if<CompareOptions>(&command)) {
+            return compare(*options, out, err);
         }
-        if (png) {
-            savePng(surface, options.zoom, *png);
-        }
-        const ReportHeader header{kDesignedSurfaceWidth, kDesignedSurfaceHeight, options.rounds};
-        options.json ? printJson(out, header, measurements) : printTable(out, header, measurements);
-        if (!out.flush()) {
-            throw ReportError("cannot write the results to standard output");
-        }
-        return 0;
+        return run(std::get<RunOptions>(command), out, err, showProgress);
     } catch (const UsageError& error) {
-        err << "zembrat-report: " << error.what() << '\n';
-        return kExitUsage;
-    } catch (const ReportError& error) {
-        err << "zembrat-report: " << error.what() << '\n';
-        return kExitFailure;
+        return failed(error, kExitUsage);
+    } catch (const ReportFileError& error) {
+        return failed(error, kExitUsage);
+    } catch (const std::exception& error) {  // a write or a run that failed
+        return failed(error, kExitFailure);
     }
 }
 

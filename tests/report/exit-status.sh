@@ -28,7 +28,7 @@ expect() {  # description, expected status, command...
 
 expect "results written" 0 sh -c '"$0" --rounds 1 >/dev/null' "$report"
 expect "results to a full disk" 1 sh -c '"$0" --rounds 1 >/dev/full' "$report"
-expect "JSON to a full disk" 1 sh -c '"$0" --rounds 1 --json >/dev/full' "$report"
+expect "JSON to a full disk" 1 sh -c '"$0" --rounds 1 --format json >/dev/full' "$report"
 expect "standard output closed" 1 sh -c '"$0" --rounds 1 >&-' "$report"
 expect "standard output closed, PNG asked for" 1 \
   sh -c '"$0" --rounds 1 --png "$1" >&-' "$report" "$work/lines.png"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/context.h"
+#include "report/measurement.h"
+#include "report/statistics.h"
+
+namespace zembrat {
+
+// What the report says of one method in one mode.
+struct Result {
+    Method method;
+    bool shortLines;
+    std::int32_t repetitions;
+    std::int32_t pixelsPerRepetition;
+    std::vector<double> samplesMs;
+    double medianMs;
+    std::optional<Interval> ci95Ms;  // none below 6 samples
+    double meanMs;
+    std::optional<double> stddevMs;  // none for one sample
+    double minMs;
+    double maxMs;
+    int outliers;
+    double nsPerPixel;
+    double nsPerLine;
+    // The traditional method's median in the same mode over this one's: above 1 is faster.
+    double ratio;
+};
+
+struct RunReport {
+    Context context;
+    MeasureSettings settings;
+    int rounds;  // measured rounds run
+    std::optional<double> precisionReachedPct;
+    std::vector<Result> results;
+};
+
+std::vector<Result> summarise(const Measurements& measurements);
+
+}  // namespace zembrat

@@ -1,0 +1,126 @@
+#include "report/run_output.h"
+
+#include <sstream>
+
+#include "report/report_json.h"
+#include "report/text_table.h"
+
+namespace zembrat {
+
+namespace {
+
+std::string plural(int count, const char* noun) {
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
+std::string optionalNumber(const std::optional<double>& value) {
+    return value ? shortest(*value) : "";
+}
+
+std::string intervalEnd(const Result& result, double Interval::*end) {
+    return result.ci95Ms ? shortest(*result.ci95Ms.*end) : "";
+}
+
+// The interval's wider side, in per cent of the median.
+std::string intervalText(const Result& result) {
+    if (!result.ci95Ms) {
+        return "n/a";
+    }
+    const double halfWidth = std::max(result.medianMs - result.ci95Ms->low,
+                                      result.ci95Ms->high - result.medianMs);
+    return "±" + fixed(100 * halfWidth / result.medianMs, 1) + "%";
+}
+
+TextTable summaryTable(const RunReport& report) {
+    TextTable table{{{"method", false},
+                     {"mode", false},
+                     {"median (ms)", true},
+                     {"95% CI", true},
+                     {"min (ms)", true},
+                     {"max (ms)", true},
+                     {"outliers", true},
+                     {"ns/pixel", true},
+                     {"ns/line", true},
+                     {"ratio", true}},
+                    {}};
+    for (const Result& r : report.results) {
+        table.rows.push_back({methodName(r.method), modeName(r.shortLines), fixed(r.medianMs, 3),
+                              intervalText(r), fixed(r.minMs, 3), fixed(r.maxMs, 3),
+                              std::to_string(r.outliers), fixed(r.nsPerPixel, 3),
+                              fixed(r.nsPerLine, 1), fixed(r.ratio, 2)});
+    }
+    return table;
+}
+
+// What the numbers rest on: rounds, warm-up and, if asked for, the precision reached.
+std::string note(const RunReport& report) {
+    std::ostringstream text;
+    text << plural(report.settings.warmup, "warm-up round") << ", then "
+         << plural(report.rounds, "measured round") << ".";
+    if (report.settings.precisionPct) {
+        text << " Precision asked: ±" << fixed(*report.settings.precisionPct, 2) << "%; reached: ";
+        text << (report.precisionReachedPct ? "±" + fixed(*report.precisionReachedPct, 2) + "%"
+                                            : std::string("none (too few rounds)"));
+        text << ".";
+    }
+    if (report.rounds < 6) {
+        text << " A 95% interval of the median needs 6 or more rounds.";
+    }
+    text << "\nratio: the traditional method's median over this one's, in the same mode; above 1"
+            " is faster.\n";
+    return text.str();
+}
+
+std::string table(const RunReport& report) {
+    return "Zembrat line benchmarks\n" + contextLine(report.context) + "\n\n" +
+           summaryTable(report).aligned() + '\n' + note(report);
+}
+
+std::string markdown(const RunReport& report) {
+    return "## Zembrat line benchmarks\n\n" + contextLine(report.context) + "\n\n" +
+           summaryTable(report).markdown() + '\n' + note(report);
+}
+
+std::string csv(const RunReport& report) {
+    TextTable table;
+    for (const char* name :
+         {"method", "mode", "repetitions", "pixels_per_repetition", "median_ms", "ci95_low_ms",
+          "ci95_high_ms", "mean_ms", "stddev_ms", "min_ms", "max_ms", "outliers", "ns_per_pixel",
+          "ns_per_line", "ratio", "samples_ms"}) {
+        table.columns.push_back({name, false});
+    }
+    for (const Result& r : report.results) {
+        std::string samples;
+        for (const double sample : r.samplesMs) {
+            samples += samples.empty() ? "" : " ";
+            samples += shortest(sample);
+        }
+        table.rows.push_back({methodName(r.method), modeName(r.shortLines),
+                              std::to_string(r.repetitions), std::to_string(r.pixelsPerRepetition),
+                              shortest(r.medianMs), intervalEnd(r, &Interval::low),
+                              intervalEnd(r, &Interval::high),
+                              shortest(r.meanMs), optionalNumber(r.stddevMs), shortest(r.minMs),
+                              shortest(r.maxMs), std::to_string(r.outliers),
+                              shortest(r.nsPerPixel), shortest(r.nsPerLine), shortest(r.ratio),
+                              samples});
+    }
+    return table.csv();
+}
+
+}  // namespace
+
+std::string formatRunReport(const RunReport& report, Format format) {
+    switch (format) {
+        case Format::Table:
+            return table(report);
+        case Format::Json:
+            return jsonText(runReportJson(report));
+        case Format::Csv:
+            return csv(report);
+        case Format::Markdown:
+            return markdown(report);
+    }
+    return {};
+}
+
+}  // namespace zembrat
