@@ -33,7 +33,7 @@ test-asan: deps
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	@$(BUILD_DIR)/bench/line_benchmarks
+	@$(BUILD_DIR)/microbench/line_benchmarks
 
 # A Debian package of everything `cmake --install` installs, left in the build folder.
 package: build

@@ -37,16 +37,15 @@ TextTable comparisonTable(const std::vector<Comparison>& comparisons) {
                     {}};
     for (const Comparison& c : comparisons) {
         table.rows.push_back({c.method, c.mode, fixed(c.oldMedianMs, 3), fixed(c.newMedianMs, 3),
-                              signedPercent(c.changePct),
-                              fixed(c.pValue, 4), c.verdict});
+                              signedPercent(c.changePct), fixed(c.pValue, 4), c.verdict});
     }
     return table;
 }
 
 std::string csv(const std::vector<Comparison>& comparisons) {
     TextTable table;
-    for (const char* name : {"method", "mode", "old_median_ms", "new_median_ms", "change_pct",
-                             "p_value", "verdict"}) {
+    for (const char* name :
+         {"method", "mode", "old_median_ms", "new_median_ms", "change_pct", "p_value", "verdict"}) {
         table.columns.push_back({name, false});
     }
     for (const Comparison& c : comparisons) {

@@ -14,8 +14,8 @@ struct Comparison {
     std::string mode;
     double oldMedianMs;
     double newMedianMs;
-    double changePct;  // of the median, new against old: positive is slower
-    double pValue;     // two-sided Mann-Whitney U on the two sets of samples
+    double changePct;     // of the median, new against old: positive is slower
+    double pValue;        // two-sided Mann-Whitney U on the two sets of samples
     std::string verdict;  // "faster" or "slower" where p < 0.01, else "same"
 };
 

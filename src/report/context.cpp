@@ -77,16 +77,11 @@ double loadAverage() {
 }  // namespace
 
 Context gatherContext(std::optional<int> pinnedCpu) {
-    return {kVersion,
-            utcNow(),
-            cpuModel(),
-            static_cast<int>(std::thread::hardware_concurrency()),
-            kernel(),
-            compiler(),
-            ZEMBRAT_BUILD_TYPE,
-            qVersion(),
-            governor(),
-            loadAverage(),
+    return {kVersion,           utcNow(),
+            cpuModel(),         static_cast<int>(std::thread::hardware_concurrency()),
+            kernel(),           compiler(),
+            ZEMBRAT_BUILD_TYPE, qVersion(),
+            governor(),         loadAverage(),
             pinnedCpu};
 }
 

@@ -25,8 +25,8 @@ void ProgressBar::show(const ProgressState& state) {
     const double done = std::clamp(state.fractionDone, 0.0, 1.0);
     const int filled = static_cast<int>(std::lround(done * kBarWidth));
     const bool warmup = state.round <= state.warmup;
-    terminal_ << kClearLine << '[' << std::string(filled, '#') << std::string(kBarWidth - filled, '.')
-              << "] " << (warmup ? "warm-up " : "round ")
+    terminal_ << kClearLine << '[' << std::string(filled, '#')
+              << std::string(kBarWidth - filled, '.') << "] " << (warmup ? "warm-up " : "round ")
               << (warmup ? state.round : state.round - state.warmup) << " of "
               << (warmup ? state.warmup : state.plannedRounds - state.warmup) << ", " << state.row
               << ", about " << fixed(std::max(0.0, state.secondsLeft), 1) << " s left"

@@ -38,12 +38,13 @@ QJsonObject settingsJson(const MeasureSettings& settings) {
     for (const bool shortLines : settings.modes) {
         modes.append(QString::fromLatin1(modeName(shortLines)));
     }
-    return {{"rounds", settings.rounds},
-            {"warmup", settings.warmup},
-            {"methods", methods},
-            {"modes", modes},
-            {"precision_pct", orNull(settings.precisionPct)},
-            {"time_limit_s", settings.precisionPct ? QJsonValue(settings.timeLimitS) : QJsonValue()}};
+    return {
+        {"rounds", settings.rounds},
+        {"warmup", settings.warmup},
+        {"methods", methods},
+        {"modes", modes},
+        {"precision_pct", orNull(settings.precisionPct)},
+        {"time_limit_s", settings.precisionPct ? QJsonValue(settings.timeLimitS) : QJsonValue()}};
 }
 
 QJsonObject resultJson(const Result& result) {
@@ -79,8 +80,8 @@ SavedResult savedResult(const std::string& path, const QJsonValue& value) {
     if (!method.isString() || !mode.isString() || !median.isDouble() || !samples.isArray()) {
         notAReport(path, "a result lacks its method, mode, median_ms or samples_ms");
     }
-    SavedResult saved{method.toString().toStdString(), mode.toString().toStdString(), {},
-                      median.toDouble()};
+    SavedResult saved{
+        method.toString().toStdString(), mode.toString().toStdString(), {}, median.toDouble()};
     for (const QJsonValue sample : samples.toArray()) {
         if (!sample.isDouble()) {
             notAReport(path, "samples_ms holds something other than numbers");

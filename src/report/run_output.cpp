@@ -26,8 +26,8 @@ std::string intervalText(const Result& result) {
     if (!result.ci95Ms) {
         return "n/a";
     }
-    const double halfWidth = std::max(result.medianMs - result.ci95Ms->low,
-                                      result.ci95Ms->high - result.medianMs);
+    const double halfWidth =
+        std::max(result.medianMs - result.ci95Ms->low, result.ci95Ms->high - result.medianMs);
     return "±" + fixed(100 * halfWidth / result.medianMs, 1) + "%";
 }
 
@@ -98,11 +98,10 @@ std::string csv(const RunReport& report) {
         table.rows.push_back({methodName(r.method), modeName(r.shortLines),
                               std::to_string(r.repetitions), std::to_string(r.pixelsPerRepetition),
                               shortest(r.medianMs), intervalEnd(r, &Interval::low),
-                              intervalEnd(r, &Interval::high),
-                              shortest(r.meanMs), optionalNumber(r.stddevMs), shortest(r.minMs),
-                              shortest(r.maxMs), std::to_string(r.outliers),
-                              shortest(r.nsPerPixel), shortest(r.nsPerLine), shortest(r.ratio),
-                              samples});
+                              intervalEnd(r, &Interval::high), shortest(r.meanMs),
+                              optionalNumber(r.stddevMs), shortest(r.minMs), shortest(r.maxMs),
+                              std::to_string(r.outliers), shortest(r.nsPerPixel),
+                              shortest(r.nsPerLine), shortest(r.ratio), samples});
     }
     return table.csv();
 }

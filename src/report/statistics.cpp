@@ -174,8 +174,8 @@ double mannWhitneyPValue(std::span<const double> a, std::span<const double> b) {
     const double uFirst = ranking.rankSumOfFirst - m * (m + 1) / 2;
     const double u = std::max(uFirst, m * n - uFirst);
 
-    const bool small = std::min(a.size(), b.size()) <= kExactSampleLimit &&
-                       a.size() * b.size() <= kExactPairLimit;
+    const bool small =
+        std::min(a.size(), b.size()) <= kExactSampleLimit && a.size() * b.size() <= kExactPairLimit;
     if (small && !ranking.hasTies) {
         return std::min(1.0, 2 * exactUpperTail(a.size(), b.size(), u));
     }

@@ -12,8 +12,9 @@ namespace {
 
 // Characters, not bytes: UTF-8 continuation bytes take no room of their own.
 std::size_t displayWidth(const std::string& cell) {
-    return static_cast<std::size_t>(std::count_if(
-        cell.begin(), cell.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string padded(const std::string& cell, std::size_t width, bool right) {

@@ -13,8 +13,8 @@ expect() {  # description, expected status, command...
   shift 2
   "$@" 2>"$work/err"
   local status=$?
-  local lines
-  lines=$(wc -l <"$work/err")
+  local lines  # warnings of a noisy machine aside
+  lines=$(grep -vc '^zembrat-report: warning: ' "$work/err")
   if [ "$status" -ne "$expected" ]; then
     echo "FAIL $description: exit status $status, expected $expected" >&2
     failures=$((failures + 1))

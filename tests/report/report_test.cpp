@@ -26,11 +26,23 @@ struct Outcome {
     std::string err;
 };
 
+// Standard error less the warnings about a noisy machine, which depend on its load.
+std::string withoutNoiseWarnings(const std::string& err) {
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("zembrat-report: warning: ", 0) != 0) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
 Outcome report(const std::vector<std::string>& arguments) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = runReport(arguments, out, err, false);
-    return {status, out.str(), err.str()};
+    return {status, out.str(), withoutNoiseWarnings(err.str())};
 }
 
 QJsonDocument parsed(const std::string& text) {
@@ -125,7 +137,28 @@ TEST(Report, ResultsThatCannotBeWrittenFailTheRun) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk
     std::ostringstream err;
     EXPECT_EQ(runReport(quick({}), broken, err, false), 1);
-    EXPECT_EQ(err.str(), "zembrat-report: cannot write the results to standard output\n");
+    EXPECT_EQ(withoutNoiseWarnings(err.str()),
+              "zembrat-report: cannot write the results to standard output\n");
+}
+
+TEST(Report, NoisyMachinesAreWarnedOf) {
+    struct Case {
+        std::optional<std::string> governor;
+        double loadAverage;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"performance", 0.5, 0}, {std::nullopt, 2.0, 0}, {"powersave", 0.5, 1},
+        {"performance", 2.5, 1}, {"schedutil", 4.0, 2},
+    };
+    for (const Case& c : cases) {
+        Context context;
+        context.cores = 2;
+        context.governor = c.governor;
+        context.loadAverage = c.loadAverage;
+        EXPECT_EQ(noiseWarnings(context).size(), c.warnings)
+            << c.governor.value_or("none") << ", load " << c.loadAverage;
+    }
 }
 
 TEST(Report, HelpAndVersion) {
