@@ -4,7 +4,7 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report test test-asan bench package screenshot format \
+.PHONY: setup deps build run report lab test test-asan bench package screenshot format \
 	format-check clean
 
 setup: build
@@ -21,6 +21,11 @@ run: build
 
 report: build
 	@$(BUILD_DIR)/src/zembrat-report
+
+# The line lab, pinned to one CPU, with the README's chart and pixel picture.
+lab: build
+	@$(BUILD_DIR)/src/zembrat-report sweep --cpu 1 --plot docs/line-lab.png \
+		--pixels docs/line-pixels.png
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

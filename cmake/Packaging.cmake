@@ -17,4 +17,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so shlibdeps cannot see it: the line lab's pictures need it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo")
 include(CPack)

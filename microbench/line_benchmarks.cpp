@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmark.h"
+#include "primitives/plain_integer_line.h"
 
 namespace {
 
@@ -48,26 +49,16 @@ void lineMethod(benchmark::State& state, Method method, bool shortLines) {
     countPixels(state, zembrat::pixelsPerRepetition(method, segment));
 }
 
-// The digital method's segment drawn as fast as plain C++ allows: everything in locals, the
-// row stepped by its stride, one store a pixel.
+// The digital method's segment drawn as fast as plain C++ allows.
 void plainIntegerLine(benchmark::State& state, bool shortLines) {
     DrawingSurface& surface = laidOutSurface();
     TestSegment segment = segmentOf(Method::Digital, shortLines);
+    std::uint8_t* pixels = surface.row(0);
     const int stride = surface.bytesPerRow();
     for (auto _ : state) {
         benchmark::DoNotOptimize(segment);  // no set-up hoisted out of the repetitions
-        const int dx = segment.x2 - segment.x1;
-        const int dy = segment.y2 - segment.y1;
-        std::uint8_t* row = surface.row(segment.y1);
-        int decision = 2 * dy - dx;
-        for (int x = segment.x1; x <= segment.x2; ++x) {
-            row[x] = kYardstickColour;
-            if (decision > 0) {
-                row += stride;
-                decision -= 2 * dx;
-            }
-            decision += 2 * dy;
-        }
+        zembrat::plainIntegerLine(pixels, stride, segment.x1, segment.y1, segment.x2, segment.y2,
+                                  kYardstickColour);
         benchmark::ClobberMemory();
     }
     countPixels(state, segment.x2 - segment.x1 + 1);

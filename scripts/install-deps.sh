@@ -26,6 +26,11 @@ packages=(
   "groff-base groff-base"
   "dpkg-dev dpkg-dev"
   "libcli11-dev cli11-devel"
+  "libcairo2-dev cairo-devel"
+  "libsdl2-dev SDL2-devel"
+  "libgd-dev gd-devel"
+  "libplplot-dev plplot-devel"
+  "plplot-driver-cairo plplot"
   "python3-scipy python3-scipy"
   "python3-numpy python3-numpy"
 )

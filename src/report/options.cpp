@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "primitives/line_primitive.h"
 #include "version.h"
 
 namespace zembrat {
@@ -76,53 +77,116 @@ CLI::Option* formatOption(CLI::App& app, Format& format) {
         ->option_text("FORMAT");
 }
 
+// Options the run and the sweep share, each added to the list of those given.
+class OptionAdder {
+public:
+    explicit OptionAdder(CLI::App& app) : app_(app) {}
+
+    CLI::Option* add(CLI::Option* option) {
+        flags_.all.push_back(option);
+        return option;
+    }
+
+    void rounds(int& rounds, int& warmup) {
+        add(app_.add_option("--rounds", rounds, "measured rounds (1 to 10000, default 5)")
+                ->check(CLI::Range(1, kMaxRounds))
+                ->option_text("N"));
+        add(app_.add_option("--warmup", warmup,
+                            "unrecorded rounds before them (0 to 100, default 1)")
+                ->check(CLI::Range(0, 100))
+                ->option_text("N"));
+    }
+
+    void cpu(std::optional<int>& cpu) {
+        add(app_.add_option("--cpu", cpu, "pin the process to this CPU for the runs")
+                ->check(CLI::Range(0, CPU_SETSIZE - 1))
+                ->option_text("N"));
+    }
+
+    void output(Format& format, std::optional<std::string>& path) {
+        add(formatOption(app_, format));
+        add(app_.add_option("--output", path, "write the results to FILE, not stdout")
+                ->option_text("FILE"));
+    }
+
+    CLI::App& app() { return app_; }
+    const RunFlags& flags() const { return flags_; }
+
+private:
+    CLI::App& app_;
+    RunFlags flags_;
+};
+
 RunFlags addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>& methods,
                        std::string& mode) {
     MeasureSettings& measure = run.measure;
-    RunFlags flags;
-    const auto add = [&](CLI::Option* option) {
-        flags.all.push_back(option);
-        return option;
-    };
-    add(app.add_option("--rounds", measure.rounds, "measured rounds (1 to 10000, default 5)")
-            ->check(CLI::Range(1, kMaxRounds))
-            ->option_text("N"));
-    add(app.add_option("--warmup", measure.warmup,
-                       "unrecorded rounds before them (0 to 100, default 1)")
-            ->check(CLI::Range(0, 100))
-            ->option_text("N"));
-    add(app.add_option("--method", methods,
-                       "comma-separated: traditional, real, digital (default all)")
-            ->delimiter(',')
-            ->check(CLI::IsMember({"traditional", "real", "digital"}))
-            ->option_text("LIST"));
-    add(app.add_option("--mode", mode, "long, short or both (default both)")
-            ->check(CLI::IsMember({"long", "short", "both"}))
-            ->option_text("MODE"));
+    OptionAdder options(app);
+    options.rounds(measure.rounds, measure.warmup);
+    options.add(app.add_option("--method", methods,
+                               "comma-separated: traditional, real, digital (default all)")
+                    ->delimiter(',')
+                    ->check(CLI::IsMember({"traditional", "real", "digital"}))
+                    ->option_text("LIST"));
+    options.add(app.add_option("--mode", mode, "long, short or both (default both)")
+                    ->check(CLI::IsMember({"long", "short", "both"}))
+                    ->option_text("MODE"));
     CLI::Option* precision =
-        add(app.add_option("--precision", measure.precisionPct,
-                           "add rounds until every median's 95% interval is within +-PCT%")
-                ->check(numberUpTo(100))
-                ->option_text("PCT"));
-    add(app.add_option("--time-limit", measure.timeLimitS,
-                       "with --precision: add no round after this many seconds (default 30)")
-            ->check(numberUpTo(kUnlimited))
-            ->needs(precision)
-            ->option_text("SECONDS"));
-    add(app.add_option("--cpu", run.cpu, "pin the process to this CPU for the runs")
-            ->check(CLI::Range(0, CPU_SETSIZE - 1))
-            ->option_text("N"));
-    add(formatOption(app, run.format));
-    add(app.add_option("--output", run.outputPath, "write the results to FILE, not stdout")
-            ->option_text("FILE"));
+        options.add(app.add_option("--precision", measure.precisionPct,
+                                   "add rounds until every median's 95% interval is within +-PCT%")
+                        ->check(numberUpTo(100))
+                        ->option_text("PCT"));
+    options.add(app.add_option("--time-limit", measure.timeLimitS,
+                               "with --precision: add no round after this many seconds "
+                               "(default 30)")
+                    ->check(numberUpTo(kUnlimited))
+                    ->needs(precision)
+                    ->option_text("SECONDS"));
+    options.cpu(run.cpu);
+    options.output(run.format, run.outputPath);
     CLI::Option* png =
-        add(app.add_option("--png", run.pngPath, "save the surface after the runs as a PNG")
-                ->option_text("FILE"));
-    add(app.add_option("--zoom", run.zoom, "enlarge each PNG pixel to N by N (1 to 32, default 1)")
+        options.add(app.add_option("--png", run.pngPath, "save the surface after the runs as a PNG")
+                        ->option_text("FILE"));
+    options.add(
+        app.add_option("--zoom", run.zoom, "enlarge each PNG pixel to N by N (1 to 32, default 1)")
             ->check(CLI::Range(1, kMaxZoom))
             ->needs(png)
             ->option_text("N"));
-    return flags;
+    return options.flags();
+}
+
+void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
+    OptionAdder options(app);
+    options.add(app.add_option("--lengths", sweep.sweep.lengths,
+                               "comma-separated segment lengths, 1 to 1000 "
+                               "(default 1,2,5,10,20,50,100,200,400,800)")
+                    ->delimiter(',')
+                    ->check(CLI::Range(1, kMaxSweepLength))
+                    ->option_text("LIST"));
+    options.add(app.add_option("--primitives", sweep.sweep.primitives,
+                               "comma-separated, from: traditional, real, digital, plain, cairo, "
+                               "cairo-aa, qt, qt-aa, sdl2, gd (default all this build has)")
+                    ->delimiter(',')
+                    ->check(CLI::IsMember(allPrimitiveNames()))
+                    ->option_text("LIST"));
+    options.rounds(sweep.sweep.rounds, sweep.sweep.warmup);
+    options.cpu(sweep.cpu);
+    options.output(sweep.format, sweep.outputPath);
+    app.add_option("--plot", sweep.plotPath, "chart ns per line against length as a PNG")
+        ->option_text("FILE.png");
+    app.add_option("--pixels", sweep.pixelsPath,
+                   "picture each primitive's pixels of a short segment as a PNG")
+        ->option_text("FILE.png");
+    app.add_flag("--list", sweep.list, "list the primitives this build has, and stop");
+}
+
+// Two lengths at the least, each once, shortest first: the fit needs two.
+std::vector<int> sweepLengths(std::vector<int> lengths) {
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    if (lengths.size() < 2) {
+        throw UsageError("--lengths needs two different lengths or more for the fit (see --help)");
+    }
+    return lengths;
 }
 
 bool anyGiven(const RunFlags& flags) {
@@ -166,11 +230,19 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         ->check(numberUpTo(kUnlimited, true))
         ->option_text("PCT");
 
+    SweepOptions sweep;
+    CLI::App* sweepCommand = app.add_subcommand(
+        "sweep", "the line lab: cost per line and per pixel of our methods and of 2D libraries");
+    addSweepOptions(*sweepCommand, sweep);
+
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        return Information{app.help()};
+        const CLI::App* asked = sweepCommand->parsed()     ? sweepCommand
+                                : compareCommand->parsed() ? compareCommand
+                                                           : &app;
+        return Information{asked->help()};
     } catch (const CLI::CallForVersion& version) {
         return Information{std::string(version.what()) + '\n'};
     } catch (const CLI::ArgumentMismatch& error) {
@@ -181,6 +253,13 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         throw UsageError(oneLine(error.what()) + " (see --help)");
     }
 
+    if (sweepCommand->parsed()) {
+        if (anyGiven(runFlags)) {
+            throw UsageError("give sweep its options after the word sweep (see sweep --help)");
+        }
+        sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
+        return sweep;
+    }
     if (compareCommand->parsed()) {
         if (anyGiven(runFlags)) {
             throw UsageError("compare takes only --format and --fail-above (see --help)");

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "report/measurement.h"
+#include "report/sweep.h"
 
 namespace zembrat {
 
@@ -30,12 +31,23 @@ struct CompareOptions {
     std::optional<double> failAbovePct;
 };
 
+// zembrat-report sweep: the line lab.
+struct SweepOptions {
+    SweepSettings sweep;
+    std::optional<int> cpu;
+    Format format = Format::Table;
+    std::optional<std::string> outputPath;
+    std::optional<std::string> plotPath;
+    std::optional<std::string> pixelsPath;
+    bool list = false;
+};
+
 // --help or --version: a text to print, and nothing else to do.
 struct Information {
     std::string text;
 };
 
-using Command = std::variant<RunOptions, CompareOptions, Information>;
+using Command = std::variant<RunOptions, CompareOptions, SweepOptions, Information>;
 
 // A command line the report cannot follow; what() says which part and why, on one line.
 class UsageError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <QImage>
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -12,6 +13,11 @@
 #include "report/progress.h"
 #include "report/report_json.h"
 #include "report/run_output.h"
+#include "report/sweep.h"
+#include "report/sweep_output.h"
+#ifdef ZEMBRAT_HAVE_PLPLOT
+#include "report/sweep_pictures.h"
+#endif
 #include "ui/surface_image.h"
 
 namespace zembrat {
@@ -26,6 +32,14 @@ void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
         throw WriteError("cannot encode the PNG");
     }
     file.commit();
+}
+
+// Opened before any run, so that a bad path fails at once.
+void openIfAsked(std::optional<OutputFile>& file, const std::optional<std::string>& path,
+                 const std::string& option) {
+    if (path) {
+        file.emplace(*path, option);
+    }
 }
 
 // The results go to the --output file when there is one, else to standard output.
@@ -55,6 +69,12 @@ void pin(const std::optional<int>& cpu) {
     }
 }
 
+void warnOfNoise(const Context& context, std::ostream& err) {
+    for (const std::string& warning : noiseWarnings(context)) {
+        err << "zembrat-report: warning: " << warning << '\n';
+    }
+}
+
 Measurements measureWithProgress(Benchmark& benchmark, const MeasureSettings& settings,
                                  std::ostream& err, bool showProgress) {
     std::optional<ProgressBar> bar;
@@ -70,18 +90,12 @@ Measurements measureWithProgress(Benchmark& benchmark, const MeasureSettings& se
 
 int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
     std::optional<OutputFile> output;
-    if (options.outputPath) {
-        output.emplace(*options.outputPath, "--output");
-    }
+    openIfAsked(output, options.outputPath, "--output");
     std::optional<OutputFile> png;
-    if (options.pngPath) {
-        png.emplace(*options.pngPath, "--png");
-    }
+    openIfAsked(png, options.pngPath, "--png");
     pin(options.cpu);
     const Context context = gatherContext(options.cpu);
-    for (const std::string& warning : noiseWarnings(context)) {
-        err << "zembrat-report: warning: " << warning << '\n';
-    }
+    warnOfNoise(context, err);
 
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
@@ -94,6 +108,85 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool sh
         savePng(surface, options.zoom, *png);
     }
     deliver(formatRunReport(report, options.format), output, out);
+    return 0;
+}
+
+// The primitives asked for, in the order asked; all this build has when none are named.
+std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& names) {
+    std::vector<PrimitiveEntry> available = availablePrimitives();
+    if (names.empty()) {
+        return available;
+    }
+    std::vector<PrimitiveEntry> chosen;
+    for (const std::string& name : names) {
+        const auto entry =
+            std::find_if(available.begin(), available.end(),
+                         [&](const PrimitiveEntry& e) { return e.info.name == name; });
+        if (entry == available.end()) {
+            throw UsageError("--primitives: this build has no " + name + " (see sweep --list)");
+        }
+        chosen.push_back(*entry);
+    }
+    return chosen;
+}
+
+void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& path,
+                           [[maybe_unused]] const std::string& option) {
+#ifndef ZEMBRAT_HAVE_PLPLOT
+    if (path) {
+        throw UsageError(option + " needs PLplot, which this build was made without");
+    }
+#endif
+}
+
+void writeWhole(OutputFile& file, const QByteArray& bytes) {
+    if (file.device().write(bytes) != bytes.size()) {
+        throw WriteError("cannot write the picture");
+    }
+    file.commit();
+}
+
+int sweepLab(const SweepOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
+    const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
+    if (options.list) {
+        std::optional<OutputFile> noFile;
+        deliver(primitiveList(primitives), noFile, out);
+        return 0;
+    }
+    refuseWithoutPictures(options.plotPath, "--plot");
+    refuseWithoutPictures(options.pixelsPath, "--pixels");
+    std::optional<OutputFile> output;
+    openIfAsked(output, options.outputPath, "--output");
+    std::optional<OutputFile> plot;
+    openIfAsked(plot, options.plotPath, "--plot");
+    std::optional<OutputFile> pixels;
+    openIfAsked(pixels, options.pixelsPath, "--pixels");
+    pin(options.cpu);
+    const Context context = gatherContext(options.cpu);
+    warnOfNoise(context, err);
+
+    std::vector<SweepResult> results;
+    {
+        std::optional<ProgressBar> bar;
+        if (showProgress) {
+            bar.emplace(err);
+        }
+        results = sweep(options.sweep, primitives, [&bar](const ProgressState& state) {
+            if (bar) {
+                bar->show(state);
+            }
+        });
+    }
+#ifdef ZEMBRAT_HAVE_PLPLOT
+    if (plot) {
+        writeWhole(*plot, costChartPng(results));
+    }
+    if (pixels) {
+        writeWhole(*pixels, pixelPicturePng(primitives));
+    }
+#endif
+    SweepSettings ran = options.sweep;
+    deliver(formatSweepReport({context, ran, std::move(results)}, options.format), output, out);
     return 0;
 }
 
@@ -130,6 +223,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         }
         if (const auto* options = std::get_if<CompareOptions>(&command)) {
             return compare(*options, out, err);
+        }
+        if (const auto* options = std::get_if<SweepOptions>(&command)) {
+            return sweepLab(*options, out, err, showProgress);
         }
         return run(std::get<RunOptions>(command), out, err, showProgress);
     } catch (const UsageError& error) {

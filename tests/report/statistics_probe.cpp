@@ -1,14 +1,16 @@
 // Reads sample sets, one a line of numbers, and prints the report's statistics of each, and the
-// Mann-Whitney p-value of each set against the next, for a check against SciPy.
+// Mann-Whitney p-value of each set against the next, for a check against SciPy. With the word
+// "fit", reads pairs of lines instead (pixels, then ns) and prints the cost fit of each pair.
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "report/fit.h"
 #include "report/statistics.h"
 
-int main() {
+int main(int argc, char** argv) {
     std::vector<std::vector<double>> sets;
     for (std::string line; std::getline(std::cin, line);) {
         std::istringstream numbers(line);
@@ -18,6 +20,13 @@ int main() {
         }
     }
     std::cout << std::setprecision(17);
+    if (argc > 1 && std::string(argv[1]) == "fit") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            const zembrat::CostFit fit = zembrat::fitCost(sets[i], sets[i + 1]);
+            std::cout << "fit " << fit.fixedNs << ' ' << fit.perPixelNs << ' ' << fit.r2 << '\n';
+        }
+        return 0;
+    }
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const std::vector<double>& s = sets[i];
         const auto interval = zembrat::medianInterval95(s);

@@ -1,4 +1,4 @@
-"""The report's statistics against NumPy and SciPy on fixed sample sets.
+"""The report's statistics and cost fits against NumPy and SciPy on fixed sample sets.
 
     statistics_vs_scipy.py PROBE
 """
@@ -46,11 +46,50 @@ def expected(values):
             high]
 
 
+def probe(arguments, sets):
+    text = "\n".join(" ".join(repr(v) for v in s) for s in sets) + "\n"
+    return subprocess.run([sys.argv[1]] + arguments, input=text, capture_output=True, text=True,
+                          check=True).stdout.splitlines()
+
+
+def fit_cases():
+    """Pixels and ns per line: costs like a sweep's, with noise."""
+    rng = np.random.default_rng(40)
+    pixels = np.array([2, 3, 6, 11, 21, 51, 101, 201, 401, 801], dtype=float)
+    cases = []
+    for fixed, per_pixel, noise in [(3, 1.5, 0.0), (1.6, 0.33, 0.03), (474, 0.29, 0.05),
+                                    (72, 24, 0.02)]:
+        ns = (fixed + per_pixel * pixels) * (1 + noise * rng.standard_normal(len(pixels)))
+        cases.append((list(pixels), list(ns)))
+    return cases
+
+
+def expected_fit(pixels, ns):
+    x, y = np.array(pixels), np.array(ns)
+    slope, intercept = np.polyfit(x, y, 1, w=1 / y)  # NumPy squares w: weights 1 / y^2
+    w = 1 / y**2
+    predicted = intercept + slope * x
+    mean = np.sum(w * y) / np.sum(w)
+    r2 = 1 - np.sum(w * (y - predicted)**2) / np.sum(w * (y - mean)**2)
+    return [intercept, slope, r2]
+
+
+def check_fits():
+    failures = 0
+    cases = fit_cases()
+    lines = probe(["fit"], [values for case in cases for values in case])
+    for i, (line, (pixels, ns)) in enumerate(zip(lines, cases)):
+        for name, got, want in zip(["fixed", "per pixel", "r2"], map(float, line.split()[1:]),
+                                   expected_fit(pixels, ns)):
+            if not np.isclose(got, want, rtol=1e-9, atol=1e-9):
+                print(f"FAIL fit {i} {name}: {got} against NumPy {want}")
+                failures += 1
+    return 3 * len(cases), failures
+
+
 def main():
     sets = sample_sets()
-    text = "\n".join(" ".join(repr(v) for v in s) for s in sets) + "\n"
-    lines = subprocess.run([sys.argv[1]], input=text, capture_output=True, text=True,
-                           check=True).stdout.splitlines()
+    lines = probe([], sets)
     seen_sets = [list(map(float, line.split()[1:])) for line in lines if line.startswith("set")]
     seen_p = [float(line.split()[1]) for line in lines if line.startswith("p")]
 
@@ -68,6 +107,9 @@ def main():
             print(f"FAIL p-value of set {i} against {i + 1}: {seen_p[i]} against SciPy {want}")
             failures += 1
     checks = 8 * len(sets) + len(sets) - 1
+    fit_checks, fit_failures = check_fits()
+    checks += fit_checks
+    failures += fit_failures
     print(f"{checks - failures} passed, {failures} failed")
     sys.exit(1 if failures else 0)
 

@@ -1,0 +1,71 @@
+// Cairo on an A8 image surface: one-pixel lines between pixel centres, without antialiasing
+// and with cairo's default antialiasing.
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "primitives/entries.h"
+
+namespace zembrat {
+
+namespace {
+
+class CairoPrimitive : public LinePrimitive {
+public:
+    explicit CairoPrimitive(bool antialiased)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight)),
+          cairo_(cairo_create(surface_)) {
+        cairo_set_antialias(cairo_, antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cairo_, 1);
+        cairo_set_source_rgba(cairo_, 0, 0, 0, 1);
+        clear();
+    }
+    ~CairoPrimitive() override {
+        cairo_destroy(cairo_);
+        cairo_surface_destroy(surface_);
+    }
+    CairoPrimitive(const CairoPrimitive&) = delete;
+    CairoPrimitive& operator=(const CairoPrimitive&) = delete;
+
+    void draw(const Segment& s) override {
+        cairo_move_to(cairo_, s.x1 + 0.5, s.y1 + 0.5);
+        cairo_line_to(cairo_, s.x2 + 0.5, s.y2 + 0.5);
+        cairo_stroke(cairo_);
+    }
+
+    void clear() override {
+        cairo_surface_flush(surface_);
+        unsigned char* data = cairo_image_surface_get_data(surface_);
+        std::fill(data, data + stride() * kHeight, 0);
+        cairo_surface_mark_dirty(surface_);
+    }
+
+    Coverage coverage() const override {
+        cairo_surface_flush(surface_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        Coverage coverage{kWidth, kHeight, {}};
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* row = data + y * stride();
+            coverage.values.insert(coverage.values.end(), row, row + kWidth);  // alpha is coverage
+        }
+        return coverage;
+    }
+
+private:
+    int stride() const { return cairo_image_surface_get_stride(surface_); }
+
+    cairo_surface_t* surface_;
+    cairo_t* cairo_;
+};
+
+}  // namespace
+
+std::vector<PrimitiveEntry> cairoPrimitives() {
+    const std::string version = std::string("cairo ") + cairo_version_string();
+    return {{{"cairo", PrimitiveKind::Library, version, false},
+             [] { return std::make_unique<CairoPrimitive>(false); }},
+            {{"cairo-aa", PrimitiveKind::Library, version, true},
+             [] { return std::make_unique<CairoPrimitive>(true); }}};
+}
+
+}  // namespace zembrat

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zembrat {
+
+// A segment between two pixels, given by their whole coordinates.
+struct Segment {
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+};
+
+// How much of each pixel a primitive's line covers, 0 (untouched) to 255, row by row.
+struct Coverage {
+    int width;
+    int height;
+    std::vector<std::uint8_t> values;
+
+    std::uint8_t at(int x, int y) const {
+        return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// A line primitive drawing into a raster of its own, the way its library is usually called:
+// the colour and everything else that a program sets once is set when it is made.
+class LinePrimitive {
+public:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 256;
+
+    virtual ~LinePrimitive() = default;
+
+    // One line: what a sweep times. The segment lies inside the raster.
+    virtual void draw(const Segment& segment) = 0;
+    // Every pixel back to the background.
+    virtual void clear() = 0;
+    virtual Coverage coverage() const = 0;
+};
+
+enum class PrimitiveKind { Method, Yardstick, Library };
+
+struct PrimitiveInfo {
+    std::string name;  // as --primitives takes it
+    PrimitiveKind kind;
+    std::string libraryVersion;  // empty for our own code
+    bool antialiased;
+};
+
+struct PrimitiveEntry {
+    PrimitiveInfo info;
+    std::function<std::unique_ptr<LinePrimitive>()> make;
+};
+
+// Every primitive this build has: our methods, the yardstick, then the libraries found when it
+// was configured.
+std::vector<PrimitiveEntry> availablePrimitives();
+
+// Every name a build can have, in that order.
+const std::vector<std::string>& allPrimitiveNames();
+
+}  // namespace zembrat

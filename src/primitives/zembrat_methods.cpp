@@ -1,0 +1,89 @@
+// The window's three methods, and the plain loop they are held against, each on an indexed
+// surface of the sweep's size.
+#include <algorithm>
+
+#include "bench/line_methods.h"
+#include "bench/benchmark.h"
+#include "primitives/line_primitive.h"
+#include "primitives/plain_integer_line.h"
+#include "primitives/entries.h"
+
+namespace zembrat {
+
+namespace {
+
+constexpr std::uint8_t kBackground = 255;
+
+class SurfacePrimitive : public LinePrimitive {
+public:
+    SurfacePrimitive() { surface_.setUp(kWidth, kHeight); }
+
+    void clear() override { surface_.setUp(kWidth, kHeight); }
+
+    Coverage coverage() const override {
+        Coverage coverage{kWidth, kHeight, {}};
+        const auto pixels = surface_.pixels();
+        for (int y = 0; y < kHeight; ++y) {
+            const auto row = pixels.subspan(static_cast<std::size_t>(y * surface_.bytesPerRow()),
+                                            static_cast<std::size_t>(kWidth));
+            std::transform(row.begin(), row.end(), std::back_inserter(coverage.values),
+                           [](std::uint8_t index) { return index == kBackground ? 0 : 255; });
+        }
+        return coverage;
+    }
+
+protected:
+    DrawingSurface surface_;
+};
+
+// One repetition exactly as the window's run makes it: the method reads the shared segment.
+class MethodPrimitive : public SurfacePrimitive {
+public:
+    explicit MethodPrimitive(Method method) : draw_(lineMethod(method)) {}
+
+    void draw(const Segment& segment) override {
+        testSegment_ = {segment.x1, segment.y1, segment.x2, segment.y2};
+        draw_(surface_, testSegment_);
+    }
+
+private:
+    LineMethod draw_;
+    TestSegment testSegment_;
+};
+
+class PlainLoopPrimitive : public SurfacePrimitive {
+public:
+    PlainLoopPrimitive() : pixels_(surface_.row(0)), stride_(surface_.bytesPerRow()) {}
+
+    void clear() override {
+        SurfacePrimitive::clear();
+        pixels_ = surface_.row(0);
+    }
+
+    void draw(const Segment& s) override {
+        plainIntegerLine(pixels_, stride_, s.x1, s.y1, s.x2, s.y2, kDigitalColour);
+    }
+
+private:
+    std::uint8_t* pixels_;
+    int stride_;
+};
+
+PrimitiveEntry method(const char* name, Method method, std::string libraryVersion) {
+    return {{name, PrimitiveKind::Method, std::move(libraryVersion), false},
+            [method] { return std::make_unique<MethodPrimitive>(method); }};
+}
+
+}  // namespace
+
+std::vector<PrimitiveEntry> zembratPrimitives() {
+    return {
+        method("traditional", Method::Traditional, "AGG " ZEMBRAT_AGG_VERSION),
+        method("real", Method::Real, ""),
+        method("digital", Method::Digital, ""),
+        {{"plain", PrimitiveKind::Yardstick, "", false},
+         [] { return std::make_unique<PlainLoopPrimitive>(); }},
+    };
+}
+
+}  // namespace zembrat
