@@ -28,9 +28,8 @@ std::vector<PrimitiveEntry> availablePrimitives() {
 }
 
 const std::vector<std::string>& allPrimitiveNames() {
-    static const std::vector<std::string> names{"traditional", "real", "digital", "plain",
-                                                "cairo",       "cairo-aa", "qt",   "qt-aa",
-                                                "sdl2",        "gd"};
+    static const std::vector<std::string> names{"traditional", "real", "digital", "plain", "cairo",
+                                                "cairo-aa",    "qt",   "qt-aa",   "sdl2",  "gd"};
     return names;
 }
 

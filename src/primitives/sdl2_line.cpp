@@ -13,8 +13,8 @@ namespace {
 class Sdl2Primitive : public LinePrimitive {
 public:
     Sdl2Primitive()
-        : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888)),
+        : surface_(
+              SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
         if (renderer_ == nullptr) {
             SDL_FreeSurface(surface_);
@@ -45,9 +45,8 @@ public:
     Coverage coverage() const override {
         Coverage coverage{kWidth, kHeight, {}};
         for (int y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(
-                                                                  surface_->pixels) +
-                                                              y * surface_->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
             for (int x = 0; x < kWidth; ++x) {
                 const auto red = static_cast<std::uint8_t>((row[x] >> 16) & 0xFF);
                 coverage.values.push_back(static_cast<std::uint8_t>(255 - red));

@@ -2,11 +2,11 @@
 // surface of the sweep's size.
 #include <algorithm>
 
-#include "bench/line_methods.h"
 #include "bench/benchmark.h"
+#include "bench/line_methods.h"
+#include "primitives/entries.h"
 #include "primitives/line_primitive.h"
 #include "primitives/plain_integer_line.h"
-#include "primitives/entries.h"
 
 namespace zembrat {
 

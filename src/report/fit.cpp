@@ -56,8 +56,8 @@ FasterAbove fasterAbove(const CostFit& contender, const CostFit& other) {
     if (contender.perPixelNs >= other.perPixelNs) {
         // No faster as lines grow: it wins nowhere above a length, or everywhere if it wins
         // at the start and the lines never meet.
-        const bool parallelAndAhead = contender.perPixelNs == other.perPixelNs &&
-                                      contender.fixedNs < other.fixedNs;
+        const bool parallelAndAhead =
+            contender.perPixelNs == other.perPixelNs && contender.fixedNs < other.fixedNs;
         return {parallelAndAhead ? FasterAbove::Kind::Always : FasterAbove::Kind::Never};
     }
     const double crossing =

@@ -143,9 +143,7 @@ std::optional<double> widestIntervalPct(const std::vector<Row>& rows) {
         if (!interval) {
             return std::nullopt;
         }
-        const double middle = median(row.samplesMs);
-        const double halfWidth = std::max(middle - interval->low, interval->high - middle);
-        widest = std::max(widest, 100 * halfWidth / middle);
+        widest = std::max(widest, halfWidthPct(*interval, median(row.samplesMs)));
     }
     return widest;
 }

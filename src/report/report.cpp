@@ -75,17 +75,21 @@ void warnOfNoise(const Context& context, std::ostream& err) {
     }
 }
 
-Measurements measureWithProgress(Benchmark& benchmark, const MeasureSettings& settings,
-                                 std::ostream& err, bool showProgress) {
-    std::optional<ProgressBar> bar;
-    if (showProgress) {
-        bar.emplace(err);
-    }
-    return measure(benchmark, settings, [&bar](const ProgressState& state) {
+// Pins the process where asked, and records the machine as the runs find it.
+Context settleMachine(const std::optional<int>& cpu, std::ostream& err) {
+    pin(cpu);
+    Context context = gatherContext(cpu);
+    warnOfNoise(context, err);
+    return context;
+}
+
+// Shows each step on the bar, while there is one.
+Progress progressOn(std::optional<ProgressBar>& bar) {
+    return [&bar](const ProgressState& state) {
         if (bar) {
             bar->show(state);
         }
-    });
+    };
 }
 
 int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
@@ -93,15 +97,17 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool sh
     openIfAsked(output, options.outputPath, "--output");
     std::optional<OutputFile> png;
     openIfAsked(png, options.pngPath, "--png");
-    pin(options.cpu);
-    const Context context = gatherContext(options.cpu);
-    warnOfNoise(context, err);
+    const Context context = settleMachine(options.cpu, err);
 
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
-    const Measurements measurements =
-        measureWithProgress(benchmark, options.measure, err, showProgress);
+    std::optional<ProgressBar> bar;
+    if (showProgress) {
+        bar.emplace(err);
+    }
+    const Measurements measurements = measure(benchmark, options.measure, progressOn(bar));
+    bar.reset();
     const RunReport report{context, options.measure, measurements.rounds,
                            measurements.precisionReachedPct, summarise(measurements)};
     if (png) {
@@ -161,22 +167,14 @@ int sweepLab(const SweepOptions& options, std::ostream& out, std::ostream& err, 
     openIfAsked(plot, options.plotPath, "--plot");
     std::optional<OutputFile> pixels;
     openIfAsked(pixels, options.pixelsPath, "--pixels");
-    pin(options.cpu);
-    const Context context = gatherContext(options.cpu);
-    warnOfNoise(context, err);
+    const Context context = settleMachine(options.cpu, err);
 
-    std::vector<SweepResult> results;
-    {
-        std::optional<ProgressBar> bar;
-        if (showProgress) {
-            bar.emplace(err);
-        }
-        results = sweep(options.sweep, primitives, [&bar](const ProgressState& state) {
-            if (bar) {
-                bar->show(state);
-            }
-        });
+    std::optional<ProgressBar> bar;
+    if (showProgress) {
+        bar.emplace(err);
     }
+    std::vector<SweepResult> results = sweep(options.sweep, primitives, progressOn(bar));
+    bar.reset();
 #ifdef ZEMBRAT_HAVE_PLPLOT
     if (plot) {
         writeWhole(*plot, costChartPng(results));
@@ -185,8 +183,8 @@ int sweepLab(const SweepOptions& options, std::ostream& out, std::ostream& err, 
         writeWhole(*pixels, pixelPicturePng(primitives));
     }
 #endif
-    SweepSettings ran = options.sweep;
-    deliver(formatSweepReport({context, ran, std::move(results)}, options.format), output, out);
+    deliver(formatSweepReport({context, options.sweep, std::move(results)}, options.format), output,
+            out);
     return 0;
 }
 

@@ -21,14 +21,11 @@ std::string intervalEnd(const Result& result, double Interval::*end) {
     return result.ci95Ms ? shortest(*result.ci95Ms.*end) : "";
 }
 
-// The interval's wider side, in per cent of the median.
 std::string intervalText(const Result& result) {
     if (!result.ci95Ms) {
         return "n/a";
     }
-    const double halfWidth =
-        std::max(result.medianMs - result.ci95Ms->low, result.ci95Ms->high - result.medianMs);
-    return "±" + fixed(100 * halfWidth / result.medianMs, 1) + "%";
+    return "±" + fixed(halfWidthPct(*result.ci95Ms, result.medianMs), 1) + "%";
 }
 
 TextTable summaryTable(const RunReport& report) {

@@ -167,6 +167,10 @@ std::optional<Interval> medianInterval95(std::span<const double> samples) {
     return Interval{ordered[ranks->lower - 1], ordered[ranks->upper - 1]};
 }
 
+double halfWidthPct(const Interval& interval, double median) {
+    return 100 * std::max(median - interval.low, interval.high - median) / median;
+}
+
 double mannWhitneyPValue(std::span<const double> a, std::span<const double> b) {
     const double m = static_cast<double>(a.size());
     const double n = static_cast<double>(b.size());

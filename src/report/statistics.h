@@ -36,6 +36,9 @@ struct Interval {
 };
 std::optional<Interval> medianInterval95(std::span<const double> samples);
 
+// The interval's wider side from the median, in per cent of the median.
+double halfWidthPct(const Interval& interval, double median);
+
 // The two-sided p-value of the Mann-Whitney U test that the two samples come from the same
 // distribution. Exact where one sample has at most 8 values, neither has ties and the exact
 // distribution is small (at most 400 pairs); otherwise the normal approximation with tie and

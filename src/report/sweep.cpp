@@ -91,8 +91,8 @@ private:
 
     void runBatch(const Batch& batch, bool kept) {
         SweepPoint& point = results_[batch.primitive].points[batch.point];
-        const double ns =
-            timedBatch(*primitives_[batch.primitive], sweepSegment(point.length), batch.repetitions);
+        const double ns = timedBatch(*primitives_[batch.primitive], sweepSegment(point.length),
+                                     batch.repetitions);
         if (kept) {
             point.samplesNs.push_back(ns);
         }
@@ -120,9 +120,8 @@ private:
             }
             result.fit = fitCost(pixels, medians);
         }
-        const auto digital = std::find_if(results_.begin(), results_.end(), [](const auto& r) {
-            return r.info.name == "digital";
-        });
+        const auto digital = std::find_if(results_.begin(), results_.end(),
+                                          [](const auto& r) { return r.info.name == "digital"; });
         for (std::size_t i = 0; i < results_.size(); ++i) {
             SweepResult& result = results_[i];
             if (digital != results_.end() && &result != &*digital) {

@@ -29,7 +29,7 @@ inline constexpr Segment kAccuracySegment{50, 150, 450, 160};
 // One primitive at one length.
 struct SweepPoint {
     int length;
-    int pixels;  // of the ideal line: length + 1
+    int pixels;                     // of the ideal line: length + 1
     std::vector<double> samplesNs;  // ns per line, one batch a round
     double medianNs;
     std::optional<Interval> ci95Ns;

@@ -32,7 +32,8 @@ TextTable summaryTable(const SweepReport& report) {
                      {"accuracy on (50, 150)-(450, 160)", false}},
                     {}};
     for (const SweepResult& r : report.results) {
-        table.rows.push_back({r.info.name, r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
+        table.rows.push_back({r.info.name,
+                              r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
                               fixed(r.fit.fixedNs, 1), fixed(r.fit.perPixelNs, 3),
                               fixed(r.fit.r2, 4), fasterAboveText(r), accuracyText(r)});
     }
@@ -67,19 +68,20 @@ QJsonValue fasterAboveJson(const SweepResult& result) {
         return {};
     }
     const FasterAbove& above = *result.digitalFasterAbove;
-    return above.kind == FasterAbove::Kind::Length ? QJsonValue(above.length)
-                                                   : QJsonValue(QString::fromStdString(above.text()));
+    return above.kind == FasterAbove::Kind::Length
+               ? QJsonValue(above.length)
+               : QJsonValue(QString::fromStdString(above.text()));
 }
 
 QJsonObject resultJson(const SweepResult& r) {
     QJsonArray points;
     for (const SweepPoint& p : r.points) {
-        points.append(QJsonObject{
-            {"length", p.length},
-            {"pixels", p.pixels},
-            {"median_ns", p.medianNs},
-            {"ci95_low_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->low) : QJsonValue()},
-            {"ci95_high_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->high) : QJsonValue()}});
+        points.append(
+            QJsonObject{{"length", p.length},
+                        {"pixels", p.pixels},
+                        {"median_ns", p.medianNs},
+                        {"ci95_low_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->low) : QJsonValue()},
+                        {"ci95_high_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->high) : QJsonValue()}});
     }
     const Accuracy& a = r.accuracy;
     const bool aa = r.info.antialiased;
@@ -122,10 +124,9 @@ std::string json(const SweepReport& report) {
 
 std::string csv(const SweepReport& report) {
     TextTable table;
-    for (const char* name :
-         {"name", "kind", "library_version", "antialiased", "fixed_ns", "per_pixel_ns", "r2",
-          "digital_faster_above", "missing", "extra", "end_point_drawn", "touched",
-          "median_ns_by_length"}) {
+    for (const char* name : {"name", "kind", "library_version", "antialiased", "fixed_ns",
+                             "per_pixel_ns", "r2", "digital_faster_above", "missing", "extra",
+                             "end_point_drawn", "touched", "median_ns_by_length"}) {
         table.columns.push_back({name, false});
     }
     for (const SweepResult& r : report.results) {
@@ -135,14 +136,14 @@ std::string csv(const SweepReport& report) {
             medians += std::to_string(point.length) + ':' + shortest(point.medianNs);
         }
         const bool aa = r.info.antialiased;
-        table.rows.push_back(
-            {r.info.name, kindName(r.info.kind), r.info.libraryVersion, aa ? "true" : "false",
-             shortest(r.fit.fixedNs), shortest(r.fit.perPixelNs), shortest(r.fit.r2),
-             r.digitalFasterAbove ? r.digitalFasterAbove->text() : "",
-             aa ? "" : std::to_string(r.accuracy.missing),
-             aa ? "" : std::to_string(r.accuracy.extra),
-             r.accuracy.endPointDrawn ? "true" : "false", std::to_string(r.accuracy.touched),
-             medians});
+        table.rows.push_back({r.info.name, kindName(r.info.kind), r.info.libraryVersion,
+                              aa ? "true" : "false", shortest(r.fit.fixedNs),
+                              shortest(r.fit.perPixelNs), shortest(r.fit.r2),
+                              r.digitalFasterAbove ? r.digitalFasterAbove->text() : "",
+                              aa ? "" : std::to_string(r.accuracy.missing),
+                              aa ? "" : std::to_string(r.accuracy.extra),
+                              r.accuracy.endPointDrawn ? "true" : "false",
+                              std::to_string(r.accuracy.touched), medians});
     }
     return table.csv();
 }
@@ -173,8 +174,8 @@ std::string formatSweepReport(const SweepReport& report, Format format) {
             return csv(report);
         case Format::Markdown:
             return "## Zembrat line lab\n\n" + contextLine(report.context) + "\n\n" +
-                   summaryTable(report).markdown() + '\n' + mediansTable(report).markdown() +
-                   '\n' + note(report);
+                   summaryTable(report).markdown() + '\n' + mediansTable(report).markdown() + '\n' +
+                   note(report);
     }
     return {};
 }

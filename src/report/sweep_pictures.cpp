@@ -159,14 +159,16 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
     constexpr int kMargin = 24;
     constexpr int kLabel = 28;
     constexpr int kPanelsAcross = 2;
-    const int panelsDown = static_cast<int>((primitives.size() + kPanelsAcross - 1) / kPanelsAcross);
+    const int panelsDown =
+        static_cast<int>((primitives.size() + kPanelsAcross - 1) / kPanelsAcross);
     const int width = kPanelsAcross * (kPanelWidth + 2 * kMargin);
     const int height = panelsDown * (kPanelHeight + kLabel + kMargin) + kMargin;
     PngPage page(width, height);
     pladv(0);
 
     for (std::size_t i = 0; i < primitives.size(); ++i) {
-        const int left = static_cast<int>(i % kPanelsAcross) * (kPanelWidth + 2 * kMargin) + kMargin;
+        const int left =
+            static_cast<int>(i % kPanelsAcross) * (kPanelWidth + 2 * kMargin) + kMargin;
         const int top = static_cast<int>(i / kPanelsAcross) * (kPanelHeight + kLabel + kMargin) +
                         kMargin + kLabel;
         plvpor(double(left) / width, double(left + kPanelWidth) / width,
@@ -202,10 +204,10 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
         plcol0(kBlack);
         plwidth(1);
         plbox("bc", 0, 0, "bc", 0, 0);
-        const std::string label = primitives[i].info.name +
-                                  (primitives[i].info.libraryVersion.empty()
-                                       ? std::string()
-                                       : " (" + primitives[i].info.libraryVersion + ")");
+        const std::string label =
+            primitives[i].info.name + (primitives[i].info.libraryVersion.empty()
+                                           ? std::string()
+                                           : " (" + primitives[i].info.libraryVersion + ")");
         plmtex("t", 0.8, 0.0, 0.0, label.c_str());
     }
     return page.finish();

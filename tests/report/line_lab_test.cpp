@@ -53,12 +53,12 @@ TEST(CostFit, LengthAboveWhichOneIsFaster) {
         std::string expected;
     };
     const Case cases[] = {
-        {{10, 0.8, 1}, {2, 1.0, 1}, "39"},          // equal at 40 pixels: faster from 40 on
-        {{10, 0.8, 1}, {2.5, 1.0, 1}, "36"},        // equal at 37.5 pixels
-        {{1, 0.8, 1}, {2, 1.0, 1}, "always"},       // ahead from the start
-        {{1, 1.2, 1}, {2, 1.0, 1}, "never"},        // ahead only for short lines
-        {{5, 1.0, 1}, {2, 1.0, 1}, "never"},        // parallel, behind
-        {{1, 1.0, 1}, {2, 1.0, 1}, "always"},       // parallel, ahead
+        {{10, 0.8, 1}, {2, 1.0, 1}, "39"},        // equal at 40 pixels: faster from 40 on
+        {{10, 0.8, 1}, {2.5, 1.0, 1}, "36"},      // equal at 37.5 pixels
+        {{1, 0.8, 1}, {2, 1.0, 1}, "always"},     // ahead from the start
+        {{1, 1.2, 1}, {2, 1.0, 1}, "never"},      // ahead only for short lines
+        {{5, 1.0, 1}, {2, 1.0, 1}, "never"},      // parallel, behind
+        {{1, 1.0, 1}, {2, 1.0, 1}, "always"},     // parallel, ahead
         {{474, 0.25, 1}, {2, 0.375, 1}, "3775"},  // a large fixed cost needs a long line
     };
     for (const Case& c : cases) {
@@ -102,8 +102,11 @@ TEST(Accuracy, CountsHandMadePixelSets) {
         {"ideal, lower at ties", {{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 12}}, 0, 0, true},
         {"ideal, upper at ties", {{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}, 0, 0, true},
         {"end point left out", {{10, 10}, {11, 10}, {12, 11}, {13, 11}}, 1, 0, false},
-        {"both rows at a tie", {{10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {14, 12}},
-         0, 1, true},
+        {"both rows at a tie",
+         {{10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {14, 12}},
+         0,
+         1,
+         true},
         {"a stray pixel", {{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 12}, {40, 40}}, 0, 1, true},
         {"a row off", {{10, 11}, {11, 10}, {12, 11}, {13, 11}, {14, 12}}, 1, 1, true},
         {"nothing", {}, 5, 0, false},
@@ -167,8 +170,8 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
             // Antialiasing may shade a neighbour of the segment's box, nothing further.
             for (int y = 0; y < coverage.height; ++y) {
                 for (int x = 0; x < coverage.width; ++x) {
-                    const bool near = x >= s.x1 - 1 && x <= s.x2 + 1 && y >= s.y1 - 1 &&
-                                      y <= s.y2 + 1;
+                    const bool near =
+                        x >= s.x1 - 1 && x <= s.x2 + 1 && y >= s.y1 - 1 && y <= s.y2 + 1;
                     if (!near && coverage.at(x, y) != 0) {
                         ADD_FAILURE() << "pixel (" << x << ", " << y << ") far from the segment";
                         return;
