@@ -33,10 +33,12 @@ constexpr const char* kDescription =
     "reports the median with its 95% confidence interval and more for each; or compares two\n"
     "saved JSON reports.\n";
 
-constexpr const char* kFooter =
+constexpr const char* kRatioNote =
     "\nThe ratio of a result is the traditional median over its own in the same mode, so the\n"
     "traditional method is measured in every mode asked for, even when --method leaves it out\n"
-    "(it is then not reported).\n"
+    "(it is then not reported).\n";
+
+constexpr const char* kExitStatus =
     "\nExit status: 0 done; 1 a run failed, a result or file could not be written, or compare\n"
     "--fail-above found a slowdown; 2 a usage error or an unreadable report (nothing is run).\n";
 
@@ -207,7 +209,7 @@ std::string oneLine(std::string message) {
 
 Command parseCommandLine(std::span<const std::string> arguments) {
     CLI::App app(kDescription, "zembrat-report");
-    app.footer(kFooter);
+    app.footer(std::string(kRatioNote) + kExitStatus);
     app.set_version_flag("--version", std::string("zembrat-report ") + kVersion);
     app.require_subcommand(0, 1);
 
@@ -221,6 +223,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     CompareOptions compare;
     CLI::App* compareCommand = app.add_subcommand(
         "compare", "compare two JSON reports, method by method and mode by mode");
+    compareCommand->footer(kExitStatus);
     compareCommand->add_option("OLD", compare.oldPath, "the report to compare against")->required();
     compareCommand->add_option("NEW", compare.newPath, "the report to judge")->required();
     formatOption(*compareCommand, compare.format);
@@ -233,6 +236,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     SweepOptions sweep;
     CLI::App* sweepCommand = app.add_subcommand(
         "sweep", "the line lab: cost per line and per pixel of our methods and of 2D libraries");
+    sweepCommand->footer(kExitStatus);
     addSweepOptions(*sweepCommand, sweep);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -242,7 +246,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         const CLI::App* asked = sweepCommand->parsed()     ? sweepCommand
                                 : compareCommand->parsed() ? compareCommand
                                                            : &app;
-        return Information{asked->help()};
+        return Information{asked == &app ? app.help() : asked->help("zembrat-report")};
     } catch (const CLI::CallForVersion& version) {
         return Information{std::string(version.what()) + '\n'};
     } catch (const CLI::ArgumentMismatch& error) {
