@@ -23,19 +23,13 @@ int subpixelCentre(int coordinate) {
 
 }  // namespace
 
-// The surface's bytes as AGG sees them, kept while attached.
-struct Canvas::Renderer {
-    agg::rendering_buffer buffer;
-};
-
-Canvas::Canvas(const ColourTable& colours)
-    : renderer_(std::make_unique<Renderer>()), colours_(colours) {}
-
-Canvas::~Canvas() = default;
+Canvas::Canvas(const ColourTable& colours) : colours_(colours) {}
 
 void Canvas::attach(std::uint8_t* pixels, int width, int height, int bytesPerRow) {
-    renderer_->buffer.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                             bytesPerRow);
+    pixels_ = pixels;
+    width_ = width;
+    height_ = height;
+    bytesPerRow_ = bytesPerRow;
 }
 
 void Canvas::setPenColour(Rgb colour) {
@@ -61,7 +55,8 @@ void Canvas::lineTo(int x, int y) {
     // The whole renderer chain is made afresh for each line, a few stores, so that the clip box
     // and the pen live in locals. Held in longer-lived objects they could alias the bytes being
     // drawn, and every pixel reloaded them: long lines took twice as long as AGG on its own.
-    agg::rendering_buffer buffer = renderer_->buffer;
+    agg::rendering_buffer buffer(pixels_, static_cast<unsigned>(width_),
+                                 static_cast<unsigned>(height_), bytesPerRow_);
     PixelFormat pixels(buffer);
     BaseRenderer base(pixels);
     PrimitiveRenderer primitives(base);

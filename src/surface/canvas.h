@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,6 @@ public:
     using ChangeListener = std::function<void()>;
 
     explicit Canvas(const ColourTable& colours);
-    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -45,8 +43,11 @@ private:
     void coloursChanged() { penIndex_.reset(); }
     std::uint8_t penIndex();
 
-    struct Renderer;
-    std::unique_ptr<Renderer> renderer_;
+    // The surface's bytes, which AGG's renderers are set over for each line.
+    std::uint8_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int bytesPerRow_ = 0;
     const ColourTable& colours_;
     Rgb penColour_{0, 0, 0};
     std::optional<std::uint8_t> penIndex_;
