@@ -9,6 +9,18 @@ namespace zembrat {
 
 namespace {
 
+const char* kindName(PrimitiveKind kind) {
+    switch (kind) {
+        case PrimitiveKind::Method:
+            return "method";
+        case PrimitiveKind::Yardstick:
+            return "yardstick";
+        case PrimitiveKind::Library:
+            return "library";
+    }
+    return "unknown";
+}
+
 std::string accuracyText(const SweepResult& result) {
     const Accuracy& a = result.accuracy;
     if (result.info.antialiased) {
@@ -149,18 +161,6 @@ std::string csv(const SweepReport& report) {
 }
 
 }  // namespace
-
-const char* kindName(PrimitiveKind kind) {
-    switch (kind) {
-        case PrimitiveKind::Method:
-            return "method";
-        case PrimitiveKind::Yardstick:
-            return "yardstick";
-        case PrimitiveKind::Library:
-            return "library";
-    }
-    return "unknown";
-}
 
 std::string formatSweepReport(const SweepReport& report, Format format) {
     switch (format) {

@@ -20,6 +20,4 @@ std::string formatSweepReport(const SweepReport& report, Format format);
 // What --list prints: every primitive this build has, with its library's version.
 std::string primitiveList(const std::vector<PrimitiveEntry>& primitives);
 
-const char* kindName(PrimitiveKind kind);
-
 }  // namespace zembrat
