@@ -37,8 +37,14 @@ public:
 
     virtual ~LinePrimitive() = default;
 
-    // One line: what a sweep times. The segment lies inside the raster.
+    // One line. The segment lies inside the raster.
     virtual void draw(const Segment& segment) = 0;
+    // The same line this many times in a row: a sweep's timed batch.
+    virtual void drawRepeatedly(const Segment& segment, int repetitions) {
+        for (int i = 0; i < repetitions; ++i) {
+            draw(segment);
+        }
+    }
     // Every pixel back to the background.
     virtual void clear() = 0;
     virtual Coverage coverage() const = 0;

@@ -36,14 +36,19 @@ protected:
     DrawingSurface surface_;
 };
 
-// One repetition exactly as the window's run makes it: the method reads the shared segment.
+// Repetitions exactly as the window's run makes them: the shared segment is written once,
+// then the method draws it again and again, reading it as it goes.
 class MethodPrimitive : public SurfacePrimitive {
 public:
     explicit MethodPrimitive(Method method) : draw_(lineMethod(method)) {}
 
-    void draw(const Segment& segment) override {
+    void draw(const Segment& segment) override { drawRepeatedly(segment, 1); }
+
+    void drawRepeatedly(const Segment& segment, int repetitions) override {
         testSegment_ = {segment.x1, segment.y1, segment.x2, segment.y2};
-        draw_(surface_, testSegment_);
+        for (int i = 0; i < repetitions; ++i) {
+            draw_(surface_, testSegment_);
+        }
     }
 
 private:

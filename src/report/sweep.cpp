@@ -25,9 +25,7 @@ double nanosecondsSince(Clock::time_point start) {
 // ns per line of a batch of this many lines.
 double timedBatch(LinePrimitive& primitive, const Segment& segment, int repetitions) {
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < repetitions; ++i) {
-        primitive.draw(segment);
-    }
+    primitive.drawRepeatedly(segment, repetitions);
     return nanosecondsSince(start) / repetitions;
 }
 
