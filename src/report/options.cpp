@@ -42,10 +42,8 @@ constexpr const char* kExitStatus =
     "\nExit status: 0 done; 1 a run failed, a result or file could not be written, or compare\n"
     "--fail-above found a slowdown; 2 a usage error or an unreadable report (nothing is run).\n";
 
-// The run's options, kept to tell whether any was given to compare.
-struct RunFlags {
-    std::vector<CLI::Option*> all;
-};
+// Options added, kept to tell whether any of the run's was given to a subcommand.
+using Options = std::vector<CLI::Option*>;
 
 constexpr double kUnlimited = std::numeric_limits<double>::max();
 
@@ -85,7 +83,7 @@ public:
     explicit OptionAdder(CLI::App& app) : app_(app) {}
 
     CLI::Option* add(CLI::Option* option) {
-        flags_.all.push_back(option);
+        added_.push_back(option);
         return option;
     }
 
@@ -112,15 +110,15 @@ public:
     }
 
     CLI::App& app() { return app_; }
-    const RunFlags& flags() const { return flags_; }
+    const Options& added() const { return added_; }
 
 private:
     CLI::App& app_;
-    RunFlags flags_;
+    Options added_;
 };
 
-RunFlags addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>& methods,
-                       std::string& mode) {
+Options addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>& methods,
+                      std::string& mode) {
     MeasureSettings& measure = run.measure;
     OptionAdder options(app);
     options.rounds(measure.rounds, measure.warmup);
@@ -153,7 +151,7 @@ RunFlags addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>&
             ->check(CLI::Range(1, kMaxZoom))
             ->needs(png)
             ->option_text("N"));
-    return options.flags();
+    return options.added();
 }
 
 void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
@@ -181,6 +179,18 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
     app.add_flag("--list", sweep.list, "list the primitives this build has, and stop");
 }
 
+// Each method once, in the order first named; the names are checked already.
+std::vector<Method> methodsNamed(const std::vector<std::string>& names) {
+    std::vector<Method> methods;
+    for (const std::string& name : names) {
+        const Method method = *methodNamed(name);
+        if (std::find(methods.begin(), methods.end(), method) == methods.end()) {
+            methods.push_back(method);
+        }
+    }
+    return methods;
+}
+
 // Two lengths at the least, each once, shortest first: the fit needs two.
 std::vector<int> sweepLengths(std::vector<int> lengths) {
     std::sort(lengths.begin(), lengths.end());
@@ -191,8 +201,8 @@ std::vector<int> sweepLengths(std::vector<int> lengths) {
     return lengths;
 }
 
-bool anyGiven(const RunFlags& flags) {
-    return std::any_of(flags.all.begin(), flags.all.end(),
+bool anyGiven(const Options& options) {
+    return std::any_of(options.begin(), options.end(),
                        [](const CLI::Option* option) { return option->count() > 0; });
 }
 
@@ -216,7 +226,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     RunOptions run;
     std::vector<std::string> methods;
     std::string mode = "both";
-    const RunFlags runFlags = addRunOptions(app, run, methods, mode);
+    const Options runOptions = addRunOptions(app, run, methods, mode);
     CLI::App* runCommand = app.add_subcommand("run", "measure and report (the default)");
     runCommand->fallthrough();
 
@@ -258,28 +268,21 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     }
 
     if (sweepCommand->parsed()) {
-        if (anyGiven(runFlags)) {
+        if (anyGiven(runOptions)) {
             throw UsageError("give sweep its options after the word sweep (see sweep --help)");
         }
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         return sweep;
     }
     if (compareCommand->parsed()) {
-        if (anyGiven(runFlags)) {
+        if (anyGiven(runOptions)) {
             throw UsageError("compare takes only --format and --fail-above (see --help)");
         }
         return compare;
     }
     run.measure.modes = kModes.at(mode);
     if (!methods.empty()) {
-        run.measure.methods.clear();
-        for (const std::string& name : methods) {
-            const Method method = *methodNamed(name);
-            if (std::find(run.measure.methods.begin(), run.measure.methods.end(), method) ==
-                run.measure.methods.end()) {
-                run.measure.methods.push_back(method);
-            }
-        }
+        run.measure.methods = methodsNamed(methods);
     }
     return run;
 }

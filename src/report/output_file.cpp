@@ -35,6 +35,13 @@ void OutputFile::commit() {
     }
 }
 
+void OutputFile::commit(QByteArrayView bytes) {
+    if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
+        fail();
+    }
+    commit();
+}
+
 void OutputFile::fail() {
     throw WriteError("cannot write '" + path_ + "': " + file_.errorString().toStdString());
 }

@@ -24,6 +24,8 @@ public:
     QIODevice& device() { return file_; }
     // Throws WriteError; nothing appears at the path then.
     void commit();
+    // Writes the bytes and commits them. Throws WriteError.
+    void commit(QByteArrayView bytes);
 
 private:
     [[noreturn]] void fail();

@@ -42,19 +42,27 @@ void openIfAsked(std::optional<OutputFile>& file, const std::optional<std::strin
     }
 }
 
-// The results go to the --output file when there is one, else to standard output.
-void deliver(const std::string& text, std::optional<OutputFile>& file, std::ostream& out) {
-    if (file) {
-        if (file->device().write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size())) {
-            throw WriteError("cannot write the results");
-        }
-        file->commit();
-        return;
-    }
+void writeOut(const std::string& text, std::ostream& out) {
     if (!(out << text).flush()) {
         throw WriteError("cannot write the results to standard output");
     }
+}
+
+// The results go to the --output file when there is one, else to standard output.
+void deliver(const std::string& text, std::optional<OutputFile>& file, std::ostream& out) {
+    if (file) {
+        file->commit(text);
+    } else {
+        writeOut(text, out);
+    }
+}
+
+// A progress bar on the terminal while the runs go on, if one was asked for.
+std::optional<ProgressBar> progressBar(bool show, std::ostream& err) {
+    if (show) {
+        return std::optional<ProgressBar>(std::in_place, err);
+    }
+    return std::nullopt;
 }
 
 void pin(const std::optional<int>& cpu) {
@@ -102,10 +110,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err, bool sh
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
-    std::optional<ProgressBar> bar;
-    if (showProgress) {
-        bar.emplace(err);
-    }
+    std::optional<ProgressBar> bar = progressBar(showProgress, err);
     const Measurements measurements = measure(benchmark, options.measure, progressOn(bar));
     bar.reset();
     const RunReport report{context, options.measure, measurements.rounds,
@@ -145,18 +150,10 @@ void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& pa
 #endif
 }
 
-void writeWhole(OutputFile& file, const QByteArray& bytes) {
-    if (file.device().write(bytes) != bytes.size()) {
-        throw WriteError("cannot write the picture");
-    }
-    file.commit();
-}
-
 int sweepLab(const SweepOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
     const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
     if (options.list) {
-        std::optional<OutputFile> noFile;
-        deliver(primitiveList(primitives), noFile, out);
+        writeOut(primitiveList(primitives), out);
         return 0;
     }
     refuseWithoutPictures(options.plotPath, "--plot");
@@ -169,18 +166,15 @@ int sweepLab(const SweepOptions& options, std::ostream& out, std::ostream& err, 
     openIfAsked(pixels, options.pixelsPath, "--pixels");
     const Context context = settleMachine(options.cpu, err);
 
-    std::optional<ProgressBar> bar;
-    if (showProgress) {
-        bar.emplace(err);
-    }
+    std::optional<ProgressBar> bar = progressBar(showProgress, err);
     std::vector<SweepResult> results = sweep(options.sweep, primitives, progressOn(bar));
     bar.reset();
 #ifdef ZEMBRAT_HAVE_PLPLOT
     if (plot) {
-        writeWhole(*plot, costChartPng(results));
+        plot->commit(costChartPng(results));
     }
     if (pixels) {
-        writeWhole(*pixels, pixelPicturePng(primitives));
+        pixels->commit(pixelPicturePng(primitives));
     }
 #endif
     deliver(formatSweepReport({context, options.sweep, std::move(results)}, options.format), output,
@@ -195,8 +189,7 @@ int compare(const CompareOptions& options, std::ostream& out, std::ostream& err)
         throw ReportFileError("'" + options.oldPath + "' and '" + options.newPath +
                               "' have no method and mode in common");
     }
-    std::optional<OutputFile> noFile;
-    deliver(formatComparisons(comparisons, options.format), noFile, out);
+    writeOut(formatComparisons(comparisons, options.format), out);
     if (options.failAbovePct && slowerBeyond(comparisons, *options.failAbovePct)) {
         err << "zembrat-report: slower by more than " << *options.failAbovePct << "%\n";
         return kExitFailure;
@@ -215,8 +208,7 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
     try {
         const Command command = parseCommandLine(arguments);
         if (const auto* information = std::get_if<Information>(&command)) {
-            std::optional<OutputFile> noFile;
-            deliver(information->text, noFile, out);
+            writeOut(information->text, out);
             return 0;
         }
         if (const auto* options = std::get_if<CompareOptions>(&command)) {
