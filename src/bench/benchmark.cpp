@@ -4,37 +4,46 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "bench/errors.h"
 #include "bench/line_methods.h"
-#include "bench/result_text.h"
 
 namespace zembrat {
 
 namespace {
 
-// Deliberately not 86400000: the extended value nearest to 1 / 1.1574E-8, so N ms of clock
-// show as N + N / 156249.
-constexpr long double kElapsedToMs = 86400552.9635389666509581729770L;
-
 constexpr std::int32_t kLongRepetitions = 10000;
 constexpr std::int32_t kShortRepetitions = 100000;
 
-struct Plans {
+// Everything the program knows of a method, in one row.
+struct MethodRow {
+    Method method;
+    const char* name;
+    LineMethod draw;
     RunPlan longLines;
     RunPlan shortLines;
 };
 
-Plans plansOf(Method method) {
-    switch (method) {
-        case Method::Traditional:
-            return {{{50, 50, 450, 60}, kLongRepetitions}, {{50, 75, 60, 76}, kShortRepetitions}};
-        case Method::Real:
-            return {{{50, 100, 450, 110}, kLongRepetitions},
-                    {{50, 125, 60, 126}, kShortRepetitions}};
-        case Method::Digital:
-            return {{{50, 150, 450, 160}, kLongRepetitions},
-                    {{50, 175, 60, 176}, kShortRepetitions}};
-    }
-    throw std::invalid_argument("unknown line method");
+constexpr std::array<MethodRow, kMethods.size()> kMethodRows{{
+    {Method::Traditional,
+     "traditional",
+     drawTraditionalLine,
+     {{50, 50, 450, 60}, kLongRepetitions},
+     {{50, 75, 60, 76}, kShortRepetitions}},
+    {Method::Real,
+     "real",
+     drawRealLine,
+     {{50, 100, 450, 110}, kLongRepetitions},
+     {{50, 125, 60, 126}, kShortRepetitions}},
+    {Method::Digital,
+     "digital",
+     drawDigitalLine,
+     {{50, 150, 450, 160}, kLongRepetitions},
+     {{50, 175, 60, 176}, kShortRepetitions}},
+}};
+
+// The enumerators are the table's indices.
+constexpr const MethodRow& rowOf(Method method) {
+    return kMethodRows.at(static_cast<std::size_t>(method));
 }
 
 bool liesInside(const TestSegment& segment, const DrawingSurface& surface) {
@@ -58,27 +67,32 @@ long double elapsedDays(const Real6& start, const Real6& end) {
     return elapsed < 0 ? elapsed + 1 : elapsed;
 }
 
-std::string millisecondsTextOf(long double days) {
-    return millisecondsText(static_cast<std::int32_t>(days * kElapsedToMs));
-}
-
 }  // namespace
 
+static_assert(std::ranges::all_of(kMethodRows, [](const MethodRow& row) {
+    return rowOf(row.method).method == row.method;
+}));
+
+const char* methodName(Method method) {
+    return rowOf(method).name;
+}
+
+std::optional<Method> methodNamed(std::string_view name) {
+    const auto row = std::ranges::find(kMethodRows, name, &MethodRow::name);
+    return row == kMethodRows.end() ? std::nullopt : std::optional(row->method);
+}
+
+const char* modeName(bool shortLines) {
+    return shortLines ? "short" : "long";
+}
+
 RunPlan runPlan(Method method, bool shortLines) {
-    const Plans plans = plansOf(method);
-    return shortLines ? plans.shortLines : plans.longLines;
+    const MethodRow& row = rowOf(method);
+    return shortLines ? row.shortLines : row.longLines;
 }
 
 LineMethod lineMethod(Method method) {
-    switch (method) {
-        case Method::Traditional:
-            return drawTraditionalLine;
-        case Method::Real:
-            return drawRealLine;
-        case Method::Digital:
-            return drawDigitalLine;
-    }
-    throw std::invalid_argument("unknown line method");
+    return rowOf(method).draw;
 }
 
 std::int32_t pixelsPerRepetition(Method method, const TestSegment& segment) {
@@ -110,10 +124,12 @@ RunResult Benchmark::run(Method method, bool shortLines) {
     const long double elapsed = elapsedDays(start, end);
     if (method == Method::Traditional) {
         traditionalTime_ = Real6::fromExtended(elapsed);
-        return {millisecondsTextOf(traditionalTime_.toExtended()), std::nullopt};
+        return {traditionalTime_.toExtended(), std::nullopt};
     }
-    return {millisecondsTextOf(elapsed),
-            elapsed > 0 ? ratioText(traditionalTime_.toExtended() / elapsed) : kInfinityText};
+    if (elapsed > 0) {
+        return {elapsed, traditionalTime_.toExtended() / elapsed};
+    }
+    return {elapsed, std::nullopt};
 }
 
 Real6 Benchmark::readClock() const {

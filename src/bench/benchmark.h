@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
-#include <string>
+#include <string_view>
 
 #include "bench/clock.h"
 #include "bench/real6.h"
@@ -13,6 +13,12 @@
 namespace zembrat {
 
 enum class Method { Traditional, Real, Digital };
+inline constexpr std::array kMethods{Method::Traditional, Method::Real, Method::Digital};
+
+// The names the report and the lab know the methods and modes by.
+const char* methodName(Method method);
+std::optional<Method> methodNamed(std::string_view name);
+const char* modeName(bool shortLines);
 
 // The segment and repetition count of one method in one mode. Each method draws in its own
 // band: traditional in rows 50 to 76, real in 100 to 126, digital in 150 to 176.
@@ -33,30 +39,25 @@ LineMethod lineMethod(Method method);
 // Pixels that one repetition writes (the traditional line leaves its end point out).
 std::int32_t pixelsPerRepetition(Method method, const TestSegment& segment);
 
+// What one run measured, unworded.
 struct RunResult {
-    std::string milliseconds;
-    std::optional<std::string> ratio;  // none for the traditional method
-};
-
-// A real or digital run whose segment does not lie inside the surface: those methods write
-// unchecked, so the run refuses before drawing anything.
-class SegmentOutsideSurface : public std::runtime_error {
-public:
-    SegmentOutsideSurface(const TestSegment& segment, const DrawingSurface& surface);
+    // End reading minus start reading, in days; for a traditional run, as it was stored in
+    // the six-byte traditional time.
+    long double elapsedDays;
+    // Real and digital runs: the last traditional time over this run's, none when this run
+    // took no measurable time. None for a traditional run, which has no ratio.
+    std::optional<long double> ratio;
 };
 
 // Runs the methods on one surface: draws a method's segment as often as its plan says between
-// two clock readings, and words the elapsed time and the speed ratio against the last
-// traditional run.
+// two clock readings, and keeps the last traditional run's time for the ratios of the others.
 class Benchmark {
 public:
     explicit Benchmark(DrawingSurface& surface, Clock clock = steadyTimeOfDay());
 
+    // Throws SegmentOutsideSurface (bench/errors.h) before reading the clock when a real or
+    // digital segment does not fit the surface.
     RunResult run(Method method, bool shortLines);
-
-    const TestSegment& testSegment() const { return testSegment_; }
-    // The elapsed days of the last traditional run; zero before the first.
-    const Real6& traditionalTime() const { return traditionalTime_; }
 
 private:
     Real6 readClock() const;

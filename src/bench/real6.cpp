@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "bench/errors.h"
+
 namespace zembrat {
 
 namespace {

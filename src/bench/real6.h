@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 
 namespace zembrat {
 
@@ -12,17 +11,12 @@ struct Real6 {
     std::array<std::uint8_t, 6> bytes{};
 
     // Rounds to 40 significant bits, halfway away from zero; too small gives zero.
-    // Throws EOverflow when the value is too large (or not a number).
+    // Throws EOverflow (bench/errors.h) when the value is too large (or not a number).
     static Real6 fromExtended(long double value);
     // Exact.
     long double toExtended() const;
 
     friend bool operator==(const Real6&, const Real6&) = default;
-};
-
-class EOverflow : public std::runtime_error {
-public:
-    EOverflow() : std::runtime_error("Floating point overflow") {}
 };
 
 }  // namespace zembrat

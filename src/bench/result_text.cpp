@@ -6,6 +6,10 @@ namespace zembrat {
 
 namespace {
 
+// Deliberately not 86400000: the extended value nearest to 1 / 1.1574E-8, so N ms of clock
+// show as N + N / 156249.
+constexpr long double kElapsedToMs = 86400552.9635389666509581729770L;
+
 constexpr int kDecimals = 5;
 constexpr long double kExpansionScale = 1e17L;
 constexpr int kExpansionExponent = -17;
@@ -68,6 +72,15 @@ std::string ratioText(long double ratio) {
         digits.insert(0, 1, '-');
     }
     return digits;
+}
+
+RunTexts runTexts(Method method, const RunResult& result) {
+    const std::string milliseconds =
+        millisecondsText(static_cast<std::int32_t>(result.elapsedDays * kElapsedToMs));
+    if (method == Method::Traditional) {
+        return {milliseconds, std::nullopt};
+    }
+    return {milliseconds, result.ratio ? ratioText(*result.ratio) : kInfinityText};
 }
 
 }  // namespace zembrat

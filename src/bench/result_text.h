@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "bench/benchmark.h"
 
 namespace zembrat {
 
@@ -15,5 +18,14 @@ std::string millisecondsText(std::int32_t milliseconds);
 // two roundings: first to an 18-digit decimal expansion, ties to even, then to five decimals,
 // half away from zero; so 0.123455, stored just below the halfway point, shows as 0.12346.
 std::string ratioText(long double ratio);
+
+// A run as the window shows it: the milliseconds field, then the ratio field of the methods
+// that have one.
+struct RunTexts {
+    std::string milliseconds;
+    std::optional<std::string> ratio;
+};
+
+RunTexts runTexts(Method method, const RunResult& result);
 
 }  // namespace zembrat

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "primitives/entries.h"
+#include "primitives/errors.h"
 
 namespace zembrat {
 
@@ -15,6 +16,13 @@ public:
     explicit CairoPrimitive(bool antialiased)
         : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight)),
           cairo_(cairo_create(surface_)) {
+        // Cairo hands back objects in an error state rather than null; the context carries
+        // the surface's error on.
+        if (const cairo_status_t status = cairo_status(cairo_); status != CAIRO_STATUS_SUCCESS) {
+            cairo_destroy(cairo_);
+            cairo_surface_destroy(surface_);
+            throw PrimitiveSetUpError("cairo", cairo_status_to_string(status));
+        }
         cairo_set_antialias(cairo_, antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_set_line_width(cairo_, 1);
         cairo_set_source_rgba(cairo_, 0, 0, 0, 1);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "primitives/entries.h"
+#include "primitives/errors.h"
 
 namespace zembrat {
 
@@ -13,7 +14,7 @@ class GdPrimitive : public LinePrimitive {
 public:
     GdPrimitive() : image_(gdImageCreate(kWidth, kHeight)) {
         if (image_ == nullptr) {
-            throw std::runtime_error("GD could not make a palette image");
+            throw PrimitiveSetUpError("GD", "no palette image");
         }
         white_ = gdImageColorAllocate(image_, 255, 255, 255);
         black_ = gdImageColorAllocate(image_, 0, 0, 0);

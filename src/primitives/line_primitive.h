@@ -51,6 +51,7 @@ public:
 };
 
 enum class PrimitiveKind { Method, Yardstick, Library };
+const char* kindName(PrimitiveKind kind);
 
 struct PrimitiveInfo {
     std::string name;  // as --primitives takes it

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "primitives/entries.h"
+#include "primitives/errors.h"
 
 namespace zembrat {
 
@@ -18,7 +19,7 @@ public:
           renderer_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
         if (renderer_ == nullptr) {
             SDL_FreeSurface(surface_);
-            throw std::runtime_error(std::string("SDL2 software renderer: ") + SDL_GetError());
+            throw PrimitiveSetUpError("SDL2", SDL_GetError());
         }
         clear();
     }

@@ -12,8 +12,6 @@ namespace zembrat {
 
 namespace {
 
-constexpr std::uint8_t kBackground = 255;
-
 class SurfacePrimitive : public LinePrimitive {
 public:
     SurfacePrimitive() { surface_.setUp(kWidth, kHeight); }
@@ -27,7 +25,7 @@ public:
             const auto row = pixels.subspan(static_cast<std::size_t>(y * surface_.bytesPerRow()),
                                             static_cast<std::size_t>(kWidth));
             std::transform(row.begin(), row.end(), std::back_inserter(coverage.values),
-                           [](std::uint8_t index) { return index == kBackground ? 0 : 255; });
+                           [](std::uint8_t index) { return index == kBackgroundIndex ? 0 : 255; });
         }
         return coverage;
     }
@@ -74,8 +72,8 @@ private:
     int stride_;
 };
 
-PrimitiveEntry method(const char* name, Method method, std::string libraryVersion) {
-    return {{name, PrimitiveKind::Method, std::move(libraryVersion), false},
+PrimitiveEntry method(Method method, std::string libraryVersion) {
+    return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion), false},
             [method] { return std::make_unique<MethodPrimitive>(method); }};
 }
 
@@ -83,9 +81,9 @@ PrimitiveEntry method(const char* name, Method method, std::string libraryVersio
 
 std::vector<PrimitiveEntry> zembratPrimitives() {
     return {
-        method("traditional", Method::Traditional, "AGG " ZEMBRAT_AGG_VERSION),
-        method("real", Method::Real, ""),
-        method("digital", Method::Digital, ""),
+        method(Method::Traditional, "AGG " ZEMBRAT_AGG_VERSION),
+        method(Method::Real, ""),
+        method(Method::Digital, ""),
         {{"plain", PrimitiveKind::Yardstick, "", false},
          [] { return std::make_unique<PlainLoopPrimitive>(); }},
     };

@@ -3,8 +3,9 @@
 #include <QJsonArray>
 #include <algorithm>
 
-#include "report/statistics.h"
-#include "report/text_table.h"
+#include "measure/statistics.h"
+#include "measure/text_table.h"
+#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -66,7 +67,7 @@ std::string json(const std::vector<Comparison>& comparisons) {
                                  {"p_value", c.pValue},
                                  {"verdict", QString::fromStdString(c.verdict)}});
     }
-    return jsonText({{"schema", kSchema}, {"comparison", array}});
+    return jsonText(document(kComparisonDocument, {{"comparison", array}}));
 }
 
 constexpr const char* kNote =
@@ -106,7 +107,7 @@ std::string formatComparisons(const std::vector<Comparison>& comparisons, Format
         case Format::Markdown:
             return comparisonTable(comparisons).markdown() + kNote;
     }
-    return {};
+    unreachable();
 }
 
 }  // namespace zembrat

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "report/options.h"
+#include "measure/format.h"
 #include "report/report_json.h"
 
 namespace zembrat {
+
+inline constexpr DocumentKind kComparisonDocument{"comparison", 2};
 
 // One method in one mode, as two reports measured it.
 struct Comparison {

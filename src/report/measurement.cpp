@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
-#include "report/statistics.h"
+#include "measure/statistics.h"
 
 namespace zembrat {
 
 namespace {
-
-using Seconds = std::chrono::duration<double>;
 
 double timedRunMs(Benchmark& benchmark, Method method, bool shortLines) {
     const auto start = std::chrono::steady_clock::now();
@@ -20,15 +19,10 @@ double timedRunMs(Benchmark& benchmark, Method method, bool shortLines) {
 
 // Every row a round runs: the listed methods, and the traditional method wherever it is not
 // listed, since the ratios need it.
-struct Plan {
-    std::vector<Row> rows;
-    std::vector<Row> unlistedTraditional;
-};
-
-Plan planOf(const MeasureSettings& settings) {
-    Plan plan;
-    const bool listed = std::find(settings.methods.begin(), settings.methods.end(),
-                                  Method::Traditional) != settings.methods.end();
+Measurements planOf(const MeasureSettings& settings) {
+    Measurements plan;
+    const bool listed =
+        std::ranges::find(settings.methods, Method::Traditional) != settings.methods.end();
     for (const bool shortLines : settings.modes) {
         if (!listed) {
             plan.unlistedTraditional.push_back({Method::Traditional, shortLines, {}});
@@ -40,90 +34,30 @@ Plan planOf(const MeasureSettings& settings) {
     return plan;
 }
 
-class RoundRunner {
-public:
-    RoundRunner(Benchmark& benchmark, const MeasureSettings& settings, const Progress& progress)
-        : benchmark_(benchmark), settings_(settings), progress_(progress) {}
-
-    // One round of every row; warm-up rounds keep no samples.
-    void run(Plan& plan, int round) {
-        const bool warmup = round <= settings_.warmup;
-        std::vector<Row*> rows;
-        for (Row& row : plan.unlistedTraditional) {
+// The rows a round runs, in the order it runs them.
+std::vector<Row*> rowsOf(Measurements& plan) {
+    std::vector<Row*> rows;
+    for (std::vector<Row>* group : {&plan.unlistedTraditional, &plan.rows}) {
+        for (Row& row : *group) {
             rows.push_back(&row);
         }
-        for (Row& row : plan.rows) {
-            rows.push_back(&row);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            Row& row = *rows[i];
-            const double ms = timedRunMs(benchmark_, row.method, row.shortLines);
-            if (!warmup) {
-                row.samplesMs.push_back(ms);
-            }
-            report(round, row, (static_cast<double>(i) + 1) / static_cast<double>(rows.size()));
-        }
     }
+    return rows;
+}
 
-    double elapsedS() const { return Seconds(std::chrono::steady_clock::now() - start_).count(); }
-
-    int plannedRounds(int roundsDone, double fractionOfRound) const {
-        const int fixed = settings_.warmup + settings_.rounds;
-        if (!settings_.precisionPct) {
-            return fixed;
-        }
-        const double perRound = elapsedS() / (roundsDone - 1 + fractionOfRound);
-        const int affordable = static_cast<int>(settings_.timeLimitS / perRound);
-        return std::clamp(affordable, fixed, settings_.warmup + kMaxRounds);
+std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows) {
+    std::vector<Task> tasks;
+    for (const Row* row : rows) {
+        tasks.push_back({std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
+                         [&benchmark, method = row->method, shortLines = row->shortLines] {
+                             return timedRunMs(benchmark, method, shortLines);
+                         },
+                         {}});
     }
-
-private:
-    void report(int round, const Row& row, double fractionOfRound) const {
-        const int planned = plannedRounds(round, fractionOfRound);
-        const double done = (round - 1 + fractionOfRound) / planned;
-        const double elapsed = elapsedS();
-        progress_({round, settings_.warmup, planned,
-                   std::string(methodName(row.method)) + ' ' + modeName(row.shortLines), done,
-                   elapsed / done - elapsed});
-    }
-
-    Benchmark& benchmark_;
-    const MeasureSettings& settings_;
-    const Progress& progress_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-bool precise(const MeasureSettings& settings, const std::vector<Row>& rows) {
-    const std::optional<double> widest = widestIntervalPct(rows);
-    return widest && *widest <= *settings.precisionPct;
+    return tasks;
 }
 
 }  // namespace
-
-const char* methodName(Method method) {
-    switch (method) {
-        case Method::Traditional:
-            return "traditional";
-        case Method::Real:
-            return "real";
-        case Method::Digital:
-            return "digital";
-    }
-    return "unknown";
-}
-
-const char* modeName(bool shortLines) {
-    return shortLines ? "short" : "long";
-}
-
-std::optional<Method> methodNamed(const std::string& name) {
-    for (const Method method : {Method::Traditional, Method::Real, Method::Digital}) {
-        if (name == methodName(method)) {
-            return method;
-        }
-    }
-    return std::nullopt;
-}
 
 const Row* traditionalRow(const Measurements& measurements, bool shortLines) {
     for (const std::vector<Row>* rows : {&measurements.rows, &measurements.unlistedTraditional}) {
@@ -150,26 +84,28 @@ std::optional<double> widestIntervalPct(const std::vector<Row>& rows) {
 
 Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
                      const Progress& progress) {
-    Plan plan = planOf(settings);
-    RoundRunner runner(benchmark, settings, progress);
-    int round = 1;
-    for (; round <= settings.warmup + settings.rounds; ++round) {
-        runner.run(plan, round);
-    }
-    if (settings.precisionPct) {
-        // No round is begun that would likely end past the time limit.
-        const auto roomForARound = [&] {
-            const double elapsed = runner.elapsedS();
-            return elapsed + elapsed / (round - 1) <= settings.timeLimitS;
-        };
-        while (!precise(settings, plan.rows) && round - settings.warmup <= kMaxRounds &&
-               roomForARound()) {
-            runner.run(plan, round++);
+    Measurements measurements = planOf(settings);
+    const std::vector<Row*> rows = rowsOf(measurements);
+    std::vector<Task> tasks = tasksOf(benchmark, rows);
+    const auto collect = [&] {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i]->samplesMs = tasks[i].samples;
         }
+    };
+    const RoundPlan plan{settings.warmup, settings.rounds,
+                         settings.precisionPct ? std::optional(settings.timeLimitS) : std::nullopt};
+    // Rounds go on while any listed row's interval is wider than asked.
+    const auto imprecise = [&] {
+        collect();
+        const std::optional<double> widest = widestIntervalPct(measurements.rows);
+        return !widest || *widest > *settings.precisionPct;
+    };
+    measurements.rounds = RoundRunner(plan, tasks, progress).run(imprecise);
+    collect();
+    if (settings.precisionPct) {
+        measurements.precisionReachedPct = widestIntervalPct(measurements.rows);
     }
-    const int rounds = round - 1 - settings.warmup;
-    return {plan.rows, plan.unlistedTraditional, rounds,
-            settings.precisionPct ? widestIntervalPct(plan.rows) : std::nullopt};
+    return measurements;
 }
 
 }  // namespace zembrat

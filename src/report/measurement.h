@@ -1,33 +1,24 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "bench/benchmark.h"
+#include "measure/rounds.h"
 
 namespace zembrat {
-
-const char* methodName(Method method);
-const char* modeName(bool shortLines);
-// The method of that name; none for any other name.
-std::optional<Method> methodNamed(const std::string& name);
 
 // What to measure and for how long.
 struct MeasureSettings {
     int rounds = 5;
     int warmup = 1;
-    std::vector<Method> methods{Method::Traditional, Method::Real, Method::Digital};
+    std::vector<Method> methods{kMethods.begin(), kMethods.end()};
     std::vector<bool> modes{false, true};  // short lines?
     // Rounds are added until every median's 95% interval lies within this many per cent of
     // it, or the time limit is reached.
     std::optional<double> precisionPct;
     double timeLimitS = 30;
 };
-
-inline constexpr int kMaxRounds = 10000;
 
 // The timed runs of one method in one mode.
 struct Row {
@@ -43,19 +34,8 @@ struct Measurements {
     std::optional<double> precisionReachedPct;  // the widest interval's half-width, if any
 };
 
-// Where the measurement stands, after each run.
-struct ProgressState {
-    int round;          // from 1; warm-up rounds come first
-    int warmup;         // how many of the rounds are warm-up
-    int plannedRounds;  // warm-up and measured; in precision mode, as many as the time allows
-    std::string row;    // "real short"
-    double fractionDone;
-    double secondsLeft;
-};
-using Progress = std::function<void(const ProgressState&)>;
-
-// Runs the methods round after round, each round every method in every mode, so that drift in
-// the machine's speed spreads over all of them. Each run is timed with a monotonic clock.
+// Runs the methods round after round, each round every method in every mode. Each run is timed
+// with a monotonic clock, around the run alone.
 Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
                      const Progress& progress);
 

@@ -8,27 +8,6 @@ namespace zembrat {
 
 namespace {
 
-template <typename T>
-QJsonValue orNull(const std::optional<T>& value) {
-    return value ? QJsonValue(*value) : QJsonValue();
-}
-
-QJsonValue orNull(const std::optional<std::string>& value) {
-    return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
-}
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
-QJsonArray numbers(const std::vector<double>& values) {
-    QJsonArray array;
-    for (const double value : values) {
-        array.append(value);
-    }
-    return array;
-}
-
 QJsonObject settingsJson(const MeasureSettings& settings) {
     QJsonArray methods;
     for (const Method method : settings.methods) {
@@ -67,8 +46,26 @@ QJsonObject resultJson(const Result& result) {
 }
 
 [[noreturn]] void notAReport(const std::string& path, const std::string& fault) {
-    throw ReportFileError("'" + path + "' is not a zembrat-report JSON report of schema " +
-                          std::to_string(kSchema) + ": " + fault);
+    throw ReportFileError("'" + path + "' is not a zembrat-report JSON run report of schema " +
+                          std::to_string(kRunReportDocument.schema) + ": " + fault);
+}
+
+// Which document of which schema the file says it is; a run report written before documents
+// named themselves says only its schema.
+void checkKind(const std::string& path, const QJsonDocument& document) {
+    if (!document.isObject()) {
+        notAReport(path, "not a JSON object");
+    }
+    const QJsonValue kind = document["document"];
+    const QJsonValue schema = document["schema"];
+    const std::string schemaText =
+        schema.isDouble() ? "schema " + std::to_string(schema.toInt()) : "no schema";
+    if (!kind.isUndefined() && kind.toString() != QString::fromLatin1(kRunReportDocument.name)) {
+        notAReport(path, "it is a " + kind.toString().toStdString() + " document of " + schemaText);
+    }
+    if (schema.toInt(-1) != kRunReportDocument.schema) {
+        notAReport(path, "it has " + schemaText);
+    }
 }
 
 SavedResult savedResult(const std::string& path, const QJsonValue& value) {
@@ -96,33 +93,14 @@ SavedResult savedResult(const std::string& path, const QJsonValue& value) {
 
 }  // namespace
 
-QJsonObject contextJson(const Context& context) {
-    return {{"version", text(context.version)},
-            {"date", text(context.date)},
-            {"cpu", text(context.cpu)},
-            {"cores", context.cores},
-            {"kernel", text(context.kernel)},
-            {"compiler", text(context.compiler)},
-            {"build_type", text(context.buildType)},
-            {"qt", text(context.qt)},
-            {"governor", orNull(context.governor)},
-            {"load_average", context.loadAverage},
-            {"pinned_cpu", orNull(context.pinnedCpu)}};
-}
-
 QJsonObject runReportJson(const RunReport& report) {
     QJsonArray results;
     for (const Result& result : report.results) {
         results.append(resultJson(result));
     }
-    return {{"schema", kSchema},
-            {"context", contextJson(report.context)},
-            {"settings", settingsJson(report.settings)},
-            {"results", results}};
-}
-
-std::string jsonText(const QJsonObject& document) {
-    return QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
+    return document(kRunReportDocument, {{"context", contextJson(report.context)},
+                                         {"settings", settingsJson(report.settings)},
+                                         {"results", results}});
 }
 
 std::vector<SavedResult> readSavedResults(const std::string& path) {
@@ -135,9 +113,7 @@ std::vector<SavedResult> readSavedResults(const std::string& path) {
     if (error.error != QJsonParseError::NoError) {
         notAReport(path, "not JSON (" + error.errorString().toStdString() + ")");
     }
-    if (!document.isObject() || document["schema"].toInt(-1) != kSchema) {
-        notAReport(path, "no \"schema\": " + std::to_string(kSchema));
-    }
+    checkKind(path, document);
     if (!document["results"].isArray()) {
         notAReport(path, "no \"results\" array");
     }

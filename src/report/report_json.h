@@ -5,17 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "report/context.h"
+#include "measure/json.h"
 #include "report/results.h"
 
 namespace zembrat {
 
-inline constexpr int kSchema = 2;
+inline constexpr DocumentKind kRunReportDocument{"run", 2};
 
-QJsonObject contextJson(const Context& context);
 QJsonObject runReportJson(const RunReport& report);
-// Indented JSON text, ending in a newline.
-std::string jsonText(const QJsonObject& document);
 
 // A result as a saved report holds it, all that comparing two reports needs.
 struct SavedResult {
@@ -25,13 +22,14 @@ struct SavedResult {
     double medianMs;
 };
 
-// A file that is not a readable report of this schema; what() names the file and the fault.
+// A file that is not a readable run report of this schema; what() names the file and the
+// fault.
 class ReportFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The results of a saved JSON report. Throws ReportFileError.
+// The results of a saved JSON run report. Throws ReportFileError.
 std::vector<SavedResult> readSavedResults(const std::string& path);
 
 }  // namespace zembrat

@@ -14,21 +14,21 @@ Result summarise(const Row& row, double traditionalMedianMs) {
     const double medianMs = median(row.samplesMs);
     const double nsPerLine = medianMs * kNanosecondsPerMillisecond / plan.repetitions;
     const auto [minMs, maxMs] = std::minmax_element(row.samplesMs.begin(), row.samplesMs.end());
-    return {row.method,
-            row.shortLines,
-            plan.repetitions,
-            pixels,
-            row.samplesMs,
-            medianMs,
-            medianInterval95(row.samplesMs),
-            mean(row.samplesMs),
-            standardDeviation(row.samplesMs),
-            *minMs,
-            *maxMs,
-            outlierCount(row.samplesMs),
-            nsPerLine / pixels,
-            nsPerLine,
-            traditionalMedianMs / medianMs};
+    return {.method = row.method,
+            .shortLines = row.shortLines,
+            .repetitions = plan.repetitions,
+            .pixelsPerRepetition = pixels,
+            .samplesMs = row.samplesMs,
+            .medianMs = medianMs,
+            .ci95Ms = medianInterval95(row.samplesMs),
+            .meanMs = mean(row.samplesMs),
+            .stddevMs = standardDeviation(row.samplesMs),
+            .minMs = *minMs,
+            .maxMs = *maxMs,
+            .outliers = outlierCount(row.samplesMs),
+            .nsPerPixel = nsPerLine / pixels,
+            .nsPerLine = nsPerLine,
+            .ratio = traditionalMedianMs / medianMs};
 }
 
 }  // namespace

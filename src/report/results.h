@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "report/context.h"
+#include "measure/context.h"
+#include "measure/statistics.h"
 #include "report/measurement.h"
-#include "report/statistics.h"
 
 namespace zembrat {
 

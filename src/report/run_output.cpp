@@ -2,8 +2,9 @@
 
 #include <sstream>
 
+#include "measure/text_table.h"
 #include "report/report_json.h"
-#include "report/text_table.h"
+#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -116,7 +117,7 @@ std::string formatRunReport(const RunReport& report, Format format) {
         case Format::Markdown:
             return markdown(report);
     }
-    return {};
+    unreachable();
 }
 
 }  // namespace zembrat

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "report/options.h"
+#include "measure/format.h"
 #include "report/results.h"
 
 namespace zembrat {

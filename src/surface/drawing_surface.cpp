@@ -6,8 +6,6 @@ namespace zembrat {
 
 namespace {
 
-constexpr std::uint8_t kBackground = 255;
-
 int paddedToWords(int width) {
     return (width + 3) / 4 * 4;
 }
@@ -25,7 +23,7 @@ void DrawingSurface::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     bytesPerRow_ = paddedToWords(width_);
-    pixels_.assign(static_cast<std::size_t>(bytesPerRow_) * height_, kBackground);
+    pixels_.assign(static_cast<std::size_t>(bytesPerRow_) * height_, kBackgroundIndex);
     canvas_.attach(pixels_.data(), width_, height_, bytesPerRow_);
 }
 

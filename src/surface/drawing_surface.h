@@ -10,6 +10,9 @@
 
 namespace zembrat {
 
+// The index a set-up surface holds everywhere: the colour table's first white.
+inline constexpr std::uint8_t kBackgroundIndex = 255;
+
 // An 8-bit indexed raster: one palette index a pixel, rows padded to whole 32-bit words.
 class DrawingSurface {
 public:
@@ -17,7 +20,7 @@ public:
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
 
-    // Makes the surface width by height pixels, all index 255, and loads the colour table.
+    // Makes the surface width by height pixels, all kBackgroundIndex, and loads the colour table.
     // Throws EWin32Error, leaving the colours as they were, when there is no pixel memory to
     // load them into (a width or height that is not positive).
     void setUp(int width, int height);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/result_text.h"
 #include "ui/error_box.h"
 
 namespace zembrat {
@@ -87,7 +88,7 @@ void TForm1::bindControls() {
     Button3 = control<QPushButton>("Button3");
     CheckBoxShort = control<QCheckBox>("CheckBoxShort");
     EditTraditionalMs = control<QLineEdit>("EditTraditionalMs");
-    EditRealMS = control<QLineEdit>("EditRealMS");
+    EditRealMs = control<QLineEdit>("EditRealMS");
     EditRatioReal = control<QLineEdit>("EditRatioReal");
     EditDigitalMs = control<QLineEdit>("EditDigitalMs");
     EditRatioDigital = control<QLineEdit>("EditRatioDigital");
@@ -139,7 +140,7 @@ void TForm1::TraditionalLines() {
 }
 
 void TForm1::RealLines() {
-    showRun(Method::Real, EditRealMS, EditRatioReal);
+    showRun(Method::Real, EditRealMs, EditRatioReal);
     Image1->repaint();
 }
 
@@ -150,7 +151,7 @@ void TForm1::DigitalLine() {
 
 void TForm1::showRun(Method method, QLineEdit* millisecondsField, QLineEdit* ratioField) {
     const bool shortLines = CheckBoxShort->checkState() == Qt::Checked;
-    const RunResult result = benchmark_.run(method, shortLines);
+    const RunTexts result = runTexts(method, benchmark_.run(method, shortLines));
     millisecondsField->setText(QString::fromStdString(result.milliseconds));
     if (ratioField != nullptr && result.ratio) {
         ratioField->setText(QString::fromStdString(*result.ratio));

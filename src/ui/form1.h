@@ -46,7 +46,7 @@ private:
     QPushButton* Button3 = nullptr;
     QCheckBox* CheckBoxShort = nullptr;
     QLineEdit* EditTraditionalMs = nullptr;
-    QLineEdit* EditRealMS = nullptr;
+    QLineEdit* EditRealMs = nullptr;  // the layout names it EditRealMS
     QLineEdit* EditRatioReal = nullptr;
     QLineEdit* EditDigitalMs = nullptr;
     QLineEdit* EditRatioDigital = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/surface_image.h"
+#include "surface/qt/surface_image.h"
 
 namespace zembrat {
 

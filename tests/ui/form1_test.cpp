@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "ui/surface_image.h"
+#include "surface/qt/surface_image.h"
 
 namespace zembrat {
 namespace {

@@ -1,0 +1,42 @@
+#include "cli/app.h"
+
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/output_file.h"
+#include "cli/session.h"
+#include "report/report_json.h"
+
+namespace zembrat {
+
+int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+              bool showProgress) {
+    const auto failed = [&err](const std::exception& error, int status) {
+        err << "zembrat-report: " << error.what() << '\n';
+        return status;
+    };
+    try {
+        const Command command = parseCommandLine(arguments);
+        if (const auto* information = std::get_if<Information>(&command)) {
+            writeOut(information->text, out);
+            return 0;
+        }
+        if (const auto* options = std::get_if<CompareOptions>(&command)) {
+            return compareCommand(*options, out, err);
+        }
+        if (const auto* options = std::get_if<SweepOptions>(&command)) {
+            return sweepCommand(*options, out, err, showProgress);
+        }
+        return runCommand(std::get<RunOptions>(command), out, err, showProgress);
+    } catch (const UsageError& error) {
+        return failed(error, kExitUsage);
+    } catch (const OutputPathError& error) {
+        return failed(error, kExitUsage);
+    } catch (const ReportFileError& error) {
+        return failed(error, kExitUsage);
+    } catch (const std::exception& error) {  // a write or a run that failed
+        return failed(error, kExitFailure);
+    }
+}
+
+}  // namespace zembrat

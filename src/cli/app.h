@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace zembrat {
+
+inline constexpr int kExitFailure = 1;  // a run or a write failed
+inline constexpr int kExitUsage = 2;
+
+// The whole report: parses the arguments (those after the program name), runs the command they
+// name and writes its results to out (or the files asked for), and problems and progress to
+// err. Returns the exit status.
+int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+              bool showProgress);
+
+}  // namespace zembrat

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measure/context.h"
+
+namespace zembrat {
+
+// The pieces every JSON document of the report is made of.
+
+QJsonValue orNull(const std::optional<double>& value);
+QJsonValue orNull(const std::optional<int>& value);
+QJsonValue orNull(const std::optional<std::string>& value);
+QJsonArray numbers(const std::vector<double>& values);
+QJsonObject contextJson(const Context& context);
+
+// What each document says it is, so that a reader can tell one from another: its name and the
+// version of its layout, counted for each document on its own.
+struct DocumentKind {
+    const char* name;
+    int schema;
+};
+
+// The document's kind first, then its own fields.
+QJsonObject document(const DocumentKind& kind, QJsonObject fields);
+
+// Indented JSON text, ending in a newline.
+std::string jsonText(const QJsonObject& document);
+
+}  // namespace zembrat

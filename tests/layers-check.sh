@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Each folder of src/ includes only the layers it stands on, so the arrows point one way:
+# nothing outside ui/ sees the window, only cli/ sees the options, report/ and lab/ never
+# see each other, and the core (surface/, bench/) sees no Qt.
+set -euo pipefail
+src="${1:?usage: layers-check.sh PROJECT_DIR}/src"
+
+# folder: the folders its files may include from (besides its own and support/).
+declare -A allowed=(
+  [surface]=""
+  [surface/qt]="surface"
+  [bench]="surface"
+  [primitives]="bench surface"
+  [ui]="bench surface surface/qt"
+  [measure]=""
+  [report]="measure bench surface"
+  [lab]="measure primitives bench surface"
+  [cli]="report lab measure primitives bench surface surface/qt"
+)
+
+failures=0
+for folder in "${!allowed[@]}"; do
+  for file in "$src/$folder"/*.h "$src/$folder"/*.cpp; do
+    [ -e "$file" ] || continue
+    while IFS= read -r included; do
+      layer=${included%/*}
+      [ "$layer" = "$included" ] && continue  # version.h and the like, generated
+      ok=false
+      for allowedLayer in $folder support ${allowed[$folder]}; do
+        [ "$layer" = "$allowedLayer" ] && ok=true
+      done
+      if ! $ok; then
+        echo "${file#"$src"/} includes $included" >&2
+        failures=$((failures + 1))
+      fi
+    done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$file")
+  done
+done
+# The core holds no Qt.
+if grep -rlE '^#include <Q' "$src/surface"/*.{h,cpp} "$src/bench" >&2; then
+  echo "the core includes Qt" >&2
+  failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ] && echo "every include follows the layers"
+exit $((failures > 0))

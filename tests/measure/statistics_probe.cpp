@@ -1,0 +1,42 @@
+// Reads sample sets, one a line of numbers, and prints the report's statistics of each, and the
+// Mann-Whitney p-value of each set against the next, for a check against SciPy. With the word
+// "fit", reads pairs of lines instead (pixels, then ns) and prints the cost fit of each pair.
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "measure/fit.h"
+#include "measure/statistics.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::vector<double>> sets;
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream numbers(line);
+        sets.emplace_back();
+        for (double value = 0; numbers >> value;) {
+            sets.back().push_back(value);
+        }
+    }
+    std::cout << std::setprecision(17);
+    if (argc > 1 && std::string(argv[1]) == "fit") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            const zembrat::CostFit fit = zembrat::fitCost(sets[i], sets[i + 1]);
+            std::cout << "fit " << fit.fixedNs << ' ' << fit.perPixelNs << ' ' << fit.r2 << '\n';
+        }
+        return 0;
+    }
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::vector<double>& s = sets[i];
+        const auto interval = zembrat::medianInterval95(s);
+        std::cout << "set " << zembrat::median(s) << ' ' << zembrat::mean(s) << ' '
+                  << zembrat::standardDeviation(s).value_or(-1) << ' ' << zembrat::quantile(s, 0.25)
+                  << ' ' << zembrat::quantile(s, 0.75) << ' ' << zembrat::outlierCount(s) << ' '
+                  << (interval ? interval->low : -1) << ' ' << (interval ? interval->high : -1)
+                  << '\n';
+        if (i + 1 < sets.size()) {
+            std::cout << "p " << zembrat::mannWhitneyPValue(s, sets[i + 1]) << '\n';
+        }
+    }
+}
