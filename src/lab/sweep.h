@@ -25,7 +25,8 @@ inline constexpr int kMaxSweepLength = 1000;
 // The sweep's gentle segment of this length: from (16, 100), rising one row in forty.
 Segment sweepSegment(int length);
 // The pixels of the ideal line of a segment this long: its length and its end point.
-constexpr int pixelsOfLength(int length) {
+template <typename Number>
+constexpr Number pixelsOfLength(Number length) {
     return length + 1;
 }
 // The segment whose pixels are held against the ideal line: the digital method's long one.

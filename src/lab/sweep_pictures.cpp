@@ -146,7 +146,7 @@ QByteArray costChartPng(const std::vector<SweepResult>& results) {
         std::vector<PLFLT> fy;
         for (int step = 0; step <= kSteps; ++step) {
             const double logLength = x.low + (x.high - x.low) * step / kSteps;
-            const double ns = result.fit.at(std::pow(10.0, logLength) + 1);
+            const double ns = result.fit.at(pixelsOfLength(std::pow(10.0, logLength)));
             if (ns > 0) {
                 fx.push_back(logLength);
                 fy.push_back(std::log10(ns));
