@@ -1,20 +1,48 @@
+#include <iostream>
+
 #include "cli/app.h"
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/session.h"
 #include "report/compare.h"
 
 namespace zembrat {
 
-int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
-    const std::vector<Comparison> comparisons =
-        compareResults(readSavedResults(options.oldPath), readSavedResults(options.newPath));
-    if (comparisons.empty()) {
-        throw ReportFileError("'" + options.oldPath + "' and '" + options.newPath +
-                              "' have no method and mode in common");
+namespace {
+
+SavedReport readReport(const std::string& path) {
+    return parseSavedReport(readInput(path, std::cin), inputName(path));
+}
+
+void explainUndecided(const ComparisonReport& report, std::ostream& err) {
+    const auto undecided =
+        std::count_if(report.comparisons.begin(), report.comparisons.end(),
+                      [](const Comparison& c) { return c.verdict == Verdict::Undecided; });
+    if (undecided > 0) {
+        err << "zembrat-report: " << undecided << (undecided == 1 ? " result is" : " results are")
+            << " undecided: too few samples can never reach p < " << kSignificance << "; measure "
+            << samplesForAVerdict() << " or more rounds a side\n";
     }
-    writeOut(formatComparisons(comparisons, options.format), out);
-    if (options.failAbovePct && slowerBeyond(comparisons, *options.failAbovePct)) {
-        err << "zembrat-report: slower by more than " << *options.failAbovePct << "%\n";
+}
+
+}  // namespace
+
+int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
+    const SavedReport older = readReport(options.oldPath);
+    const SavedReport newer = readReport(options.newPath);
+    const ComparisonReport report = compareReports(older, newer);
+    if (report.comparisons.empty()) {
+        throw ReportFileError(inputName(options.oldPath) + " and " + inputName(options.newPath) +
+                              " hold no results");
+    }
+    for (const std::string& warning : comparabilityWarnings(report)) {
+        err << "zembrat-report: warning: " << warning << '\n';
+    }
+    explainUndecided(report, err);
+    writeOut(formatComparisons(report, options.format), out);
+    if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
+        err << "zembrat-report: the guard fails: a result is slower by more than "
+            << *options.failAbovePct << "%, missing or undecided\n";
         return kExitFailure;
     }
     return 0;

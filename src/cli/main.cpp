@@ -6,23 +6,30 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/output_file.h"
 
 namespace {
 
-// A closed standard output must fail the write of the results, not hand descriptor 1 to the
-// next file opened, which would then receive them: hold the slot with /dev/null and mark the
-// stream failed.
-void guardClosedStandardOutput() {
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        open("/dev/null", O_WRONLY);
-        std::cout.setstate(std::ios::badbit);
+// A closed standard descriptor must not be handed to the next file opened, which would then
+// receive the results or the warnings meant for it: hold each such slot with /dev/null, and
+// mark a closed output's stream failed so that writing the results there fails the run.
+void holdClosedStandardDescriptors() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(descriptor, F_GETFD) != -1) {
+            continue;
+        }
+        open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (descriptor == STDOUT_FILENO) {
+            std::cout.setstate(std::ios::badbit);
+        }
     }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    guardClosedStandardOutput();
+    holdClosedStandardDescriptors();
+    zembrat::removeTemporariesOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return zembrat::runReport(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

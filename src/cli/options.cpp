@@ -17,6 +17,11 @@ namespace zembrat {
 namespace {
 
 constexpr int kMaxZoom = 32;
+constexpr int kMaxWarmup = 100;
+constexpr double kMaxTimeLimitS = 86400;
+// Help lines stay within a terminal of 80 columns: CLI11 sets the descriptions off by this.
+constexpr std::size_t kHelpColumn = 30;
+constexpr std::size_t kHelpWidth = 80;
 
 // What --mode takes, and the modes (short lines?) each name stands for.
 struct ModeChoice {
@@ -27,19 +32,25 @@ const std::vector<ModeChoice> kModeChoices{
     {modeName(false), {false}}, {modeName(true), {true}}, {"both", {false, true}}};
 
 constexpr const char* kDescription =
-    "Measures Zembrat's line methods as the window runs them (traditional, real, digital; long\n"
-    "and short segments) on a 513 by 233 surface, every run timed with a monotonic clock, and\n"
-    "reports the median with its 95% confidence interval and more for each; or compares two\n"
-    "saved JSON reports.\n";
+    "Measures Zembrat's line methods as the window runs them (traditional, real,\n"
+    "digital; long and short segments) on a 513 by 233 surface, every run timed\n"
+    "with a monotonic clock, and reports the median with its 95% confidence\n"
+    "interval and more for each; or compares two saved JSON reports; or sets the\n"
+    "methods beside the line primitives of 2D libraries (sweep).\n";
 
 constexpr const char* kRatioNote =
-    "\nThe ratio of a result is the traditional median over its own in the same mode, so the\n"
-    "traditional method is measured in every mode asked for, even when --method leaves it out\n"
-    "(it is then not reported).\n";
+    "\nThe ratio of a result is the traditional median over its own in the same mode,\n"
+    "so the traditional method is measured in every mode asked for, even when\n"
+    "--method leaves it out (it is then not reported).\n";
 
 constexpr const char* kExitStatus =
-    "\nExit status: 0 done; 1 a run failed, a result or file could not be written, or compare\n"
-    "--fail-above found a slowdown; 2 a usage error or an unreadable report (nothing is run).\n";
+    "\nExit status: 0 done; 1 a run failed, a result or file could not be written, or\n"
+    "compare --fail-above found a slowdown or could not decide; 2 a usage error or\n"
+    "an unreadable report (nothing is run).\n";
+
+// Options added to the main program for a run, kept to tell whether any was given before
+// another subcommand's name.
+using Options = std::vector<CLI::Option*>;
 
 std::vector<std::string> formatNames() {
     std::vector<std::string> names;
@@ -75,151 +86,234 @@ std::string listed(const std::vector<std::string>& names, const std::string& las
     return text;
 }
 
-// Options added, kept to tell whether any of the run's was given to a subcommand.
-using Options = std::vector<CLI::Option*>;
+// A description broken into lines that fit beside the help's column of option names.
+std::string wrapped(const std::string& text) {
+    const std::size_t width = kHelpWidth - kHelpColumn;
+    std::istringstream words(text);
+    std::string result;
+    std::size_t lineLength = 0;
+    for (std::string word; words >> word;) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            result += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            result += ' ';
+            ++lineLength;
+        }
+        result += word;
+        lineLength += word.size();
+    }
+    return result;
+}
 
-constexpr double kUnlimited = std::numeric_limits<double>::max();
-
-// A number above zero (or from zero) up to the limit, said plainly when it is not.
-CLI::Validator numberUpTo(double limit, bool zeroAllowed = false) {
+// A number between the bounds, said plainly when it is not.
+CLI::Validator numberBetween(double low, bool lowIncluded, std::optional<double> high) {
     return CLI::Validator(
-        [limit, zeroAllowed](std::string& text) -> std::string {
+        [=](std::string& text) -> std::string {
             double value = 0;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), value);
             const bool number = error == std::errc() && end == text.data() + text.size();
-            if (number && (value > 0 || (zeroAllowed && value == 0)) && value <= limit) {
+            if (number && (value > low || (lowIncluded && value == low)) &&
+                (!high || value <= *high)) {
                 return {};
             }
             std::ostringstream message;
-            message << "takes a number " << (zeroAllowed ? "from" : "above") << " 0";
-            if (limit < kUnlimited) {
-                message << " and at most " << limit;
+            message << "takes a number " << (lowIncluded ? "from " : "above ") << low;
+            if (high) {
+                message << (lowIncluded ? " to " : " and at most ") << *high;
             }
             return message.str() + ", not '" + text + "'";
         },
         "");
 }
 
-CLI::Option* formatOption(CLI::App& app, Format& format) {
+// Plain decimal digits: CLI11 would also take 0x10, and words 1e3 and 1.5 as out of range.
+CLI::Validator wholeNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+            const bool whole = text.size() > digits &&
+                               std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),
+                                           text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return whole ? std::string() : "'" + text + "' is not a whole number";
+        },
+        "");
+}
+
+// A whole-number option from low to high; given twice, the last one counts.
+template <typename Integer>
+CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, Integer& value,
+                            const std::string& description, int low, int high) {
+    return app.add_option(name, value, wrapped(description))
+        ->check(wholeNumber())
+        ->check(CLI::Range(low, high))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("N");
+}
+
+CLI::Option* addFormat(CLI::App& app, Format& format) {
     return app
         .add_option_function<std::string>(
             "--format", [&format](const std::string& name) { format = *formatNamed(name); },
-            listed(formatNames(), " or ") + " (default table)")
+            wrapped(listed(formatNames(), " or ") + " (default table)"))
         ->check(CLI::IsMember(formatNames()))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("FORMAT");
 }
 
-// Options the run and the sweep share, each added to the list of those given.
-class OptionAdder {
-public:
-    explicit OptionAdder(CLI::App& app) : app_(app) {}
-
-    CLI::Option* add(CLI::Option* option) {
-        added_.push_back(option);
-        return option;
-    }
-
-    void rounds(int& rounds, int& warmup) {
-        add(app_.add_option("--rounds", rounds, "measured rounds (1 to 10000, default 5)")
-                ->check(CLI::Range(1, kMaxRounds))
-                ->option_text("N"));
-        add(app_.add_option("--warmup", warmup,
-                            "unrecorded rounds before them (0 to 100, default 1)")
-                ->check(CLI::Range(0, 100))
-                ->option_text("N"));
-    }
-
-    void cpu(std::optional<int>& cpu) {
-        add(app_.add_option("--cpu", cpu, "pin the process to this CPU for the runs")
-                ->check(CLI::Range(0, CPU_SETSIZE - 1))
-                ->option_text("N"));
-    }
-
-    void output(Format& format, std::optional<std::string>& path) {
-        add(formatOption(app_, format));
-        add(app_.add_option("--output", path, "write the results to FILE, not stdout")
+// --cpu, --format, --output, the exports, --quiet and --no-progress.
+Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
+    Options added{addWholeNumber(app, "--cpu", common.cpu,
+                                 "pin the process to this CPU for the runs", 0, CPU_SETSIZE - 1),
+                  addFormat(app, common.format),
+                  app.add_option("--output", common.outputPath,
+                                 wrapped("write the results to FILE, not standard output ('-' is "
+                                         "standard output)"))
+                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                      ->option_text("FILE")};
+    for (const FormatName& entry : kFormatNames) {
+        if (entry.format == Format::Table) {
+            continue;
+        }
+        const Format format = entry.format;
+        added.push_back(
+            app.add_option_function<std::string>(
+                   std::string("--export-") + entry.name,
+                   [&common, format](const std::string& path) {
+                       common.exports.push_back({format, path});
+                   },
+                   wrapped(std::string("also write the results as ") + entry.name + " to FILE"))
                 ->option_text("FILE"));
     }
+    added.push_back(app.add_flag_callback(
+        "--quiet",
+        [&common] {
+            common.chatter = {false, false};
+        },
+        wrapped("no progress bar and no warnings on standard error")));
+    added.push_back(app.add_flag_callback(
+        "--no-progress", [&common] { common.chatter.progress = false; },
+        wrapped("no progress bar")));
+    return added;
+}
 
-    CLI::App& app() { return app_; }
-    const Options& added() const { return added_; }
+Options addRounds(CLI::App& app, int& rounds, int& warmup, int defaultRounds) {
+    return {addWholeNumber(
+                app, "--rounds", rounds,
+                "measured rounds (1 to 10000, default " + std::to_string(defaultRounds) + ")", 1,
+                kMaxRounds),
+            addWholeNumber(app, "--warmup", warmup,
+                           "unrecorded rounds before them (0 to 100, default 1)", 0, kMaxWarmup)};
+}
 
-private:
-    CLI::App& app_;
-    Options added_;
+// The words the run's options leave, to be read once parsing is done.
+struct RunWords {
+    std::vector<std::string> methods;
+    std::string mode = "both";
 };
 
-Options addRunOptions(CLI::App& app, RunOptions& run, std::vector<std::string>& methods,
-                      std::string& mode) {
+Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
     MeasureSettings& measure = run.measure;
-    OptionAdder options(app);
-    options.rounds(measure.rounds, measure.warmup);
-    options.add(app.add_option("--method", methods,
-                               "comma-separated: " + listed(methodNames()) + " (default all)")
-                    ->delimiter(',')
-                    ->check(CLI::IsMember(methodNames()))
-                    ->option_text("LIST"));
-    options.add(app.add_option("--mode", mode, listed(modeNames(), " or ") + " (default both)")
-                    ->check(CLI::IsMember(modeNames()))
-                    ->option_text("MODE"));
+    Options options = addRounds(app, measure.rounds, measure.warmup, MeasureSettings{}.rounds);
+    options.push_back(
+        app.add_option("--method", words.methods,
+                       wrapped("comma-separated: " + listed(methodNames()) + " (default all)"))
+            ->delimiter(',')
+            ->check(CLI::IsMember(methodNames()))
+            ->option_text("LIST"));
+    options.push_back(app.add_option("--mode", words.mode,
+                                     wrapped(listed(modeNames(), " or ") + " (default both)"))
+                          ->check(CLI::IsMember(modeNames()))
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                          ->option_text("MODE"));
     CLI::Option* precision =
-        options.add(app.add_option("--precision", measure.precisionPct,
-                                   "add rounds until every median's 95% interval is within +-PCT%")
-                        ->check(numberUpTo(100))
-                        ->option_text("PCT"));
-    options.add(app.add_option("--time-limit", measure.timeLimitS,
-                               "with --precision: add no round after this many seconds "
-                               "(default 30)")
-                    ->check(numberUpTo(kUnlimited))
-                    ->needs(precision)
-                    ->option_text("SECONDS"));
-    options.cpu(run.cpu);
-    options.output(run.format, run.outputPath);
+        app.add_option("--precision", measure.precisionPct,
+                       wrapped("add rounds until every median's 95% interval is within +-PCT%"))
+            ->check(numberBetween(0, false, 100))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("PCT");
+    options.push_back(precision);
+    options.push_back(app.add_option("--time-limit", measure.timeLimitS,
+                                     wrapped("with --precision: add no round after this many "
+                                             "seconds (1 to 86400, default 30)"))
+                          ->check(numberBetween(1, true, kMaxTimeLimitS))
+                          ->needs(precision)
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                          ->option_text("SECONDS"));
+    const Options measuring = addMeasuringOptions(app, run.common);
+    options.insert(options.end(), measuring.begin(), measuring.end());
     CLI::Option* png =
-        options.add(app.add_option("--png", run.pngPath, "save the surface after the runs as a PNG")
-                        ->option_text("FILE"));
-    options.add(
-        app.add_option("--zoom", run.zoom, "enlarge each PNG pixel to N by N (1 to 32, default 1)")
-            ->check(CLI::Range(1, kMaxZoom))
-            ->needs(png)
-            ->option_text("N"));
-    return options.added();
+        app.add_option("--png", run.pngPath, wrapped("save the surface after the runs as a PNG"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("FILE");
+    options.push_back(png);
+    options.push_back(addWholeNumber(app, "--zoom", run.zoom,
+                                     "enlarge each PNG pixel to N by N (1 to 32, default 1)", 1,
+                                     kMaxZoom)
+                          ->needs(png));
+    return options;
 }
 
 void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
-    OptionAdder options(app);
-    options.add(app.add_option("--lengths", sweep.sweep.lengths,
-                               "comma-separated segment lengths, 1 to 1000 "
-                               "(default 1,2,5,10,20,50,100,200,400,800)")
-                    ->delimiter(',')
-                    ->check(CLI::Range(1, kMaxSweepLength))
-                    ->option_text("LIST"));
-    options.add(app.add_option("--primitives", sweep.sweep.primitives,
-                               "comma-separated, from: " + listed(allPrimitiveNames()) +
-                                   " (default all this build has)")
-                    ->delimiter(',')
-                    ->check(CLI::IsMember(allPrimitiveNames()))
-                    ->option_text("LIST"));
-    options.rounds(sweep.sweep.rounds, sweep.sweep.warmup);
-    options.cpu(sweep.cpu);
-    options.output(sweep.format, sweep.outputPath);
-    app.add_option("--plot", sweep.plotPath, "chart ns per line against length as a PNG")
+    app.add_option("--lengths", sweep.sweep.lengths,
+                   wrapped("comma-separated segment lengths, 1 to 1000 "
+                           "(default 1,2,5,10,20,50,100,200,400,800)"))
+        ->delimiter(',')
+        ->check(wholeNumber())
+        ->check(CLI::Range(1, kMaxSweepLength))
+        ->option_text("LIST");
+    app.add_option("--primitives", sweep.sweep.primitives,
+                   wrapped("comma-separated, from: " + listed(allPrimitiveNames()) +
+                           " (default all this build has)"))
+        ->delimiter(',')
+        ->check(CLI::IsMember(allPrimitiveNames()))
+        ->option_text("LIST");
+    addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, SweepSettings{}.rounds);
+    addMeasuringOptions(app, sweep.common);
+    app.add_option("--plot", sweep.plotPath, wrapped("chart ns per line against length as a PNG"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("FILE.png");
     app.add_option("--pixels", sweep.pixelsPath,
-                   "picture each primitive's pixels of a short segment as a PNG")
+                   wrapped("picture each primitive's pixels of a short segment as a PNG"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("FILE.png");
-    app.add_flag("--list", sweep.list, "list the primitives this build has, and stop");
+    app.add_flag("--list", sweep.list,
+                 wrapped("list the primitives this build has (in --format, to --output), and "
+                         "stop"));
 }
 
-// Each method once, in the order first named; the names are checked already.
+void addCompareOptions(CLI::App& app, CompareOptions& compare) {
+    app.add_option("OLD", compare.oldPath,
+                   wrapped("the report to compare against ('-': standard input)"))
+        ->required();
+    app.add_option("NEW", compare.newPath, wrapped("the report to judge"))->required();
+    addFormat(app, compare.format);
+    app.add_option("--fail-above", compare.failAbovePct,
+                   wrapped("exit 1 when a result is slower by more than PCT%, a result is "
+                           "missing from NEW, or a verdict cannot be reached"))
+        ->check(numberBetween(0, true, std::nullopt))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("PCT");
+}
+
+// Each once, in the order first named.
+template <typename Item>
+std::vector<Item> withoutRepeats(const std::vector<Item>& items) {
+    std::vector<Item> kept;
+    for (const Item& item : items) {
+        if (std::find(kept.begin(), kept.end(), item) == kept.end()) {
+            kept.push_back(item);
+        }
+    }
+    return kept;
+}
+
+// The methods named, each once; the names are checked already.
 std::vector<Method> methodsNamed(const std::vector<std::string>& names) {
     std::vector<Method> methods;
-    for (const std::string& name : names) {
-        const Method method = *methodNamed(name);
-        if (std::find(methods.begin(), methods.end(), method) == methods.end()) {
-            methods.push_back(method);
-        }
+    for (const std::string& name : withoutRepeats(names)) {
+        methods.push_back(*methodNamed(name));
     }
     return methods;
 }
@@ -248,6 +342,21 @@ std::string oneLine(std::string message) {
     return message;
 }
 
+// Arguments no option or subcommand took, in the order given.
+void refuseExtras(const CLI::App& app) {
+    const std::vector<std::string> extras = app.remaining(true);
+    if (extras.empty()) {
+        return;
+    }
+    std::string listing;
+    for (const std::string& extra : extras) {
+        listing += ' ' + extra;
+    }
+    throw UsageError(std::string("The following argument") +
+                     (extras.size() == 1 ? " was" : "s were") + " not expected:" + listing +
+                     " (see --help)");
+}
+
 }  // namespace
 
 Command parseCommandLine(std::span<const std::string> arguments) {
@@ -255,41 +364,43 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     app.footer(std::string(kRatioNote) + kExitStatus);
     app.set_version_flag("--version", std::string("zembrat-report ") + kVersion);
     app.require_subcommand(0, 1);
+    app.allow_extras();
 
+    // A run's options come before any subcommand, or after the word run.
     RunOptions run;
-    std::vector<std::string> methods;
-    std::string mode = "both";
-    const Options runOptions = addRunOptions(app, run, methods, mode);
-    CLI::App* runCommand = app.add_subcommand("run", "measure and report (the default)");
-    runCommand->fallthrough();
+    RunWords runWords;
+    const Options runOptions = addRunOptions(app, run, runWords);
+    CLI::App* runCommand = app.add_subcommand("run", wrapped("measure and report (the default)"));
+    runCommand->footer(std::string(kRatioNote) + kExitStatus);
+    addRunOptions(*runCommand, run, runWords);
 
     CompareOptions compare;
     CLI::App* compareCommand = app.add_subcommand(
-        "compare", "compare two JSON reports, method by method and mode by mode");
+        "compare", wrapped("compare two JSON reports, method by method and mode by mode"));
     compareCommand->footer(kExitStatus);
-    compareCommand->add_option("OLD", compare.oldPath, "the report to compare against")->required();
-    compareCommand->add_option("NEW", compare.newPath, "the report to judge")->required();
-    formatOption(*compareCommand, compare.format);
-    compareCommand
-        ->add_option("--fail-above", compare.failAbovePct,
-                     "exit 1 when a result is slower by more than PCT%")
-        ->check(numberUpTo(kUnlimited, true))
-        ->option_text("PCT");
+    addCompareOptions(*compareCommand, compare);
 
     SweepOptions sweep;
     CLI::App* sweepCommand = app.add_subcommand(
-        "sweep", "the line lab: cost per line and per pixel of our methods and of 2D libraries");
+        "sweep",
+        wrapped("the line lab: cost per line and per pixel of our methods and of 2D libraries"));
     sweepCommand->footer(kExitStatus);
     addSweepOptions(*sweepCommand, sweep);
+    for (CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+        command->allow_extras();
+    }
 
+    // CLI11 takes the arguments from the back of the list.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        const CLI::App* asked = sweepCommand->parsed()     ? sweepCommand
-                                : compareCommand->parsed() ? compareCommand
-                                                           : &app;
-        return Information{asked == &app ? app.help() : asked->help("zembrat-report")};
+        for (const CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+            if (command->parsed()) {
+                return Information{command->help("zembrat-report")};
+            }
+        }
+        return Information{app.help()};
     } catch (const CLI::CallForVersion& version) {
         return Information{std::string(version.what()) + '\n'};
     } catch (const CLI::ArgumentMismatch& error) {
@@ -299,23 +410,29 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(oneLine(error.what()) + " (see --help)");
     }
+    refuseExtras(app);
 
-    if (sweepCommand->parsed()) {
-        if (anyGiven(runOptions)) {
-            throw UsageError("give sweep its options after the word sweep (see sweep --help)");
+    for (const auto& [command, name] :
+         {std::pair{sweepCommand, "sweep"}, {compareCommand, "compare"}}) {
+        if (command->parsed() && anyGiven(runOptions)) {
+            throw UsageError(std::string("options go after the subcommand: give ") + name +
+                             " its options after the word " + name + " (see " + name + " --help)");
         }
+    }
+    if (sweepCommand->parsed()) {
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
+        sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         return sweep;
     }
     if (compareCommand->parsed()) {
-        if (anyGiven(runOptions)) {
-            throw UsageError("compare takes only --format and --fail-above (see --help)");
+        if (compare.oldPath == "-" && compare.newPath == "-") {
+            throw UsageError("only one of OLD and NEW can be read from standard input");
         }
         return compare;
     }
-    run.measure.modes = std::ranges::find(kModeChoices, mode, &ModeChoice::name)->modes;
-    if (!methods.empty()) {
-        run.measure.methods = methodsNamed(methods);
+    run.measure.modes = std::ranges::find(kModeChoices, runWords.mode, &ModeChoice::name)->modes;
+    if (!runWords.methods.empty()) {
+        run.measure.methods = methodsNamed(runWords.methods);
     }
     return run;
 }

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/usage_error.h"
 #include "lab/sweep.h"
@@ -12,19 +13,38 @@
 
 namespace zembrat {
 
+// A copy of the results in another format, in a file of its own (--export-json FILE).
+struct Export {
+    Format format;
+    std::string path;
+};
+
+// What standard error shows while a command works.
+struct Chatter {
+    bool progress = true;  // a progress bar, where standard error is a terminal
+    bool warnings = true;  // conditions that make timings noisy
+};
+
+// What the measuring commands, run and sweep, share.
+struct MeasuringOptions {
+    std::optional<int> cpu;
+    Format format = Format::Table;
+    std::optional<std::string> outputPath;  // "-" or none: standard output
+    std::vector<Export> exports;
+    Chatter chatter;
+};
+
 // zembrat-report [run]: measure and report.
 struct RunOptions {
     MeasureSettings measure;
-    std::optional<int> cpu;
-    Format format = Format::Table;
-    std::optional<std::string> outputPath;
+    MeasuringOptions common;
     std::optional<std::string> pngPath;
     int zoom = 1;
 };
 
 // zembrat-report compare OLD NEW: set two reports side by side.
 struct CompareOptions {
-    std::string oldPath;
+    std::string oldPath;  // "-": standard input
     std::string newPath;
     Format format = Format::Table;
     std::optional<double> failAbovePct;
@@ -33,9 +53,7 @@ struct CompareOptions {
 // zembrat-report sweep: the line lab.
 struct SweepOptions {
     SweepSettings sweep;
-    std::optional<int> cpu;
-    Format format = Format::Table;
-    std::optional<std::string> outputPath;
+    MeasuringOptions common;
     std::optional<std::string> plotPath;
     std::optional<std::string> pixelsPath;
     bool list = false;

@@ -1,47 +1,204 @@
 #include "cli/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace zembrat {
 
 namespace {
 
-void refuseSpecialFile(const std::string& path, const std::string& option) {
-    if (path.empty()) {
-        throw OutputPathError(option + " needs a file name");
+namespace fs = std::filesystem;
+
+// The temporary files not yet renamed or removed, for the signal handlers, which may only read
+// plain memory: fixed slots of fixed size, each claimed and released atomically.
+constexpr std::size_t kSlots = 16;
+constexpr std::size_t kPathBytes = 4096;
+std::array<std::array<char, kPathBytes>, kSlots> temporaryPaths{};
+std::array<std::atomic<bool>, kSlots> slotInUse{};
+
+void remember(const std::string& path) {
+    if (path.size() >= kPathBytes) {
+        return;  // left to the destructor
     }
-    const std::filesystem::file_status target = std::filesystem::status(path);
-    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
-        throw OutputPathError("'" + path + "' is not a regular file; " + option +
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        bool expected = false;
+        if (slotInUse[i].compare_exchange_strong(expected, true)) {
+            std::memcpy(temporaryPaths[i].data(), path.c_str(), path.size() + 1);
+            return;
+        }
+    }
+}
+
+void forget(const std::string& path) {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (slotInUse[i] && path == temporaryPaths[i].data()) {
+            slotInUse[i] = false;
+            return;
+        }
+    }
+}
+
+extern "C" void removeTemporariesAndEnd(int signal) {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (slotInUse[i]) {
+            unlink(temporaryPaths[i].data());
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+std::string inQuotes(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// Whether the kernel's protected_symlinks would refuse to follow this link: it lies in a
+// sticky folder that others may write to, and neither this user nor the folder's owner owns it.
+bool plantedLink(const fs::path& link, const struct stat& linkStatus) {
+    struct stat folder {};
+    const fs::path parent = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+    if (stat(parent.c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && linkStatus.st_uid != geteuid() && linkStatus.st_uid != folder.st_uid;
+}
+
+// The file the path will write: a link (one checked as above) gives what it names.
+std::string targetOf(const std::string& path, const std::string& option) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && plantedLink(path, status)) {
+        throw OutputPathError(inQuotes(path) +
+                              " is a link in a shared sticky folder that belongs to somebody "
+                              "else; " +
+                              option + " does not follow it");
+    }
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(fs::absolute(path), error);
+    if (error) {
+        target = fs::absolute(path);
+    }
+    const fs::file_status found = fs::status(target, error);
+    if (fs::exists(found) && !fs::is_regular_file(found)) {
+        throw OutputPathError(inQuotes(path) + " is not a regular file; " + option +
                               " writes only to those");
     }
+    return target.string();
+}
+
+// The permissions a new file gets here: those of the file it replaces, or the usual ones less
+// the umask.
+mode_t modeFor(const std::string& target) {
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0) {
+        return status.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, const std::string& option) : path_(path) {
-    refuseSpecialFile(path, option);
-    file_.setFileName(QString::fromStdString(path));
-    if (!file_.open(QIODevice::WriteOnly)) {
-        fail();
+OutputFile::OutputFile(const std::string& path, const std::string& option)
+    : path_(path), option_(option) {
+    if (path.empty()) {
+        throw OutputPathError(option + " needs a file name");
+    }
+    if (path == kStandardStream) {
+        target_ = path;
+        return;
+    }
+    target_ = targetOf(path, option);
+    const fs::path target(target_);
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    descriptor_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor_ < 0) {
+        fail(errno);
+    }
+    temporary_ = pattern;
+    remember(temporary_);
+}
+
+OutputFile::~OutputFile() {
+    discard();
+}
+
+void OutputFile::commit(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            fail(written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // A full disk or a quota may only show when the data reach the disk.
+    if (fchmod(descriptor_, modeFor(target_)) != 0 || fsync(descriptor_) != 0) {
+        fail(errno);
+    }
+    const int closed = close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0) {
+        fail(errno);
+    }
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(errno);
+    }
+    forget(temporary_);
+    temporary_.clear();
+}
+
+void OutputFile::fail(int error) {
+    discard();
+    throw WriteError("cannot write " + inQuotes(path_) + ": " + std::strerror(error));
+}
+
+void OutputFile::discard() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        forget(temporary_);
+        temporary_.clear();
     }
 }
 
-void OutputFile::commit() {
-    if (!file_.commit()) {
-        fail();
+void refuseSharedTargets(const std::vector<const OutputFile*>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (files[i]->target() == files[j]->target()) {
+                const std::string what = files[i]->target() == kStandardStream
+                                             ? std::string("standard output")
+                                             : inQuotes(files[i]->target());
+                throw OutputPathError(files[j]->option() + " and " + files[i]->option() +
+                                      " would both write " + what);
+            }
+        }
     }
 }
 
-void OutputFile::commit(QByteArrayView bytes) {
-    if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
-        fail();
+void removeTemporariesOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
     }
-    commit();
-}
-
-void OutputFile::fail() {
-    throw WriteError("cannot write '" + path_ + "': " + file_.errorString().toStdString());
 }
 
 }  // namespace zembrat

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QSaveFile>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zembrat {
 
@@ -12,32 +13,61 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A path that no output may be written to: empty, or naming something other than a file.
+// A path that no output may be written to: empty, naming something other than a file, a link
+// that may not be followed, or the same file as another output.
 class OutputPathError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// A file that appears at its path only once it is whole: written beside it, then renamed over
-// it. Opened before any run, so that a path that cannot be written fails at once.
+// What "-" names: standard output (or standard input, where a file is read).
+inline constexpr std::string_view kStandardStream = "-";
+
+// A file that appears at its path only once it is whole: written to a temporary file beside
+// it, flushed to the disk, then renamed over it. Every failure on the way is seen, and leaves
+// any old file at the path as it was. The temporary file is made when this is constructed,
+// before any run, so that a path that cannot be written fails at once; it is removed on
+// destruction if not committed, and by removeTemporariesOnSignals' handlers if the process is
+// interrupted or terminated.
+//
+// A path that is a symbolic link writes the file the link names, unless the link stands in a
+// sticky folder that anybody may write to and belongs neither to this user nor to the folder's
+// owner: such a link may have been planted by somebody else, and is refused as the kernel's
+// protected_symlinks refuses to follow it.
 class OutputFile {
 public:
-    // Throws OutputPathError for an empty path or a target that exists and is not a regular file
-    // (the rename would replace a device, a FIFO or a folder), and WriteError when the file
-    // cannot be opened. The option names the path in those messages.
+    // Throws OutputPathError, or WriteError when the temporary file cannot be made. The option
+    // names the path in those messages. "-" is standard output, written by the caller.
     OutputFile(const std::string& path, const std::string& option);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
-    QIODevice& device() { return file_; }
-    // Throws WriteError; nothing appears at the path then.
-    void commit();
-    // Writes the bytes and commits them. Throws WriteError.
-    void commit(QByteArrayView bytes);
+    bool isStandardOutput() const { return target_ == kStandardStream; }
+    // Writes the bytes and renames the file into place. Throws WriteError.
+    void commit(std::string_view bytes);
+
+    const std::string& path() const { return path_; }
+    const std::string& option() const { return option_; }
+    // The file that will be written, links resolved; "-" for standard output.
+    const std::string& target() const { return target_; }
 
 private:
-    [[noreturn]] void fail();
+    [[noreturn]] void fail(int error);
+    void discard();
 
     std::string path_;
-    QSaveFile file_;
+    std::string option_;
+    std::string target_;
+    std::string temporary_;
+    int descriptor_ = -1;
 };
+
+// Refuses two outputs that would write the same file (or both standard output).
+void refuseSharedTargets(const std::vector<const OutputFile*>& files);
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the temporary files still open,
+// then end the process as the signal would have.
+void removeTemporariesOnSignals();
 
 }  // namespace zembrat

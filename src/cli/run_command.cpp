@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 
 #include "cli/commands.h"
@@ -14,23 +15,26 @@ void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
     const QImage image = imageOf(surface);
     const QImage zoomed =
         image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (!zoomed.save(&file.device(), "PNG")) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !zoomed.save(&buffer, "PNG")) {
         throw WriteError("cannot encode the PNG");
     }
-    file.commit();
+    file.commit(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
-    std::optional<OutputFile> output = openIfAsked(options.outputPath, "--output");
-    std::optional<OutputFile> png = openIfAsked(options.pngPath, "--png");
-    const Context context = settleMachine(options.cpu, err);
+    const MeasuringOptions& common = options.common;
+    Outputs outputs(common.format, common.outputPath, common.exports);
+    OutputFile* png = outputs.add(options.pngPath, "--png");
+    const Context context = settleMachine(common.cpu, common.chatter, err);
 
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
-    ProgressDisplay display(showProgress, err);
+    ProgressDisplay display(showProgress && common.chatter.progress, err);
     const Measurements measurements = measure(benchmark, options.measure, display.progress());
     display.done();
     const RunReport report{.context = context,
@@ -38,10 +42,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
                            .rounds = measurements.rounds,
                            .precisionReachedPct = measurements.precisionReachedPct,
                            .results = summarise(measurements)};
-    if (png) {
+    if (png != nullptr) {
         savePng(surface, options.zoom, *png);
     }
-    deliver(formatRunReport(report, options.format), output, out);
+    outputs.deliver([&report](Format format) { return formatRunReport(report, format); }, out);
     return 0;
 }
 

@@ -22,21 +22,39 @@ void pin(const std::optional<int>& cpu) {
 
 }  // namespace
 
-Context settleMachine(const std::optional<int>& cpu, std::ostream& err) {
-    pin(cpu);
-    Context context = gatherContext(cpu);
-    for (const std::string& warning : noiseWarnings(context)) {
-        err << "zembrat-report: warning: " << warning << '\n';
+Outputs::Outputs(Format format, const std::optional<std::string>& outputPath,
+                 const std::vector<Export>& exports) {
+    documents_.emplace_back(format,
+                            &open(outputPath.value_or(std::string(kStandardStream)), "--output"));
+    for (const Export& copy : exports) {
+        documents_.emplace_back(
+            copy.format, &open(copy.path, std::string("--export-") + formatName(copy.format)));
     }
-    return context;
 }
 
-std::optional<OutputFile> openIfAsked(const std::optional<std::string>& path,
-                                      const std::string& option) {
-    if (!path) {
-        return std::nullopt;
+OutputFile* Outputs::add(const std::optional<std::string>& path, const std::string& option) {
+    return path ? &open(*path, option) : nullptr;
+}
+
+OutputFile& Outputs::open(const std::string& path, const std::string& option) {
+    OutputFile& file = files_.emplace_back(path, option);
+    std::vector<const OutputFile*> all;
+    for (const OutputFile& each : files_) {
+        all.push_back(&each);
     }
-    return std::optional<OutputFile>(std::in_place, *path, option);
+    refuseSharedTargets(all);
+    return file;
+}
+
+void Outputs::deliver(const std::function<std::string(Format)>& document, std::ostream& out) {
+    for (const auto& [format, file] : documents_) {
+        const std::string text = document(format);
+        if (file->isStandardOutput()) {
+            writeOut(text, out);
+        } else {
+            file->commit(text);
+        }
+    }
 }
 
 void writeOut(const std::string& text, std::ostream& out) {
@@ -45,12 +63,15 @@ void writeOut(const std::string& text, std::ostream& out) {
     }
 }
 
-void deliver(const std::string& text, std::optional<OutputFile>& file, std::ostream& out) {
-    if (file) {
-        file->commit(text);
-    } else {
-        writeOut(text, out);
+Context settleMachine(const std::optional<int>& cpu, const Chatter& chatter, std::ostream& err) {
+    pin(cpu);
+    Context context = gatherContext(cpu);
+    if (chatter.warnings) {
+        for (const std::string& warning : noiseWarnings(context)) {
+            err << "zembrat-report: warning: " << warning << '\n';
+        }
     }
+    return context;
 }
 
 ProgressDisplay::ProgressDisplay(bool show, std::ostream& err) {

@@ -1,34 +1,54 @@
 #pragma once
 
+#include <functional>
+#include <list>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/progress_bar.h"
 #include "measure/context.h"
+#include "measure/format.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
 
-// What the measuring commands share: the machine set up for the runs, the progress shown while
-// they go on, and the results delivered.
+// What the measuring commands share: where their results go, the machine set up for the runs,
+// the progress shown while they go on.
 
-// Pins the process where asked, records the machine as the runs find it and warns of what
-// makes timings noisy. Throws UsageError for a CPU that cannot be used.
-Context settleMachine(const std::optional<int>& cpu, std::ostream& err);
+// Every file a command will write, opened before any run so that a bad path fails at once:
+// the results in the chosen format (to --output, or standard output), each export, and any
+// pictures. No two may write the same file.
+class Outputs {
+public:
+    // Throws OutputPathError or WriteError.
+    Outputs(Format format, const std::optional<std::string>& outputPath,
+            const std::vector<Export>& exports);
 
-// An output file opened before any run, so that a bad path fails at once; none if not asked.
-std::optional<OutputFile> openIfAsked(const std::optional<std::string>& path,
-                                      const std::string& option);
+    // A further file, for a picture; none when not asked for. Throws as the constructor does.
+    OutputFile* add(const std::optional<std::string>& path, const std::string& option);
+
+    // Writes the document in each format asked for. Throws WriteError.
+    void deliver(const std::function<std::string(Format)>& document, std::ostream& out);
+
+private:
+    OutputFile& open(const std::string& path, const std::string& option);
+
+    std::list<OutputFile> files_;  // stable addresses; the first holds the results
+    std::vector<std::pair<Format, OutputFile*>> documents_;
+};
 
 // Writes the text and flushes it. Throws WriteError.
 void writeOut(const std::string& text, std::ostream& out);
 
-// The results go to the --output file when there is one, else to standard output.
-void deliver(const std::string& text, std::optional<OutputFile>& file, std::ostream& out);
+// Pins the process where asked, records the machine as the runs find it and warns of what
+// makes timings noisy. Throws UsageError for a CPU that cannot be used.
+Context settleMachine(const std::optional<int>& cpu, const Chatter& chatter, std::ostream& err);
 
-// A progress bar on the terminal while the runs go on, if one was asked for.
+// A progress bar on the terminal while the runs go on, if one is to be shown.
 class ProgressDisplay {
 public:
     ProgressDisplay(bool show, std::ostream& err);

@@ -1,3 +1,4 @@
+#include <QByteArray>
 #include <algorithm>
 
 #include "cli/commands.h"
@@ -38,35 +39,44 @@ void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& pa
 #endif
 }
 
+#ifdef ZEMBRAT_HAVE_PLPLOT
+std::string_view bytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+#endif
+
 }  // namespace
 
 int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& err,
                  bool showProgress) {
+    const MeasuringOptions& common = options.common;
     const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
     if (options.list) {
-        writeOut(primitiveList(primitives), out);
+        Outputs outputs(common.format, common.outputPath, common.exports);
+        outputs.deliver(
+            [&primitives](Format format) { return formatPrimitiveList(primitives, format); }, out);
         return 0;
     }
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
-    std::optional<OutputFile> output = openIfAsked(options.outputPath, "--output");
-    std::optional<OutputFile> plot = openIfAsked(options.plotPath, "--plot");
-    std::optional<OutputFile> pixels = openIfAsked(options.pixelsPath, "--pixels");
-    const Context context = settleMachine(options.cpu, err);
+    Outputs outputs(common.format, common.outputPath, common.exports);
+    [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");
+    [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");
+    const Context context = settleMachine(common.cpu, common.chatter, err);
 
-    ProgressDisplay display(showProgress, err);
+    ProgressDisplay display(showProgress && common.chatter.progress, err);
     std::vector<SweepResult> results = sweep(options.sweep, primitives, display.progress());
     display.done();
 #ifdef ZEMBRAT_HAVE_PLPLOT
-    if (plot) {
-        plot->commit(costChartPng(results));
+    if (plot != nullptr) {
+        plot->commit(bytesOf(costChartPng(results)));
     }
-    if (pixels) {
-        pixels->commit(pixelPicturePng(primitives));
+    if (pixels != nullptr) {
+        pixels->commit(bytesOf(pixelPicturePng(primitives)));
     }
 #endif
-    deliver(formatSweepReport({context, options.sweep, std::move(results)}, options.format), output,
-            out);
+    const SweepReport report{context, options.sweep, std::move(results)};
+    outputs.deliver([&report](Format format) { return formatSweepReport(report, format); }, out);
     return 0;
 }
 

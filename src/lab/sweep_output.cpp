@@ -15,6 +15,11 @@ std::string segmentText(const Segment& s) {
            ", " + std::to_string(s.y2) + ")";
 }
 
+QJsonValue libraryVersionJson(const PrimitiveInfo& info) {
+    return info.libraryVersion.empty() ? QJsonValue()
+                                       : QJsonValue(QString::fromStdString(info.libraryVersion));
+}
+
 std::string accuracyText(const SweepResult& result) {
     const Accuracy& a = result.accuracy;
     if (result.info.antialiased) {
@@ -93,9 +98,7 @@ QJsonObject resultJson(const SweepResult& r) {
     const bool aa = r.info.antialiased;
     return {{"name", QString::fromStdString(r.info.name)},
             {"kind", kindName(r.info.kind)},
-            {"library_version", r.info.libraryVersion.empty()
-                                    ? QJsonValue()
-                                    : QJsonValue(QString::fromStdString(r.info.libraryVersion))},
+            {"library_version", libraryVersionJson(r.info)},
             {"antialiased", aa},
             {"points", points},
             {"fit", QJsonObject{{"fixed_ns", r.fit.fixedNs},
@@ -174,15 +177,38 @@ std::string formatSweepReport(const SweepReport& report, Format format) {
     unreachable();
 }
 
-std::string primitiveList(const std::vector<PrimitiveEntry>& primitives) {
+std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format) {
+    if (format == Format::Json) {
+        QJsonArray list;
+        for (const PrimitiveEntry& entry : primitives) {
+            list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
+                                    {"kind", kindName(entry.info.kind)},
+                                    {"library_version", libraryVersionJson(entry.info)},
+                                    {"antialiased", entry.info.antialiased}});
+        }
+        return jsonText(document(kPrimitiveListDocument, {{"primitives", list}}));
+    }
     TextTable table{{{"name", false}, {"kind", false}, {"library", false}, {"antialiased", false}},
                     {}};
+    const bool text = format == Format::Table || format == Format::Markdown;
     for (const PrimitiveEntry& entry : primitives) {
-        table.rows.push_back({entry.info.name, kindName(entry.info.kind),
-                              entry.info.libraryVersion.empty() ? "-" : entry.info.libraryVersion,
-                              entry.info.antialiased ? "yes" : "no"});
+        const std::string& version = entry.info.libraryVersion;
+        table.rows.push_back(
+            {entry.info.name, kindName(entry.info.kind), version.empty() && text ? "-" : version,
+             entry.info.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false")});
     }
-    return table.aligned();
+    switch (format) {
+        case Format::Table:
+            return table.aligned();
+        case Format::Markdown:
+            return table.markdown();
+        case Format::Csv:
+            table.columns[2].header = "library_version";
+            return table.csv();
+        case Format::Json:
+            break;
+    }
+    unreachable();
 }
 
 }  // namespace zembrat

@@ -20,7 +20,9 @@ struct SweepReport {
 
 std::string formatSweepReport(const SweepReport& report, Format format);
 
-// What --list prints: every primitive this build has, with its library's version.
-std::string primitiveList(const std::vector<PrimitiveEntry>& primitives);
+inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
+
+// What --list writes: every primitive this build has, with its library's version.
+std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format);
 
 }  // namespace zembrat

@@ -9,4 +9,8 @@ std::optional<Format> formatNamed(std::string_view name) {
     return entry == kFormatNames.end() ? std::nullopt : std::optional(entry->format);
 }
 
+const char* formatName(Format format) {
+    return std::ranges::find(kFormatNames, format, &FormatName::format)->name;
+}
+
 }  // namespace zembrat

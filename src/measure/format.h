@@ -20,5 +20,6 @@ inline constexpr std::array<FormatName, 4> kFormatNames{{{Format::Table, "table"
                                                          {Format::Markdown, "markdown"}}};
 
 std::optional<Format> formatNamed(std::string_view name);
+const char* formatName(Format format);
 
 }  // namespace zembrat

@@ -1,7 +1,9 @@
 #include "report/compare.h"
 
 #include <QJsonArray>
-#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 
 #include "measure/statistics.h"
 #include "measure/text_table.h"
@@ -11,20 +13,62 @@ namespace zembrat {
 
 namespace {
 
-constexpr double kSignificance = 0.01;
+// The verdicts' names, in the enumeration's order.
+constexpr std::array kVerdictNames{"faster", "slower", "same", "undecided", "missing", "new"};
 
-Comparison compare(const SavedResult& older, const SavedResult& newer) {
-    const double change = 100 * (newer.medianMs - older.medianMs) / older.medianMs;
-    const double p = mannWhitneyPValue(older.samplesMs, newer.samplesMs);
-    const char* verdict = p >= kSignificance ? "same" : change > 0 ? "slower" : "faster";
-    return {older.method, older.mode, older.medianMs, newer.medianMs, change, p, verdict};
+using RowKey = std::pair<Method, bool>;
+
+RowKey keyOf(const SavedResult& result) {
+    return {result.method, result.shortLines};
 }
 
-std::string signedPercent(double value) {
-    std::string text = value > 0 ? "+" : "";
-    text += fixed(value, 1);
-    text += '%';
-    return text;
+Comparison compare(const SavedResult& older, const SavedResult& newer) {
+    const double oldMedian = median(older.samplesMs);
+    const double newMedian = median(newer.samplesMs);
+    const double change = 100 * (newMedian - oldMedian) / oldMedian;
+    const double p = mannWhitneyPValue(older.samplesMs, newer.samplesMs);
+    Verdict verdict = Verdict::Same;
+    if (smallestAttainablePValue(older.samplesMs.size(), newer.samplesMs.size()) >= kSignificance) {
+        verdict = Verdict::Undecided;
+    } else if (p < kSignificance) {
+        verdict = change > 0 ? Verdict::Slower : Verdict::Faster;
+    }
+    return {older.method, older.shortLines, oldMedian, newMedian, change, p, verdict};
+}
+
+Comparison unmatched(const SavedResult& result, bool inOld) {
+    const double m = median(result.samplesMs);
+    return {result.method,
+            result.shortLines,
+            inOld ? std::optional(m) : std::nullopt,
+            inOld ? std::nullopt : std::optional(m),
+            std::nullopt,
+            std::nullopt,
+            inOld ? Verdict::Missing : Verdict::New};
+}
+
+std::string optionalFixed(const std::optional<double>& value, int decimals) {
+    return value ? fixed(*value, decimals) : "-";
+}
+
+std::string optionalShortest(const std::optional<double>& value) {
+    return value ? shortest(*value) : "";
+}
+
+std::string signedPercent(const std::optional<double>& value) {
+    if (!value) {
+        return "-";
+    }
+    return (*value > 0 ? "+" : "") + fixed(*value, 1) + '%';
+}
+
+std::string contextText(const SavedContext& context) {
+    return "zembrat-report " + context.version + ", " + context.date + "; " + context.cpu + ", " +
+           context.buildType;
+}
+
+std::string heading(const ComparisonReport& report) {
+    return "old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) + "\n\n";
 }
 
 TextTable comparisonTable(const std::vector<Comparison>& comparisons) {
@@ -37,8 +81,10 @@ TextTable comparisonTable(const std::vector<Comparison>& comparisons) {
                      {"verdict", false}},
                     {}};
     for (const Comparison& c : comparisons) {
-        table.rows.push_back({c.method, c.mode, fixed(c.oldMedianMs, 3), fixed(c.newMedianMs, 3),
-                              signedPercent(c.changePct), fixed(c.pValue, 4), c.verdict});
+        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
+                              optionalFixed(c.oldMedianMs, 3), optionalFixed(c.newMedianMs, 3),
+                              signedPercent(c.changePct), optionalFixed(c.pValue, 4),
+                              verdictName(c.verdict)});
     }
     return table;
 }
@@ -50,62 +96,119 @@ std::string csv(const std::vector<Comparison>& comparisons) {
         table.columns.push_back({name, false});
     }
     for (const Comparison& c : comparisons) {
-        table.rows.push_back({c.method, c.mode, shortest(c.oldMedianMs), shortest(c.newMedianMs),
-                              shortest(c.changePct), shortest(c.pValue), c.verdict});
+        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
+                              optionalShortest(c.oldMedianMs), optionalShortest(c.newMedianMs),
+                              optionalShortest(c.changePct), optionalShortest(c.pValue),
+                              verdictName(c.verdict)});
     }
     return table.csv();
 }
 
-std::string json(const std::vector<Comparison>& comparisons) {
+QJsonObject savedContextJson(const SavedContext& context) {
+    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+    return {{"version", text(context.version)},
+            {"date", text(context.date)},
+            {"cpu", text(context.cpu)},
+            {"build_type", text(context.buildType)}};
+}
+
+std::string json(const ComparisonReport& report) {
     QJsonArray array;
-    for (const Comparison& c : comparisons) {
-        array.append(QJsonObject{{"method", QString::fromStdString(c.method)},
-                                 {"mode", QString::fromStdString(c.mode)},
-                                 {"old_median_ms", c.oldMedianMs},
-                                 {"new_median_ms", c.newMedianMs},
-                                 {"change_pct", c.changePct},
-                                 {"p_value", c.pValue},
-                                 {"verdict", QString::fromStdString(c.verdict)}});
+    for (const Comparison& c : report.comparisons) {
+        array.append(QJsonObject{{"method", methodName(c.method)},
+                                 {"mode", modeName(c.shortLines)},
+                                 {"old_median_ms", orNull(c.oldMedianMs)},
+                                 {"new_median_ms", orNull(c.newMedianMs)},
+                                 {"change_pct", orNull(c.changePct)},
+                                 {"p_value", orNull(c.pValue)},
+                                 {"verdict", verdictName(c.verdict)}});
     }
-    return jsonText(document(kComparisonDocument, {{"comparison", array}}));
+    return jsonText(document(kComparisonDocument, {{"old", savedContextJson(report.older)},
+                                                   {"new", savedContextJson(report.newer)},
+                                                   {"comparison", array}}));
 }
 
 constexpr const char* kNote =
-    "\nchange: of the median, new against old. p: two-sided Mann-Whitney U test on the samples;"
-    " \"faster\" or \"slower\" where p < 0.01.\n";
+    "\nchange: of the median, new against old. p: two-sided Mann-Whitney U test on the "
+    "samples; \"faster\" or \"slower\" where p < 0.01; \"undecided\" where too few samples "
+    "can never reach it; \"missing\" and \"new\": in one report only.\n";
 
 }  // namespace
 
-std::vector<Comparison> compareResults(const std::vector<SavedResult>& older,
-                                       const std::vector<SavedResult>& newer) {
-    std::vector<Comparison> comparisons;
-    for (const SavedResult& old : older) {
-        const auto same = std::find_if(newer.begin(), newer.end(), [&](const SavedResult& r) {
-            return r.method == old.method && r.mode == old.mode;
-        });
-        if (same != newer.end()) {
-            comparisons.push_back(compare(old, *same));
-        }
-    }
-    return comparisons;
+const char* verdictName(Verdict verdict) {
+    return kVerdictNames.at(static_cast<std::size_t>(verdict));
 }
 
-bool slowerBeyond(const std::vector<Comparison>& comparisons, double pct) {
+double smallestAttainablePValue(std::size_t oldCount, std::size_t newCount) {
+    // 2 / C(n + m, n), by a product that stays within doubles.
+    double orderings = 1;
+    for (std::size_t i = 1; i <= oldCount; ++i) {
+        orderings = orderings * static_cast<double>(newCount + i) / static_cast<double>(i);
+    }
+    return std::min(1.0, 2 / orderings);
+}
+
+std::size_t samplesForAVerdict() {
+    std::size_t count = 1;
+    while (smallestAttainablePValue(count, count) >= kSignificance) {
+        ++count;
+    }
+    return count;
+}
+
+ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer) {
+    std::map<RowKey, const SavedResult*> newRows;
+    for (const SavedResult& result : newer.results) {
+        newRows.emplace(keyOf(result), &result);
+    }
+    ComparisonReport report{older.context, newer.context, {}};
+    std::map<RowKey, bool> seen;
+    for (const SavedResult& old : older.results) {
+        if (!seen.emplace(keyOf(old), true).second) {
+            continue;  // a row given twice counts once
+        }
+        const auto match = newRows.find(keyOf(old));
+        report.comparisons.push_back(match != newRows.end() ? compare(old, *match->second)
+                                                            : unmatched(old, true));
+    }
+    for (const SavedResult& result : newer.results) {
+        if (seen.emplace(keyOf(result), true).second) {
+            report.comparisons.push_back(unmatched(result, false));
+        }
+    }
+    return report;
+}
+
+bool failsGuard(const std::vector<Comparison>& comparisons, double pct) {
     return std::any_of(comparisons.begin(), comparisons.end(), [pct](const Comparison& c) {
-        return c.verdict == "slower" && c.changePct > pct;
+        return (c.verdict == Verdict::Slower && *c.changePct > pct) ||
+               c.verdict == Verdict::Missing || c.verdict == Verdict::Undecided;
     });
 }
 
-std::string formatComparisons(const std::vector<Comparison>& comparisons, Format format) {
+std::vector<std::string> comparabilityWarnings(const ComparisonReport& report) {
+    std::vector<std::string> warnings;
+    if (report.older.cpu != report.newer.cpu) {
+        warnings.push_back("the reports come from different CPUs ('" + report.older.cpu +
+                           "' and '" + report.newer.cpu + "'): times may differ for that alone");
+    }
+    if (report.older.buildType != report.newer.buildType) {
+        warnings.push_back("the reports come from different build types ('" +
+                           report.older.buildType + "' and '" + report.newer.buildType + "')");
+    }
+    return warnings;
+}
+
+std::string formatComparisons(const ComparisonReport& report, Format format) {
     switch (format) {
         case Format::Table:
-            return comparisonTable(comparisons).aligned() + kNote;
+            return heading(report) + comparisonTable(report.comparisons).aligned() + kNote;
         case Format::Json:
-            return json(comparisons);
+            return json(report);
         case Format::Csv:
-            return csv(comparisons);
+            return csv(report.comparisons);
         case Format::Markdown:
-            return comparisonTable(comparisons).markdown() + kNote;
+            return heading(report) + comparisonTable(report.comparisons).markdown() + kNote;
     }
     unreachable();
 }

@@ -1,8 +1,8 @@
 #include "report/report_json.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 namespace zembrat {
 
@@ -45,8 +45,8 @@ QJsonObject resultJson(const Result& result) {
             {"ratio", result.ratio}};
 }
 
-[[noreturn]] void notAReport(const std::string& path, const std::string& fault) {
-    throw ReportFileError("'" + path + "' is not a zembrat-report JSON run report of schema " +
+[[noreturn]] void notAReport(const std::string& name, const std::string& fault) {
+    throw ReportFileError(name + " is not a zembrat-report JSON run report of schema " +
                           std::to_string(kRunReportDocument.schema) + ": " + fault);
 }
 
@@ -68,27 +68,58 @@ void checkKind(const std::string& path, const QJsonDocument& document) {
     }
 }
 
-SavedResult savedResult(const std::string& path, const QJsonValue& value) {
-    const QJsonObject result = value.toObject();
-    const QJsonValue method = result["method"];
-    const QJsonValue mode = result["mode"];
-    const QJsonValue median = result["median_ms"];
-    const QJsonValue samples = result["samples_ms"];
-    if (!method.isString() || !mode.isString() || !median.isDouble() || !samples.isArray()) {
-        notAReport(path, "a result lacks its method, mode, median_ms or samples_ms");
+std::string rowName(std::size_t index) {
+    return "results[" + std::to_string(index) + "]";
+}
+
+std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
+    if (!value.isArray() || value.toArray().isEmpty()) {
+        notAReport(name, rowName(index) + " has no samples_ms");
     }
-    SavedResult saved{
-        method.toString().toStdString(), mode.toString().toStdString(), {}, median.toDouble()};
-    for (const QJsonValue sample : samples.toArray()) {
-        if (!sample.isDouble()) {
-            notAReport(path, "samples_ms holds something other than numbers");
+    std::vector<double> samples;
+    for (const QJsonValue sample : value.toArray()) {
+        // A time is a positive, finite number; anything else would make the figures lie.
+        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() <= 0) {
+            notAReport(name, rowName(index) + " has a sample that is not a time above zero");
         }
-        saved.samplesMs.push_back(sample.toDouble());
+        samples.push_back(sample.toDouble());
     }
-    if (saved.samplesMs.empty()) {
-        notAReport(path, "a result has no samples");
+    return samples;
+}
+
+SavedResult savedResult(const std::string& name, std::size_t index, const QJsonValue& value) {
+    const QJsonObject result = value.toObject();
+    const std::optional<Method> method = methodNamed(result["method"].toString().toStdString());
+    const QString mode = result["mode"].toString();
+    const bool longLines = mode == QLatin1String(modeName(false));
+    if (!method || (!longLines && mode != QLatin1String(modeName(true)))) {
+        notAReport(name, rowName(index) + " names no known method and mode");
     }
-    return saved;
+    return {*method, !longLines, samplesOf(name, index, result["samples_ms"])};
+}
+
+// Text from a file that may come from anywhere, made safe to show on a terminal: control
+// characters (escape sequences among them) are written out as \xNN.
+std::string printable(const QString& text) {
+    std::string safe;
+    for (const char c : text.toStdString()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr const char* kHex = "0123456789abcdef";
+            safe += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
+SavedContext savedContext(const QJsonValue& value) {
+    const QJsonObject context = value.toObject();
+    const auto field = [&context](const char* key) {
+        return printable(context[QLatin1String(key)].toString());
+    };
+    return {field("version"), field("date"), field("cpu"), field("build_type")};
 }
 
 }  // namespace
@@ -103,25 +134,22 @@ QJsonObject runReportJson(const RunReport& report) {
                                          {"results", results}});
 }
 
-std::vector<SavedResult> readSavedResults(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ReportFileError("cannot read '" + path + "': " + file.errorString().toStdString());
-    }
+SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        notAReport(path, "not JSON (" + error.errorString().toStdString() + ")");
+        notAReport(name, "not JSON (" + error.errorString().toStdString() + ")");
     }
-    checkKind(path, document);
+    checkKind(name, document);
     if (!document["results"].isArray()) {
-        notAReport(path, "no \"results\" array");
+        notAReport(name, "no \"results\" array");
     }
-    std::vector<SavedResult> results;
-    for (const QJsonValue result : document["results"].toArray()) {
-        results.push_back(savedResult(path, result));
+    SavedReport report{savedContext(document["context"]), {}};
+    const QJsonArray results = document["results"].toArray();
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        report.results.push_back(savedResult(name, static_cast<std::size_t>(i), results[i]));
     }
-    return results;
+    return report;
 }
 
 }  // namespace zembrat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <stdexcept>
 #include <string>
@@ -16,20 +17,34 @@ QJsonObject runReportJson(const RunReport& report);
 
 // A result as a saved report holds it, all that comparing two reports needs.
 struct SavedResult {
-    std::string method;
-    std::string mode;
-    std::vector<double> samplesMs;
-    double medianMs;
+    Method method;
+    bool shortLines;
+    std::vector<double> samplesMs;  // never empty; each finite and above zero
 };
 
-// A file that is not a readable run report of this schema; what() names the file and the
-// fault.
+// What a saved report says produced it; empty where it does not say.
+struct SavedContext {
+    std::string version;
+    std::string date;
+    std::string cpu;
+    std::string buildType;
+};
+
+struct SavedReport {
+    SavedContext context;
+    std::vector<SavedResult> results;
+};
+
+// A file that is not a readable run report of this schema, or not one that can be trusted;
+// what() names the file and the fault.
 class ReportFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The results of a saved JSON run report. Throws ReportFileError.
-std::vector<SavedResult> readSavedResults(const std::string& path);
+// A saved JSON run report, read from its bytes; name says where they came from ("'file.json'",
+// "standard input"). Every field
+// comparing needs is checked, as the file may come from anywhere. Throws ReportFileError.
+SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name);
 
 }  // namespace zembrat

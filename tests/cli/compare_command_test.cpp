@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "report/compare.h"
 
 namespace zembrat {
 namespace {
@@ -17,55 +20,77 @@ using testing::quick;
 using testing::report;
 using testing::ReportFiles;
 
-QJsonObject savedReport(const std::vector<double>& digital, const std::vector<double>& real) {
-    const auto result = [](const char* method, const char* mode,
-                           const std::vector<double>& samples) {
-        QJsonArray array;
-        for (const double sample : samples) {
-            array.append(sample);
+struct Row {
+    QString method;
+    QString mode;
+    std::vector<double> samples;
+    double storedMedian = 0;  // what the file claims, which compare must not believe
+};
+
+QJsonObject savedReport(const std::vector<Row>& rows, const QString& cpu = "a CPU") {
+    QJsonArray results;
+    for (const Row& row : rows) {
+        QJsonArray samples;
+        for (const double sample : row.samples) {
+            samples.append(sample);
         }
-        std::vector<double> sorted = samples;
-        std::sort(sorted.begin(), sorted.end());
-        return QJsonObject{{"method", method},
-                           {"mode", mode},
-                           {"samples_ms", array},
-                           {"median_ms", sorted[sorted.size() / 2]}};
-    };
-    return {
-        {"schema", 2},
-        {"results", QJsonArray{result("digital", "long", digital), result("real", "short", real)}}};
+        results.append(QJsonObject{{"method", row.method},
+                                   {"mode", row.mode},
+                                   {"samples_ms", samples},
+                                   {"median_ms", row.storedMedian}});
+    }
+    return {{"document", "run"},
+            {"schema", 2},
+            {"context", QJsonObject{{"version", "0.2.0"}, {"cpu", cpu}, {"build_type", "Release"}}},
+            {"results", results}};
 }
 
-TEST_F(ReportFiles, CompareJudgesEachMethodAndModeAndCanGuardABuild) {
-    const std::vector<double> digital{4.0, 4.1, 3.9, 4.2, 4.05, 3.95};
-    const std::vector<double> real{29.0, 29.3, 29.1, 29.2, 28.9, 29.4};
-    std::vector<double> slowerDigital;
-    for (const double sample : digital) {
-        slowerDigital.push_back(sample * 1.5);
+std::vector<double> times(const std::vector<double>& samples, double factor) {
+    std::vector<double> scaled;
+    for (const double sample : samples) {
+        scaled.push_back(sample * factor);
     }
-    write(path("old.json"), savedReport(digital, real));
-    write(path("new.json"), savedReport(slowerDigital, real));
+    return scaled;
+}
+
+const std::vector<double> kDigital{4.0, 4.1, 3.9, 4.2, 4.05, 3.95};
+const std::vector<double> kReal{29.0, 29.3, 29.1, 29.2, 28.9, 29.4};
+
+TEST_F(ReportFiles, CompareJudgesEachMethodAndModeFromTheSamples) {
+    // The new file's stored medians claim the digital method got ten times faster; its
+    // samples say it got half as slow again.
+    write(path("old.json"),
+          savedReport({{"digital", "long", kDigital, 4.0}, {"real", "short", kReal, 29.0}}));
+    write(path("new.json"), savedReport({{"digital", "long", times(kDigital, 1.5), 0.4},
+                                         {"real", "short", kReal, 0}}));
 
     const Outcome outcome =
         report({"compare", path("old.json"), path("new.json"), "--format", "json"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const QJsonDocument document = parsed(outcome.out);
-    EXPECT_EQ(document["schema"].toInt(), 2);
+    EXPECT_EQ(document["schema"].toInt(), 3);
     EXPECT_EQ(document["document"].toString(), "comparison");
+    EXPECT_EQ(document["old"]["cpu"].toString(), "a CPU");
     const QJsonArray comparison = document["comparison"].toArray();
     ASSERT_EQ(comparison.size(), 2);
     EXPECT_EQ(comparison[0]["method"].toString(), "digital");
+    EXPECT_NEAR(comparison[0]["old_median_ms"].toDouble(), 4.025, 1e-12);
     EXPECT_NEAR(comparison[0]["change_pct"].toDouble(), 50.0, 1e-9);
     EXPECT_NEAR(comparison[0]["p_value"].toDouble(), 2.0 / 924, 1e-12);  // fully apart, 6 and 6
     EXPECT_EQ(comparison[0]["verdict"].toString(), "slower");
     EXPECT_EQ(comparison[1]["verdict"].toString(), "same");
     EXPECT_EQ(comparison[1]["p_value"].toDouble(), 1.0);
 
+    const Outcome table = report({"compare", path("old.json"), path("new.json")});
+    EXPECT_EQ(table.out.rfind("old: zembrat-report 0.2.0, ; a CPU, Release\n", 0), 0U) << table.out;
+
     const Outcome guarded =
         report({"compare", path("old.json"), path("new.json"), "--fail-above", "10"});
     EXPECT_EQ(guarded.status, 1);
     EXPECT_NE(guarded.out.find("slower"), std::string::npos);
-    EXPECT_EQ(guarded.err, "zembrat-report: slower by more than 10%\n");
+    EXPECT_EQ(guarded.err,
+              "zembrat-report: the guard fails: a result is slower by more than "
+              "10%, missing or undecided\n");
     EXPECT_EQ(report({"compare", path("old.json"), path("new.json"), "--fail-above", "60"}).status,
               0);
 
@@ -73,9 +98,58 @@ TEST_F(ReportFiles, CompareJudgesEachMethodAndModeAndCanGuardABuild) {
     EXPECT_NE(reversed.out.find("faster"), std::string::npos) << reversed.out;
 }
 
+TEST_F(ReportFiles, TooFewSamplesAreUndecidedAndFailTheGuard) {
+    // Three times slower, but four samples a side can never give p < 0.01.
+    const std::vector<double> four{4.0, 4.1, 3.9, 4.2};
+    write(path("old.json"), savedReport({{"digital", "long", four}}));
+    write(path("new.json"), savedReport({{"digital", "long", times(four, 3)}}));
+    const Outcome outcome =
+        report({"compare", path("old.json"), path("new.json"), "--fail-above", "10"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.out.find("undecided"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.err.find("1 result is undecided: too few samples can never reach p < 0.01; "
+                               "measure 5 or more rounds a side"),
+              std::string::npos)
+        << outcome.err;
+}
+
+TEST(Compare, SmallestAttainablePValues) {
+    EXPECT_DOUBLE_EQ(smallestAttainablePValue(4, 4), 2.0 / 70);
+    EXPECT_DOUBLE_EQ(smallestAttainablePValue(5, 5), 2.0 / 252);
+    EXPECT_DOUBLE_EQ(smallestAttainablePValue(1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(smallestAttainablePValue(3, 9), 2.0 / 220);
+    EXPECT_EQ(samplesForAVerdict(), 5U);
+}
+
+TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
+    write(path("old.json"),
+          savedReport({{"digital", "long", kDigital}, {"real", "short", kReal}}, "one CPU"));
+    write(path("new.json"),
+          savedReport({{"digital", "long", kDigital}, {"traditional", "long", kReal}},
+                      "another CPU"));
+    const Outcome outcome = report(
+        {"compare", path("old.json"), path("new.json"), "--format", "csv", "--fail-above", "50"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              "method,mode,old_median_ms,new_median_ms,change_pct,p_value,verdict\n"
+              "digital,long,4.025,4.025,0,1,same\n"
+              "real,short,29.15,,,,missing\n"
+              "traditional,long,,29.15,,,new\n");
+    std::ostringstream out;
+    std::ostringstream err;  // with the warnings, which the fixture sets aside
+    const std::vector<std::string> arguments{"compare", path("old.json"), path("new.json")};
+    runReport(arguments, out, err, false);
+    EXPECT_NE(err.str().find("warning: the reports come from different CPUs ('one CPU' and "
+                             "'another CPU')"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     const std::string saved = path("runs.json");
-    ASSERT_EQ(report(quick({"--format", "json", "--output", saved})).status, 0);
+    ASSERT_EQ(
+        report({"--format", "json", "--output", saved, "--rounds", "6", "--warmup", "0"}).status,
+        0);
     const Outcome outcome =
         report({"compare", saved, saved, "--format", "csv", "--fail-above", "0"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -90,37 +164,62 @@ TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     EXPECT_EQ(rows, 6);
 }
 
-TEST_F(ReportFiles, CompareRefusesWhatIsNotAReport) {
+TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
     QFile(QString::fromStdString(path("text.json"))).open(QIODevice::WriteOnly);
     write(path("old-schema.json"), {{"rounds", 5}, {"results", QJsonArray{}}});
     write(path("sweep.json"), {{"document", "sweep"}, {"schema", 2}, {"sweep", QJsonArray{}}});
     write(path("newer.json"), {{"document", "run"}, {"schema", 3}, {"results", QJsonArray{}}});
     write(path("no-samples.json"),
           {{"schema", 2}, {"results", QJsonArray{QJsonObject{{"method", "real"}}}}});
-    write(path("good.json"), savedReport({1, 2, 3}, {4, 5, 6}));
+    write(path("empty-samples.json"), savedReport({{"real", "long", {}}}));
+    write(path("zero.json"), savedReport({{"real", "long", {1, 0, 2}}}));
+    write(path("negative.json"), savedReport({{"digital", "long", {1}}, {"real", "long", {-1}}}));
+    write(path("escape.json"), savedReport({{"\x1b]0;owned\x07", "long", {1}}}));
+    write(path("nul.json"), savedReport({{"digital", QString::fromUtf8("long\0x", 6), {1}}}));
+    write(path("good.json"), savedReport({{"digital", "long", kDigital}}));
+    QFile infinite(QString::fromStdString(path("infinite.json")));
+    ASSERT_TRUE(infinite.open(QIODevice::WriteOnly));
+    infinite.write(R"({"schema": 2, "results": [{"method": "digital", "mode": "long",
+                   "samples_ms": [1e999]}]})");
+    infinite.close();
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = path("huge.json");
+    ASSERT_TRUE(QFile(QString::fromStdString(huge)).open(QIODevice::WriteOnly));
+    ASSERT_EQ(truncate(huge.c_str(), 65 * 1024 * 1024), 0);  // sparse: takes no room
+
+    const auto notA = [this](const char* name) {
+        return "'" + path(name) + "' is not a zembrat-report JSON run report of schema 2: ";
+    };
     struct Case {
         std::string file;
         std::string fault;
     };
     const Case cases[] = {
-        {path("missing.json"), "cannot read '" + path("missing.json") + "'"},
-        {path("text.json"), "'" + path("text.json") + "' is not a zembrat-report JSON run report"},
-        {path("old-schema.json"), "'" + path("old-schema.json") +
-                                      "' is not a zembrat-report JSON run report of schema 2: "
-                                      "it has no schema"},
-        {path("sweep.json"), "'" + path("sweep.json") +
-                                 "' is not a zembrat-report JSON run report of schema 2: it is a "
-                                 "sweep document of schema 2"},
-        {path("newer.json"), "'" + path("newer.json") +
-                                 "' is not a zembrat-report JSON run report of schema 2: it has "
-                                 "schema 3"},
-        {path("no-samples.json"), "'" + path("no-samples.json") + "' is not a zembrat-report"},
+        {path("missing.json"), "cannot read '" + path("missing.json") + "': No such file"},
+        {"/dev/zero", "cannot read '/dev/zero': not a regular file"},
+        {fifo, "cannot read '" + fifo + "': not a regular file"},
+        {huge, "cannot read '" + huge + "': more than 64 MiB"},
+        {path("text.json"), notA("text.json") + "not JSON"},
+        {path("old-schema.json"), notA("old-schema.json") + "it has no schema"},
+        {path("sweep.json"), notA("sweep.json") + "it is a sweep document of schema 2"},
+        {path("newer.json"), notA("newer.json") + "it has schema 3"},
+        {path("no-samples.json"), notA("no-samples.json") + "results[0] names no known method"},
+        {path("empty-samples.json"), notA("empty-samples.json") + "results[0] has no samples_ms"},
+        {path("zero.json"),
+         notA("zero.json") + "results[0] has a sample that is not a time above zero"},
+        {path("negative.json"),
+         notA("negative.json") + "results[1] has a sample that is not a time above zero"},
+        {path("infinite.json"), notA("infinite.json") + "not JSON"},
+        {path("escape.json"), notA("escape.json") + "results[0] names no known method and mode"},
+        {path("nul.json"), notA("nul.json") + "results[0] names no known method and mode"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = report({"compare", path("good.json"), c.file});
         EXPECT_EQ(outcome.status, 2) << c.file;
         EXPECT_EQ(outcome.err.rfind("zembrat-report: " + c.fault, 0), 0U) << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
+        EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << "no escape reaches the terminal";
         EXPECT_EQ(outcome.out, "");
     }
 }

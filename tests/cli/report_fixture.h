@@ -68,4 +68,10 @@ protected:
     QTemporaryDir folder;
 };
 
+inline QByteArray contentsOf(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll();
+}
+
 }  // namespace zembrat::testing

@@ -42,8 +42,11 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
         {{"--bogus"}, 2, "The following argument was not expected: --bogus"},
         {{"--rounds"}, 2, "--rounds needs a value"},
         {{"--format", "json", "--png"}, 2, "--png needs a value"},
-        {{"--rounds", "abc"}, 2, "--rounds: Value abc not in range 1 to 10000"},
-        {{"--rounds", "5x"}, 2, "--rounds: Value 5x not in range 1 to 10000"},
+        {{"--rounds", "abc"}, 2, "--rounds: 'abc' is not a whole number"},
+        {{"--rounds", "5x"}, 2, "--rounds: '5x' is not a whole number"},
+        {{"--rounds", "1e3"}, 2, "--rounds: '1e3' is not a whole number"},
+        {{"--rounds", "1.5"}, 2, "--rounds: '1.5' is not a whole number"},
+        {{"--rounds", "0x10"}, 2, "--rounds: '0x10' is not a whole number"},
         {{"--rounds=0"}, 2, "--rounds: Value 0 not in range 1 to 10000"},
         {{"--rounds", "10001"}, 2, "--rounds: Value 10001 not in range 1 to 10000"},
         {{"--rounds", "99999999999"}, 2, "--rounds: Value 99999999999 not in range 1 to 10000"},
@@ -54,7 +57,10 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
         {{"--precision", "0"}, 2, "--precision: takes a number above 0 and at most 100, not '0'"},
         {{"--precision", "5", "--time-limit", "-2"},
          2,
-         "--time-limit: takes a number above 0, not '-2'"},
+         "--time-limit: takes a number from 1 to 86400, not '-2'"},
+        {{"--precision", "5", "--time-limit", "1e10"},
+         2,
+         "--time-limit: takes a number from 1 to 86400, not '1e10'"},
         {{"--time-limit", "5"}, 2, "--time-limit requires --precision"},
         {{"--cpu", "-1"}, 2, "--cpu: Value -1 not in range 0 to 1023"},
         {{"--cpu", "1023"}, 2, "--cpu 1023: not a CPU this process may run on"},
@@ -71,7 +77,21 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
          "--fail-above: takes a number from 0, not 'x'"},
         {{"--rounds", "3", "compare", "a.json", "b.json"},
          2,
-         "compare takes only --format and --fail-above"},
+         "options go after the subcommand: give compare its options after the word compare"},
+        {{"--format", "json", "compare", "a.json", "b.json"},
+         2,
+         "options go after the subcommand: give compare its options after the word compare"},
+        {{"compare", "a.json", "b.json", "c", "d"},
+         2,
+         "The following arguments were not expected: c d"},
+        {{"compare", "-", "-"}, 2, "only one of OLD and NEW can be read from standard input"},
+        {{"--output", path("same"), "--png", path("same")},
+         2,
+         "--output and --png would both write '" + path("same") + "'"},
+        {{"--output", path("same"), "--export-csv", folderPath + "/./same"},
+         2,
+         "--output and --export-csv would both write '" + path("same") + "'"},
+        {{"--export-json", "-"}, 2, "--output and --export-json would both write standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
@@ -118,12 +138,23 @@ TEST(Report, NoisyMachinesAreWarnedOf) {
 TEST(Report, HelpAndVersion) {
     const Outcome help = report({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--rounds", "--warmup", "--method", "--mode", "--precision",
-                               "--time-limit", "--cpu", "--format", "--output", "--png", "--zoom",
-                               "compare", "Exit status", "even when --method leaves it out"}) {
+    for (const char* option :
+         {"--rounds", "--warmup", "--method", "--mode", "--precision", "--time-limit", "--cpu",
+          "--format", "--output", "--png", "--zoom", "--export-json", "--quiet", "--no-progress",
+          "compare", "Exit status", "leaves it out"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(report({"compare", "--help"}).out.find("--fail-above") != std::string::npos, true);
+    EXPECT_NE(report({"compare", "--help"}).out.find("--fail-above"), std::string::npos);
+    EXPECT_NE(report({"run", "--help"}).out.find("--rounds"), std::string::npos);
+    for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"},
+                                                  {"run", "--help"},
+                                                  {"compare", "--help"},
+                                                  {"sweep", "--help"}}) {
+        std::istringstream lines(report(asked).out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80U) << asked.front() << ": " << line;
+        }
+    }
     EXPECT_EQ(report({"--version"}).out, std::string("zembrat-report ") + ZEMBRAT_VERSION + "\n");
 }
 
@@ -224,7 +255,7 @@ TEST_F(ReportFiles, OutputFileHoldsTheResultsAndPngShowsTheSurface) {
         report(quick({"--format", "json", "--output", output, "--png", png, "--zoom", "3"}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(readSavedResults(output).size(), 6U);
+    EXPECT_EQ(parseSavedReport(testing::contentsOf(output), "runs.json").results.size(), 6U);
 
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
@@ -243,16 +274,14 @@ TEST_F(ReportFiles, SavedJsonReadsBackAsWritten) {
                       "--mode", "short"})
                   .status,
               0);
-    QFile file(QString::fromStdString(output));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray written = QJsonDocument::fromJson(file.readAll())["results"].toArray();
-    const std::vector<SavedResult> read = readSavedResults(output);
+    const QByteArray bytes = testing::contentsOf(output);
+    const QJsonArray written = QJsonDocument::fromJson(bytes)["results"].toArray();
+    const std::vector<SavedResult> read = parseSavedReport(bytes, "runs.json").results;
     ASSERT_EQ(read.size(), static_cast<std::size_t>(written.size()));
     for (std::size_t i = 0; i < read.size(); ++i) {
         const QJsonObject result = written[static_cast<qsizetype>(i)].toObject();
-        EXPECT_EQ(read[i].method, result["method"].toString().toStdString());
-        EXPECT_EQ(read[i].mode, "short");
-        EXPECT_EQ(read[i].medianMs, result["median_ms"].toDouble());
+        EXPECT_EQ(methodName(read[i].method), result["method"].toString().toStdString());
+        EXPECT_TRUE(read[i].shortLines);
         ASSERT_EQ(read[i].samplesMs.size(), 3U);
         for (std::size_t j = 0; j < 3; ++j) {
             EXPECT_EQ(read[i].samplesMs[j],
@@ -261,6 +290,5 @@ TEST_F(ReportFiles, SavedJsonReadsBackAsWritten) {
     }
 }
 
-// A saved report with these samples for digital long and real short.
 }  // namespace
 }  // namespace zembrat

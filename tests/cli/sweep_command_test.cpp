@@ -33,8 +33,8 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
         {{"sweep", "--format", "pdf"}, "--format: pdf not in {table,json,csv,markdown}"},
         {{"sweep", "--plot", ""}, "--plot needs a file name"},
         {{"sweep", "--pixels", "/dev/null"}, "'/dev/null' is not a regular file; --pixels"},
-        {{"sweep", "--zoom", "2"}, "The following arguments were not expected: 2 --zoom"},
-        {{"--rounds", "2", "sweep"}, "give sweep its options after the word sweep"},
+        {{"sweep", "--zoom", "2"}, "The following arguments were not expected: --zoom 2"},
+        {{"--rounds", "2", "sweep"}, "options go after the subcommand: give sweep its options"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);

@@ -1,0 +1,68 @@
+#include "cli/input_file.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/output_file.h"
+#include "report/report_json.h"
+
+namespace zembrat {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
+    throw ReportFileError("cannot read " + inputName(path) + ": " + reason);
+}
+
+QByteArray readStandardInput(std::istream& in) {
+    QByteArray bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
+        if (bytes.size() > kMaxInputBytes) {
+            refuse(std::string(kStandardStream), "more than 64 MiB, which no report is");
+        }
+    }
+    if (in.bad()) {
+        refuse(std::string(kStandardStream), "the read failed");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string inputName(const std::string& path) {
+    return path == kStandardStream ? "standard input" : "'" + path + "'";
+}
+
+QByteArray readInput(const std::string& path, std::istream& standardInput) {
+    if (path == kStandardStream) {
+        return readStandardInput(standardInput);
+    }
+    // Looked at before it is opened: opening a FIFO would wait for a writer.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        refuse(path, std::strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refuse(path, "not a regular file");
+    }
+    if (status.st_size > kMaxInputBytes) {
+        refuse(path, "more than 64 MiB, which no report is");
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(path, file.errorString().toStdString());
+    }
+    // Read no more than the limit, whatever the file grew to since.
+    QByteArray bytes = file.read(kMaxInputBytes + 1);
+    if (bytes.size() > kMaxInputBytes) {
+        refuse(path, "more than 64 MiB, which no report is");
+    }
+    return bytes;
+}
+
+}  // namespace zembrat

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <istream>
+#include <string>
+
+namespace zembrat {
+
+// Reports are read whole; none written by this program comes near this.
+inline constexpr qsizetype kMaxInputBytes = 64 * 1024 * 1024;
+
+// The bytes of a file given to read, or of standard input for "-". A path that is not a
+// regular file (a device, a FIFO, a folder) or that holds more than kMaxInputBytes is refused
+// before anything is read from it, with ReportFileError, as is a missing or unreadable one.
+QByteArray readInput(const std::string& path, std::istream& standardInput);
+
+// How the messages name what was read.
+std::string inputName(const std::string& path);
+
+}  // namespace zembrat
