@@ -35,6 +35,8 @@ struct Interval {
     double high;
 };
 std::optional<Interval> medianInterval95(std::span<const double> samples);
+// The fewest samples that have one.
+inline constexpr int kRoundsForAnInterval = 6;
 
 // The interval's wider side from the median, in per cent of the median.
 double halfWidthPct(const Interval& interval, double median);

@@ -102,9 +102,7 @@ Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
     };
     measurements.rounds = RoundRunner(plan, tasks, progress).run(imprecise);
     collect();
-    if (settings.precisionPct) {
-        measurements.precisionReachedPct = widestIntervalPct(measurements.rows);
-    }
+    measurements.precisionReachedPct = widestIntervalPct(measurements.rows);
     return measurements;
 }
 

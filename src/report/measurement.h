@@ -10,7 +10,7 @@ namespace zembrat {
 
 // What to measure and for how long.
 struct MeasureSettings {
-    int rounds = 5;
+    int rounds = 9;  // enough for a 95% interval of every median
     int warmup = 1;
     std::vector<Method> methods{kMethods.begin(), kMethods.end()};
     std::vector<bool> modes{false, true};  // short lines?
@@ -31,7 +31,8 @@ struct Measurements {
     std::vector<Row> rows;                 // in the order of the settings' methods within each mode
     std::vector<Row> unlistedTraditional;  // measured for the ratios alone
     int rounds = 0;                        // measured rounds run
-    std::optional<double> precisionReachedPct;  // the widest interval's half-width, if any
+    // The widest interval's wider side, in per cent of its median; none while a row has none.
+    std::optional<double> precisionReachedPct;
 };
 
 // Runs the methods round after round, each round every method in every mode. Each run is timed

@@ -129,9 +129,13 @@ QJsonObject runReportJson(const RunReport& report) {
     for (const Result& result : report.results) {
         results.append(resultJson(result));
     }
-    return document(kRunReportDocument, {{"context", contextJson(report.context)},
-                                         {"settings", settingsJson(report.settings)},
-                                         {"results", results}});
+    const std::optional<bool> met = targetMet(report);
+    return document(kRunReportDocument,
+                    {{"context", contextJson(report.context)},
+                     {"settings", settingsJson(report.settings)},
+                     {"precision_reached_pct", orNull(report.precisionReachedPct)},
+                     {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
+                     {"results", results}});
 }
 
 SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {

@@ -42,4 +42,12 @@ std::vector<Result> summarise(const Measurements& measurements) {
     return results;
 }
 
+std::optional<bool> targetMet(const RunReport& report) {
+    if (!report.settings.precisionPct) {
+        return std::nullopt;
+    }
+    return report.precisionReachedPct &&
+           *report.precisionReachedPct <= *report.settings.precisionPct;
+}
+
 }  // namespace zembrat

@@ -41,4 +41,7 @@ struct RunReport {
 
 std::vector<Result> summarise(const Measurements& measurements);
 
+// Whether every median's interval came within the precision asked for; none when none was.
+std::optional<bool> targetMet(const RunReport& report);
+
 }  // namespace zembrat

@@ -26,7 +26,13 @@ std::string intervalText(const Result& result) {
     if (!result.ci95Ms) {
         return "n/a";
     }
-    return "±" + fixed(halfWidthPct(*result.ci95Ms, result.medianMs), 1) + "%";
+    // Timings skew toward the slow side, so the two ends are shown apart.
+    const auto pct = [&result](double end) {
+        return 100 * (end - result.medianMs) / result.medianMs;
+    };
+    const double below = pct(result.ci95Ms->low);
+    return (below < 0 ? "" : "+") + fixed(below, 1) + "% / +" + fixed(pct(result.ci95Ms->high), 1) +
+           "%";
 }
 
 TextTable summaryTable(const RunReport& report) {
@@ -61,8 +67,9 @@ std::string note(const RunReport& report) {
                                             : std::string("none (too few rounds)"));
         text << ".";
     }
-    if (report.rounds < 6) {
-        text << " A 95% interval of the median needs 6 or more rounds.";
+    if (report.rounds < kRoundsForAnInterval) {
+        text << " A 95% interval of the median needs " << kRoundsForAnInterval
+             << " or more rounds.";
     }
     text << "\nratio: the traditional method's median over this one's, in the same mode; above 1"
             " is faster.\n";
@@ -84,7 +91,8 @@ std::string csv(const RunReport& report) {
     for (const char* name :
          {"method", "mode", "repetitions", "pixels_per_repetition", "median_ms", "ci95_low_ms",
           "ci95_high_ms", "mean_ms", "stddev_ms", "min_ms", "max_ms", "outliers", "ns_per_pixel",
-          "ns_per_line", "ratio", "samples_ms"}) {
+          "ns_per_line", "ratio", "precision_reached_pct", "precision_target_met",
+          "samples_ms"}) {
         table.columns.push_back({name, false});
     }
     for (const Result& r : report.results) {
@@ -99,7 +107,10 @@ std::string csv(const RunReport& report) {
                               intervalEnd(r, &Interval::high), shortest(r.meanMs),
                               optionalNumber(r.stddevMs), shortest(r.minMs), shortest(r.maxMs),
                               std::to_string(r.outliers), shortest(r.nsPerPixel),
-                              shortest(r.nsPerLine), shortest(r.ratio), samples});
+                              shortest(r.nsPerLine), shortest(r.ratio),
+                              optionalNumber(report.precisionReachedPct),
+                              targetMet(report) ? (*targetMet(report) ? "true" : "false") : "",
+                              samples});
     }
     return table.csv();
 }

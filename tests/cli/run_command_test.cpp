@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <set>
 #include <sstream>
@@ -209,6 +210,24 @@ TEST(Report, ListedMethodsAndModesAloneAreReportedWithTheirRatios) {
     EXPECT_GT(results[0]["ratio"].toDouble(), 0) << "the traditional runs were measured too";
 }
 
+TEST(Report, DefaultRoundsGiveEveryMedianAnIntervalShownAsItIs) {
+    const Outcome json = report({"--mode", "short", "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonDocument document = parsed(json.out);
+    EXPECT_EQ(document["settings"]["rounds"].toInt(), 9);
+    EXPECT_TRUE(document["precision_reached_pct"].isDouble());
+    EXPECT_TRUE(document["precision_target_met"].isNull()) << "no target was set";
+    for (const QJsonValue& result : document["results"].toArray()) {
+        EXPECT_TRUE(result["ci95_low_ms"].isDouble()) << result["method"].toString().toStdString();
+    }
+
+    const Outcome table = report({"--mode", "short", "--method", "digital"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    const QRegularExpression lopsided("[-+][0-9]+\\.[0-9]% / \\+[0-9]+\\.[0-9]%");
+    EXPECT_TRUE(lopsided.match(QString::fromStdString(table.out)).hasMatch()) << table.out;
+    EXPECT_EQ(table.out.find("needs 6 or more rounds"), std::string::npos);
+}
+
 TEST(Report, TableCsvAndMarkdownCarryEveryResult) {
     const Outcome table = report(quick({}));
     ASSERT_EQ(table.status, 0) << table.err;
@@ -224,10 +243,11 @@ TEST(Report, TableCsvAndMarkdownCarryEveryResult) {
     std::getline(lines, header);
     EXPECT_EQ(header,
               "method,mode,repetitions,pixels_per_repetition,median_ms,ci95_low_ms,ci95_high_ms,"
-              "mean_ms,stddev_ms,min_ms,max_ms,outliers,ns_per_pixel,ns_per_line,ratio,samples_ms");
+              "mean_ms,stddev_ms,min_ms,max_ms,outliers,ns_per_pixel,ns_per_line,ratio,"
+              "precision_reached_pct,precision_target_met,samples_ms");
     int rows = 0;
     for (std::string line; std::getline(lines, line); ++rows) {
-        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 15) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 17) << line;
     }
     EXPECT_EQ(rows, 3);
 
@@ -238,10 +258,14 @@ TEST(Report, TableCsvAndMarkdownCarryEveryResult) {
 }
 
 TEST(Report, PrecisionAddsRoundsWithinTheTimeLimit) {
-    const Outcome outcome = report({"--method", "digital", "--mode", "short", "--warmup", "0",
-                                    "--precision", "50", "--time-limit", "20", "--format", "json"});
+    const Outcome outcome =
+        report({"--method", "digital", "--mode", "short", "--warmup", "0", "--rounds", "1",
+                "--precision", "50", "--time-limit", "20", "--format", "json"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const QJsonObject result = parsed(outcome.out)["results"][0].toObject();
+    const QJsonDocument document = parsed(outcome.out);
+    EXPECT_TRUE(document["precision_target_met"].toBool());
+    EXPECT_LE(document["precision_reached_pct"].toDouble(), 50);
+    const QJsonObject result = document["results"][0].toObject();
     EXPECT_GE(result["samples_ms"].toArray().size(), 6) << "an interval needs six samples";
     const double median = result["median_ms"].toDouble();
     EXPECT_LE(result["ci95_high_ms"].toDouble() - median, 0.5 * median);
