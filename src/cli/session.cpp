@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include "cli/usage_error.h"
@@ -76,7 +78,7 @@ Context settleMachine(const std::optional<int>& cpu, const Chatter& chatter, std
 
 ProgressDisplay::ProgressDisplay(bool show, std::ostream& err) {
     if (show) {
-        bar_.emplace(err);
+        bar_.emplace(err, terminalColumns(STDERR_FILENO));
     }
 }
 
