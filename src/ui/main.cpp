@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "ui/form1.h"
 #include "version.h"
@@ -8,11 +11,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zembrat [--help | --version]\n"
+    "Usage: zembrat [--help | --version | Qt's own options]\n"
     "\n"
     "Opens the Zembrat window: three buttons each draw one fixed segment thousands of times\n"
     "on an 8-bit indexed surface and show how many milliseconds that took. The window has no\n"
     "options of its own; zembrat-report runs the same measurements from the command line.\n"
+    "Qt's own options (-platform, -style, -display...) work as Qt documents them.\n"
     "\n"
     "  -h, --help     print this text\n"
     "  --version      print the version\n";
@@ -32,6 +36,39 @@ bool answeredInformation(int argc, char* argv[]) {
     return false;
 }
 
+// Qt ends the process with a fatal message when no platform plugin can start, as when there is
+// no display. While the application starts, its messages are held back: a fatal one becomes one
+// plain line and exit status 1, the others are shown once it has started.
+std::vector<std::string> heldMessages;
+
+void holdDuringStartUp(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::cerr << "zembrat: no display: the window cannot open here (set DISPLAY or "
+                     "WAYLAND_DISPLAY); zembrat-report runs headless\n";
+        std::_Exit(1);
+    }
+    heldMessages.push_back(message.toStdString());
+}
+
+void showHeldMessages() {
+    qInstallMessageHandler(nullptr);
+    for (const std::string& message : heldMessages) {
+        std::cerr << message << '\n';
+    }
+    heldMessages.clear();
+}
+
+// What Qt leaves of the arguments once it has taken its own (-platform, -style...): any left
+// is one the window does not know.
+bool refusedUnknownArguments(int argc, char* argv[]) {
+    if (argc <= 1) {
+        return false;
+    }
+    std::cerr << "zembrat: unknown argument '" << argv[1]
+              << "'; the window takes only --help, --version and Qt's own options\n";
+    return true;
+}
+
 QIcon applicationIcon() {
     QIcon icon;
     for (const char* size : {"48", "128", "256"}) {
@@ -46,7 +83,12 @@ int main(int argc, char* argv[]) {
     if (answeredInformation(argc, argv)) {
         return std::cout.flush() ? 0 : 1;
     }
+    qInstallMessageHandler(holdDuringStartUp);
     QApplication application(argc, argv);
+    showHeldMessages();
+    if (refusedUnknownArguments(argc, argv)) {
+        return 2;
+    }
     QApplication::setApplicationVersion(QString::fromLatin1(zembrat::kVersion));
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zembrat.Zembrat"));

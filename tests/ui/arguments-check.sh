@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The window's exit statuses where only a real process shows them: no display is one line and
+# exit 1 (not Qt's abort), an unknown argument is a usage error, and Qt's own options are Qt's.
+#   tests/ui/arguments-check.sh build/src/zembrat
+set -uo pipefail
+zembrat=${1:?usage: $0 ZEMBRAT_BINARY}
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+failures=0
+
+expect() {  # description, expected status, expected text on standard error, command...
+  local description=$1 expected=$2 text=$3
+  shift 3
+  timeout 20 "$@" >/dev/null 2>"$err"
+  local status=$?
+  if [ "$status" -ne "$expected" ] || ! grep -qF -- "$text" "$err" ||
+    [ "$(grep -vc 'QStandardPaths' "$err")" -ne 1 ]; then
+    echo "FAIL $description: exit status $status, expected $expected and one line with '$text':" >&2
+    cat "$err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $description (exit $status)"
+  fi
+}
+
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+expect "no display" 1 "zembrat: no display:" "${no_display[@]}" "$zembrat"
+expect "an unreachable display" 1 "zembrat: no display:" \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 "$zembrat"
+expect "an unknown argument" 2 "zembrat: unknown argument '--bogus'" \
+  env QT_QPA_PLATFORM=offscreen "$zembrat" --bogus
+expect "Qt's -platform is taken, the rest refused" 2 "zembrat: unknown argument 'extra'" \
+  "${no_display[@]}" "$zembrat" -platform offscreen extra
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
