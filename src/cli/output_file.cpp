@@ -73,19 +73,29 @@ bool plantedLink(const fs::path& link, const struct stat& linkStatus) {
     return shared && linkStatus.st_uid != geteuid() && linkStatus.st_uid != folder.st_uid;
 }
 
-// The file the path will write: a link (one checked as above) gives what it names.
+// The file the path will write: a link gives what it names, also where that does not exist
+// yet, one hop at a time so that each link is checked as above.
 std::string targetOf(const std::string& path, const std::string& option) {
+    constexpr int kMaxHops = 40;  // as the kernel's own limit
+    fs::path target = fs::absolute(path);
     struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && plantedLink(path, status)) {
-        throw OutputPathError(inQuotes(path) +
-                              " is a link in a shared sticky folder that belongs to somebody "
-                              "else; " +
-                              option + " does not follow it");
+    for (int hop = 0; lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++hop) {
+        if (hop == kMaxHops) {
+            throw OutputPathError(inQuotes(path) + " is a loop of links");
+        }
+        if (plantedLink(target, status)) {
+            throw OutputPathError(inQuotes(path) +
+                                  " is a link in a shared sticky folder that belongs to somebody "
+                                  "else; " +
+                                  option + " does not follow it");
+        }
+        const fs::path next = fs::read_symlink(target);
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
     std::error_code error;
-    fs::path target = fs::weakly_canonical(fs::absolute(path), error);
-    if (error) {
-        target = fs::absolute(path);
+    const fs::path canonical = fs::weakly_canonical(target, error);
+    if (!error) {
+        target = canonical;
     }
     const fs::file_status found = fs::status(target, error);
     if (fs::exists(found) && !fs::is_regular_file(found)) {

@@ -91,8 +91,7 @@ std::string csv(const RunReport& report) {
     for (const char* name :
          {"method", "mode", "repetitions", "pixels_per_repetition", "median_ms", "ci95_low_ms",
           "ci95_high_ms", "mean_ms", "stddev_ms", "min_ms", "max_ms", "outliers", "ns_per_pixel",
-          "ns_per_line", "ratio", "precision_reached_pct", "precision_target_met",
-          "samples_ms"}) {
+          "ns_per_line", "ratio", "precision_reached_pct", "precision_target_met", "samples_ms"}) {
         table.columns.push_back({name, false});
     }
     for (const Result& r : report.results) {
@@ -101,16 +100,14 @@ std::string csv(const RunReport& report) {
             samples += samples.empty() ? "" : " ";
             samples += shortest(sample);
         }
-        table.rows.push_back({methodName(r.method), modeName(r.shortLines),
-                              std::to_string(r.repetitions), std::to_string(r.pixelsPerRepetition),
-                              shortest(r.medianMs), intervalEnd(r, &Interval::low),
-                              intervalEnd(r, &Interval::high), shortest(r.meanMs),
-                              optionalNumber(r.stddevMs), shortest(r.minMs), shortest(r.maxMs),
-                              std::to_string(r.outliers), shortest(r.nsPerPixel),
-                              shortest(r.nsPerLine), shortest(r.ratio),
-                              optionalNumber(report.precisionReachedPct),
-                              targetMet(report) ? (*targetMet(report) ? "true" : "false") : "",
-                              samples});
+        table.rows.push_back(
+            {methodName(r.method), modeName(r.shortLines), std::to_string(r.repetitions),
+             std::to_string(r.pixelsPerRepetition), shortest(r.medianMs),
+             intervalEnd(r, &Interval::low), intervalEnd(r, &Interval::high), shortest(r.meanMs),
+             optionalNumber(r.stddevMs), shortest(r.minMs), shortest(r.maxMs),
+             std::to_string(r.outliers), shortest(r.nsPerPixel), shortest(r.nsPerLine),
+             shortest(r.ratio), optionalNumber(report.precisionReachedPct),
+             targetMet(report) ? (*targetMet(report) ? "true" : "false") : "", samples});
     }
     return table.csv();
 }

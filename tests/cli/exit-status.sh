@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The report binary's exit statuses where only a real process shows them: results sent to a
-# full disk or to a closed standard output fail the run, with one line on standard error.
-#   tests/report/exit-status.sh build/src/zembrat-report
+# The report binary where only a real process shows it: results sent to a full disk or to a
+# closed output fail the run with one line on standard error and leave the old file as it was;
+# closed standard error, signals, planted links, standard input and output as '-'.
+#   tests/cli/exit-status.sh build/src/zembrat-report
 set -uo pipefail
 report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY}
 work=$(mktemp -d)
@@ -38,6 +39,92 @@ expect "a usage error" 2 sh -c '"$0" --rounds 0 >/dev/null' "$report"
 if ! head -c 8 "$work/lines.png" | od -An -c | grep -q 'P   N   G'; then
   echo "FAIL the PNG written with standard output closed is not a PNG" >&2
   failures=$((failures + 1))
+fi
+
+check() {  # description, condition...
+  local description=$1
+  shift
+  if "$@"; then
+    echo "ok   $description"
+  else
+    echo "FAIL $description" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+quick=(--rounds 1 --warmup 0 --mode short --method digital)
+
+# Standard error closed: the output file must not take its descriptor and the warnings.
+"$report" "${quick[@]}" --format json --output "$work/closed-err.json" 2>&-
+check "with standard error closed the output holds JSON alone" \
+  python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/closed-err.json"
+
+# '-' is standard output, and compare reads a report from standard input.
+"$report" "${quick[@]}" --format json --output - >"$work/dash.json" 2>/dev/null
+check "--output - writes standard output" grep -q '"document": "run"' "$work/dash.json"
+check "no file named -" test ! -e ./-
+expect "compare - reads standard input" 0 \
+  sh -c '"$0" compare - "$1" <"$1" >/dev/null' "$report" "$work/dash.json"
+expect "compare refuses a FIFO without waiting on it" 2 \
+  sh -c 'mkfifo "$1/fifo"; timeout 5 "$0" compare "$1/fifo" "$1/dash.json"' "$report" "$work"
+expect "compare refuses /dev/zero" 2 timeout 5 "$report" compare /dev/zero "$work/dash.json"
+
+# Interrupted or terminated, the report leaves no temporary file behind.
+for signal in INT TERM; do
+  mkdir "$work/$signal"
+  "$report" sweep --rounds 200 --primitives digital --output "$work/$signal/lab.json" \
+    2>/dev/null &
+  pid=$!
+  sleep 0.5
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  check "SIG$signal leaves nothing in the output folder" \
+    test -z "$(ls -A "$work/$signal")"
+done
+
+# Root only: a full disk of its own, and links planted by another user.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: the full-disk and planted-link checks need root"
+else
+  disk="$work/disk"
+  mkdir "$disk"
+  if ! mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null; then
+    echo "skipped: the full-disk checks cannot mount a tmpfs here"
+  else
+    trap 'umount "$disk" 2>/dev/null; rm -rf "$work"' EXIT
+    echo 'the old results' >"$disk/old.json"
+    cp "$disk/old.json" "$work/old.json"
+    head -c 100000 /dev/zero >"$disk/filler" 2>/dev/null
+    expect "JSON to a full disk" 1 "$report" "${quick[@]}" --format json --output "$disk/old.json"
+    check "the message names the file and the cause" \
+      grep -q "cannot write '$disk/old.json': No space left on device" "$work/err"
+    check "the old file is as it was" cmp -s "$disk/old.json" "$work/old.json"
+    expect "a PNG to a full disk" 1 "$report" "${quick[@]}" --png "$disk/surface.png"
+    expect "a sweep to a full disk" 1 \
+      "$report" sweep --rounds 1 --warmup 0 --primitives digital --output "$disk/lab.json"
+    # One free page: the file is cut off there, and the failure must still be seen.
+    rm "$disk/filler"
+    head -c $((60 * 1024)) /dev/zero >"$disk/filler"
+    expect "JSON to a disk with one page free" 1 \
+      "$report" "${quick[@]}" --format json --output "$disk/old.json"
+    check "no temporary file is left on the full disk" \
+      test "$(ls -A "$disk" | sort | tr '\n' ' ')" = "filler old.json "
+    umount "$disk"
+  fi
+
+  shared="$work/shared"
+  mkdir -m 1777 "$shared"
+  echo 'secret' >"$work/victim"
+  chmod 600 "$work/victim"
+  ln -s "$work/victim" "$shared/planted.json"
+  chown -h nobody "$shared/planted.json"
+  expect "a link another user planted in a sticky folder" 2 \
+    "$report" "${quick[@]}" --format json --output "$shared/planted.json"
+  check "the file it names is untouched" grep -qx secret "$work/victim"
+  ln -s "$work/mine.json" "$shared/own.json"
+  expect "a link of one's own there is followed" 0 \
+    "$report" "${quick[@]}" --format json --output "$shared/own.json"
+  check "and writes the file it names" grep -q '"document": "run"' "$work/mine.json"
 fi
 
 echo "$failures failed"

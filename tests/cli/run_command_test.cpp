@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string unwritable = path("missing/surface.png");
     const std::string folderPath = folder.path().toStdString();
+    ASSERT_EQ(symlink(path("same").c_str(), path("link").c_str()), 0);
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -92,6 +94,9 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
         {{"--output", path("same"), "--export-csv", folderPath + "/./same"},
          2,
          "--output and --export-csv would both write '" + path("same") + "'"},
+        {{"--png", path("link"), "--output", path("same")},
+         2,
+         "--png and --output would both write '" + path("same") + "'"},
         {{"--export-json", "-"}, 2, "--output and --export-json would both write standard output"},
     };
     for (const Case& c : cases) {
