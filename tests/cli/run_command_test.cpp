@@ -96,7 +96,7 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
          "--output and --export-csv would both write '" + path("same") + "'"},
         {{"--png", path("link"), "--output", path("same")},
          2,
-         "--png and --output would both write '" + path("same") + "'"},
+         "--output and --png would both write '" + path("same") + "'"},
         {{"--export-json", "-"}, 2, "--output and --export-json would both write standard output"},
     };
     for (const Case& c : cases) {
