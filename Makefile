@@ -1,6 +1,7 @@
 # One entry point: every target installs what is missing, configures, builds and then acts.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
@@ -22,9 +23,10 @@ run: build
 report: build
 	@$(BUILD_DIR)/src/zembrat-report
 
-# The line lab, pinned to one CPU, with the README's chart and pixel picture.
+# The line lab, pinned to the last CPU (the first takes most interrupts), with the README's
+# chart and pixel picture.
 lab: build
-	@$(BUILD_DIR)/src/zembrat-report sweep --cpu 1 --plot docs/line-lab.png \
+	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --plot docs/line-lab.png \
 		--pixels docs/line-pixels.png
 
 test: build
@@ -41,9 +43,13 @@ test-asan: deps
 bench: build
 	@$(BUILD_DIR)/microbench/line_benchmarks
 
-# A Debian package of everything `cmake --install` installs, left in the build folder.
-package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
+# A Debian package of everything `cmake --install` installs, from a build of the programs alone
+# (no tests, no microbenchmarks), left in that build's folder.
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_WERROR=ON \
+		-DBUILD_TESTING=OFF -DZEMBRAT_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -G DEB
 
 # The README's picture: the real window under Xvfb after one run of each method.
 screenshot: build
@@ -56,4 +62,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)

@@ -25,6 +25,7 @@ packages=(
   "appstream appstream"
   "groff-base groff-base"
   "dpkg-dev dpkg-dev"
+  "lintian lintian"
   "libcli11-dev cli11-devel"
   "libcairo2-dev cairo-devel"
   "libsdl2-dev SDL2-devel"

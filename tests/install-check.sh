@@ -23,8 +23,9 @@ for file in bin/zembrat bin/zembrat-report \
   share/icons/hicolor/scalable/apps/$id.svg \
   share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
   share/icons/hicolor/256x256/apps/$id.png \
-  share/man/man1/zembrat.1 share/man/man1/zembrat-report.1 \
-  share/doc/zembrat/README.md share/doc/zembrat/LICENSE share/doc/zembrat/report-json.md; do
+  share/man/man1/zembrat.1.gz share/man/man1/zembrat-report.1.gz \
+  share/doc/zembrat/README.md share/doc/zembrat/copyright share/doc/zembrat/changelog.Debian.gz \
+  share/doc/zembrat/report-json.md; do
   [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
 for program in zembrat zembrat-report; do
@@ -47,10 +48,13 @@ newest=$(grep -o '<release version="[^"]*"' "$usr/share/metainfo/$id.metainfo.xm
   fail "the newest release in the metainfo is not $version: $newest"
 
 for page in zembrat zembrat-report; do
-  warnings=$(groff -man -ww -z "$usr/share/man/man1/$page.1" 2>&1)
+  warnings=$(zcat "$usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
-  grep -q "zembrat $version" "$usr/share/man/man1/$page.1" || fail "$page(1) is not of $version"
+  zgrep -q "zembrat $version" "$usr/share/man/man1/$page.1.gz" || fail "$page(1) is not of $version"
 done
+
+zgrep -q "^zembrat ($version-" "$usr/share/doc/zembrat/changelog.Debian.gz" ||
+  fail "the changelog's newest entry is not $version"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
