@@ -270,8 +270,29 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
         ->check(CLI::IsMember(allPrimitiveNames()))
         ->option_text("LIST");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, SweepSettings{}.rounds);
+    std::vector<std::string> workloads;
+    for (const WorkloadName& entry : kWorkloadNames) {
+        workloads.emplace_back(entry.name);
+    }
+    app.add_option_function<std::string>(
+           "--workload",
+           [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
+           wrapped("gentle (one segment rising 1 in 40, the default), slopes (at 1/40, 1/8, "
+                   "1/2, 1 and 8) or random (1000 seeded segments a length, every direction)"))
+        ->check(CLI::IsMember(workloads))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("NAME");
+    addWholeNumber(app, "--seed", sweep.sweep.seed,
+                   "for the random segments, the batch order and the bootstrap (default "
+                   "20261214)",
+                   0, std::numeric_limits<int>::max());
+    app.add_flag("--normalise", sweep.sweep.normalise,
+                 wrapped("give each batch's time as a multiple of the speed reference timed "
+                         "next to it, so that sweeps from different machines or phases compare"));
     addMeasuringOptions(app, sweep.common);
-    app.add_option("--plot", sweep.plotPath, wrapped("chart ns per line against length as a PNG"))
+    app.add_option("--plot", sweep.plotPath,
+                   wrapped("chart ns per line against length as a PNG (with --workload slopes, "
+                           "ns per pixel against slope)"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("FILE.png");
     app.add_option("--pixels", sweep.pixelsPath,
@@ -318,12 +339,13 @@ std::vector<Method> methodsNamed(const std::vector<std::string>& names) {
     return methods;
 }
 
-// Two lengths at the least, each once, shortest first: the fit needs two.
+// Two lengths at the least, each once, shortest first. (A fit needs three; with two the sweep
+// says why it gives none.)
 std::vector<int> sweepLengths(std::vector<int> lengths) {
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
     if (lengths.size() < 2) {
-        throw UsageError("--lengths needs two different lengths or more for the fit (see --help)");
+        throw UsageError("--lengths needs two different lengths or more (see --help)");
     }
     return lengths;
 }

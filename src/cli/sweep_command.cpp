@@ -30,6 +30,15 @@ std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& nam
     return chosen;
 }
 
+SweepOutcome measured(const SweepSettings& settings, const std::vector<PrimitiveEntry>& primitives,
+                      const Progress& progress) {
+    try {
+        return sweep(settings, primitives, progress);
+    } catch (const NothingToSweep& error) {
+        throw UsageError(error.what());
+    }
+}
+
 void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& path,
                            [[maybe_unused]] const std::string& option) {
 #ifndef ZEMBRAT_HAVE_PLPLOT
@@ -64,18 +73,28 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
     [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");
     const Context context = settleMachine(common.cpu, common.chatter, err);
 
+    SweepSettings settings = options.sweep;
+    for (const PrimitiveEntry& primitive : primitives) {
+        settings.primitives.push_back(primitive.info.name);
+    }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    std::vector<SweepResult> results = sweep(options.sweep, primitives, display.progress());
+    SweepOutcome outcome = measured(settings, primitives, display.progress());
     display.done();
+    if (const std::optional<std::string> warning = driftWarning(outcome.reference);
+        warning && common.chatter.warnings) {
+        err << "zembrat-report: warning: " << *warning << '\n';
+    }
 #ifdef ZEMBRAT_HAVE_PLPLOT
+    const std::string unit = settings.normalise ? "ref" : "ns";
     if (plot != nullptr) {
-        plot->commit(bytesOf(costChartPng(results)));
+        plot->commit(bytesOf(settings.workload == Workload::Slopes ? slopesChartPng(outcome, unit)
+                                                                   : costChartPng(outcome, unit)));
     }
     if (pixels != nullptr) {
         pixels->commit(bytesOf(pixelPicturePng(primitives)));
     }
 #endif
-    const SweepReport report{context, options.sweep, std::move(results)};
+    const SweepReport report{context, settings, std::move(outcome)};
     outputs.deliver([&report](Format format) { return formatSweepReport(report, format); }, out);
     return 0;
 }

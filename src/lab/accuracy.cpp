@@ -1,39 +1,135 @@
 #include "lab/accuracy.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "bench/benchmark.h"
 
 namespace zembrat {
 
-std::vector<int> idealRows(const Segment& segment, int x) {
-    const int dx = segment.x2 - segment.x1;
-    const int rise = (x - segment.x1) * (segment.y2 - segment.y1);  // the ideal y is y1 + rise/dx
-    const int below = segment.y1 + (rise >= 0 ? rise / dx : -((-rise + dx - 1) / dx));
-    const int twiceExcess = 2 * (rise - (below - segment.y1) * dx);
-    if (twiceExcess == dx) {
-        return {below, below + 1};
+namespace {
+
+// The minor coordinates nearest minor0 + step * dMinor / dMajor: one, or two at a tie.
+std::vector<int> nearestMinor(int minor0, int step, int dMinor, int dMajor) {
+    long numerator = static_cast<long>(step) * dMinor;
+    long denominator = dMajor;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
     }
-    return {twiceExcess < dx ? below : below + 1};
+    const long below =
+        numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+    const long twiceExcess = 2 * (numerator - below * denominator);
+    const int low = minor0 + static_cast<int>(below);
+    if (twiceExcess == denominator) {
+        return {low, low + 1};
+    }
+    return {twiceExcess < denominator ? low : low + 1};
+}
+
+Coverage drawn(LinePrimitive& primitive, const Segment& segment) {
+    primitive.clear();
+    primitive.draw(segment);
+    return primitive.coverage();
+}
+
+Segment reversed(const Segment& s) {
+    return {s.x2, s.y2, s.x1, s.y1};
+}
+
+void add(Accuracy& total, const Accuracy& one) {
+    total.missing += one.missing;
+    total.extra += one.extra;
+    total.endPointDrawn = total.endPointDrawn && one.endPointDrawn;
+}
+
+}  // namespace
+
+std::vector<std::vector<Pixel>> idealPixels(const Segment& s) {
+    const int dx = s.x2 - s.x1;
+    const int dy = s.y2 - s.y1;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const int steps = steep ? std::abs(dy) : std::abs(dx);
+    const int direction = (steep ? dy : dx) < 0 ? -1 : 1;
+    std::vector<std::vector<Pixel>> pixels;
+    for (int step = 0; step <= steps; ++step) {
+        const int along = step * direction;
+        std::vector<Pixel>& at = pixels.emplace_back();
+        if (steps == 0) {
+            at.push_back({s.x1, s.y1});
+        } else if (steep) {
+            for (const int x : nearestMinor(s.x1, along, dx, dy)) {
+                at.push_back({x, s.y1 + along});
+            }
+        } else {
+            for (const int y : nearestMinor(s.y1, along, dy, dx)) {
+                at.push_back({s.x1 + along, y});
+            }
+        }
+    }
+    return pixels;
 }
 
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment) {
-    Accuracy accuracy{0, 0, coverage.at(segment.x2, segment.y2) != 0, 0};
-    std::vector<bool> counted(coverage.values.size(), false);
-    for (int x = segment.x1; x <= segment.x2; ++x) {
-        const std::vector<int> rows = idealRows(segment, x);
-        const auto setRows =
-            std::count_if(rows.begin(), rows.end(), [&](int y) { return coverage.at(x, y) != 0; });
-        accuracy.missing += setRows == 0 ? 1 : 0;
-        accuracy.extra += setRows > 1 ? static_cast<int>(setRows) - 1 : 0;
-        for (const int y : rows) {
-            counted[static_cast<std::size_t>(y * coverage.width + x)] = true;
+    Accuracy accuracy{0, 0, coverage.at(segment.x2, segment.y2) != 0, 0, 1, std::nullopt};
+    std::vector<bool> ideal(coverage.values.size(), false);
+    for (const std::vector<Pixel>& step : idealPixels(segment)) {
+        const auto set = std::count_if(step.begin(), step.end(),
+                                       [&](const Pixel& p) { return coverage.at(p.x, p.y) != 0; });
+        accuracy.missing += set == 0 ? 1 : 0;
+        accuracy.extra += set > 1 ? static_cast<int>(set) - 1 : 0;
+        for (const Pixel& p : step) {
+            ideal[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(coverage.width) +
+                  static_cast<std::size_t>(p.x)] = true;
         }
     }
     for (std::size_t i = 0; i < coverage.values.size(); ++i) {
         const bool set = coverage.values[i] != 0;
         accuracy.touched += set ? 1 : 0;
-        accuracy.extra += set && !counted[i] ? 1 : 0;
+        accuracy.extra += set && !ideal[i] ? 1 : 0;
     }
     return accuracy;
+}
+
+Segment accuracySegment() {
+    const TestSegment s = runPlan(Method::Digital, false).segment;
+    return {s.x1, s.y1, s.x2, s.y2};
+}
+
+std::vector<Segment> octantSegments() {
+    constexpr int kMiddle = LinePrimitive::kWidth / 2;
+    constexpr int kAlong = 400;
+    constexpr int kAcross = 10;
+    std::vector<Segment> segments;
+    for (const bool steep : {false, true}) {
+        for (const int sx : {1, -1}) {
+            for (const int sy : {1, -1}) {
+                const int dx = sx * (steep ? kAcross : kAlong);
+                const int dy = sy * (steep ? kAlong : kAcross);
+                segments.push_back({kMiddle, kMiddle, kMiddle + dx, kMiddle + dy});
+            }
+        }
+    }
+    return segments;
+}
+
+Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
+    const Segment main = accuracySegment();
+    Accuracy total = accuracyOf(drawn(primitive, main), main);
+    if (!info.gentleOnly && !info.antialiased) {
+        const int touched = total.touched;
+        total = {0, 0, true, touched, 0, true};
+        for (const Segment& segment : octantSegments()) {
+            const Coverage forth = drawn(primitive, segment);
+            const Coverage back = drawn(primitive, reversed(segment));
+            add(total, accuracyOf(forth, segment));
+            add(total, accuracyOf(back, reversed(segment)));
+            total.segments += 2;
+            total.sameBothWays = *total.sameBothWays && forth.values == back.values;
+        }
+    }
+    primitive.clear();
+    return total;
 }
 
 }  // namespace zembrat

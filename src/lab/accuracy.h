@@ -1,24 +1,46 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
 
-// The rows an ideal one-pixel line takes at column x of a gentle segment: the row nearest to
-// the exact line through the two pixel centres, or both rows where it passes exactly halfway.
-std::vector<int> idealRows(const Segment& segment, int x);
-
-// Which pixels a primitive set, held against the ideal line: one pixel in every column from x1
-// to x2 inclusive.
-struct Accuracy {
-    int missing;  // columns without any of their ideal rows
-    int extra;    // pixels set beyond one of a column's ideal rows
-    bool endPointDrawn;
-    int touched;  // pixels with any coverage at all
+struct Pixel {
+    int x;
+    int y;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
+// An ideal one-pixel line: one step a column (or a row, where the line is steep) from the
+// first end point to the second, and at each step the pixel nearest the exact line through the
+// two pixel centres, or both where it passes exactly halfway.
+std::vector<std::vector<Pixel>> idealPixels(const Segment& segment);
+
+// Which pixels a primitive set, held against the ideal line.
+struct Accuracy {
+    int missing;         // steps without any of their ideal pixels
+    int extra;           // pixels set beyond one at a step, or off the line
+    bool endPointDrawn;  // in every segment drawn
+    int touched;         // pixels with any coverage at all
+    int segments = 1;    // segments drawn to count these
+    // Whether each segment drawn from either end set the same pixels; none where it was
+    // drawn one way only.
+    std::optional<bool> sameBothWays;
+};
+
+// One segment's pixels.
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment);
+
+// The segment the gentle-only primitives are held to: the digital method's long one.
+Segment accuracySegment();
+// One segment in each octant, 400 pixels along and 10 across, from the raster's middle.
+std::vector<Segment> octantSegments();
+
+// The primitive's pixels of the accuracy segment, if it draws gentle segments only, else of
+// every octant's segment drawn both ways, summed; antialiased primitives' touched pixels are
+// of the accuracy segment. Leaves the primitive cleared.
+Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info);
 
 }  // namespace zembrat

@@ -2,13 +2,22 @@
 
 #include <QJsonArray>
 
-#include "measure/json.h"
 #include "measure/text_table.h"
 #include "support/unreachable.h"
 
 namespace zembrat {
 
 namespace {
+
+// Times are ns, or with --normalise multiples of the speed reference's time.
+struct Units {
+    std::string suffix;  // of the JSON and CSV keys
+    std::string label;   // of the table's headers
+};
+
+Units unitsOf(const SweepSettings& settings) {
+    return settings.normalise ? Units{"_ref", "ref"} : Units{"_ns", "ns"};
+}
 
 std::string segmentText(const Segment& s) {
     return "(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
@@ -20,46 +29,60 @@ QJsonValue libraryVersionJson(const PrimitiveInfo& info) {
                                        : QJsonValue(QString::fromStdString(info.libraryVersion));
 }
 
-std::string accuracyText(const SweepResult& result) {
-    const Accuracy& a = result.accuracy;
-    if (result.info.antialiased) {
-        return "touches " + std::to_string(a.touched) + " pixels";
-    }
-    return std::to_string(a.missing) + " missing, " + std::to_string(a.extra) + " extra, end " +
-           (a.endPointDrawn ? "drawn" : "left out");
+std::string nameOf(const SweepResult& r) {
+    return r.slope ? r.info.name + " " + *r.slope : r.info.name;
 }
 
-std::string fasterAboveText(const SweepResult& result) {
-    return result.digitalFasterAbove ? result.digitalFasterAbove->text() : "-";
+std::string accuracyText(const Accuracy& a, bool antialiased) {
+    if (antialiased) {
+        return "touches " + std::to_string(a.touched) + " pixels";
+    }
+    std::string text = std::to_string(a.missing) + " missing, " + std::to_string(a.extra) +
+                       " extra, end " + (a.endPointDrawn ? "drawn" : "left out");
+    if (a.sameBothWays) {
+        text += std::string(*a.sameBothWays ? ", same" : ", differs") + " both ways (" +
+                std::to_string(a.segments / 2) + " octants)";
+    }
+    return text;
+}
+
+std::string withInterval(double value, const Interval& interval, int decimals) {
+    return fixed(value, decimals) + " (" + fixed(interval.low, decimals) + "-" +
+           fixed(interval.high, decimals) + ")";
 }
 
 TextTable summaryTable(const SweepReport& report) {
+    const Units units = unitsOf(report.settings);
     TextTable table{{{"primitive", false},
                      {"library", false},
-                     {"fixed (ns)", true},
-                     {"ns/pixel", true},
-                     {"R²", true},
-                     {"digital faster above", true},
-                     {"accuracy on " + segmentText(accuracySegment()), false}},
+                     {"fixed " + units.label + " (95%)", true},
+                     {units.label + "/pixel (95%)", true},
+                     {"worst residual", true},
+                     {"against digital", false},
+                     {"accuracy", false}},
                     {}};
-    for (const SweepResult& r : report.results) {
-        table.rows.push_back({r.info.name,
+    for (const SweepResult& r : report.outcome.results) {
+        const std::optional<FitSummary>& fit = r.fit;
+        table.rows.push_back({nameOf(r),
                               r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
-                              fixed(r.fit.fixedNs, 1), fixed(r.fit.perPixelNs, 3),
-                              fixed(r.fit.r2, 4), fasterAboveText(r), accuracyText(r)});
+                              fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, 1) : "-",
+                              fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, 3) : "-",
+                              fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
+                              r.againstDigital ? r.againstDigital->text() : "-",
+                              accuracyText(r.accuracy, r.info.antialiased)});
     }
     return table;
 }
 
 TextTable mediansTable(const SweepReport& report) {
-    TextTable table{{{"ns per line", false}}, {}};
+    TextTable table{{{unitsOf(report.settings).label + " per line", false}}, {}};
     for (const int length : report.settings.lengths) {
         table.columns.push_back({std::to_string(length), true});
     }
-    for (const SweepResult& r : report.results) {
-        std::vector<std::string> row{r.info.name};
+    for (const SweepResult& r : report.outcome.results) {
+        std::vector<std::string> row{nameOf(r)};
         for (const SweepPoint& point : r.points) {
-            row.push_back(fixed(point.medianNs, point.medianNs < 100 ? 1 : 0));
+            row.push_back(fixed(point.median, point.median < 100 ? 1 : 0));
         }
         table.rows.push_back(row);
     }
@@ -67,97 +90,192 @@ TextTable mediansTable(const SweepReport& report) {
 }
 
 std::string note(const SweepReport& report) {
-    return "Medians of " + std::to_string(report.settings.rounds) + " rounds after " +
-           std::to_string(report.settings.warmup) +
-           " warm-up; each point a batch of about 2 ms.\n"
-           "Fit: ns per line = fixed + ns/pixel x pixels, least squares weighted by relative "
-           "error.\nAccuracy: against one pixel a column, in the row nearest the ideal line.\n";
+    const SweepSettings& settings = report.settings;
+    const SpeedReference& reference = report.outcome.reference;
+    std::string text =
+        "Workload " + std::string(workloadName(settings.workload)) + "; medians of " +
+        std::to_string(settings.rounds) + " rounds after " + std::to_string(settings.warmup) +
+        " warm-up; each point a batch of about 2 ms, calibrated after the first calls.\n"
+        "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
+        "neither below zero; 95% intervals by bootstrap over rounds (seed " +
+        std::to_string(settings.seed) + ").\n";
+    if (settings.lengths.size() < kFitMinimumPoints) {
+        text += "No fits: a fit needs three lengths or more.\n";
+    }
+    if (settings.normalise) {
+        text += "Times are multiples of the speed reference's time measured next to each batch.\n";
+    }
+    text += "Speed reference: " + fixed(reference.medianNs, 0) + " ns, rounds' medians " +
+            fixed(reference.minNs, 0) + "-" + fixed(reference.maxNs, 0) + " ns, drift " +
+            fixed(reference.driftPct, 1) + "%.\n";
+    if (const std::optional<std::string> warning = driftWarning(reference)) {
+        text += "Warning: " + *warning + ".\n";
+    }
+    for (const std::string& leftOut : report.outcome.leftOut) {
+        text += "Left out: " + leftOut + ".\n";
+    }
+    text += "Accuracy: against one pixel a step, nearest the ideal line; on " +
+            segmentText(accuracySegment()) +
+            " for gentle-only entries, else 8 octants drawn both ways.\n";
+    return text;
 }
 
-QJsonValue fasterAboveJson(const SweepResult& result) {
-    if (!result.digitalFasterAbove) {
+QJsonArray pairJson(const Interval& interval) {
+    return {interval.low, interval.high};
+}
+
+QJsonValue crossoverJson(const std::optional<Crossover>& c) {
+    if (!c) {
         return {};
     }
-    const FasterAbove& above = *result.digitalFasterAbove;
-    return above.kind == FasterAbove::Kind::Length
-               ? QJsonValue(above.length)
-               : QJsonValue(QString::fromStdString(above.text()));
+    constexpr std::array kFaster{"digital", "other", "neither"};
+    return QJsonObject{{"faster", kFaster.at(static_cast<std::size_t>(c->faster))},
+                       {"below_length", orNull(c->belowLength)},
+                       {"above_length", orNull(c->aboveLength)},
+                       {"in_measured_range", c->inMeasuredRange()},
+                       {"ci95", c->ci95 ? QJsonValue(pairJson(*c->ci95)) : QJsonValue()},
+                       {"text", QString::fromStdString(c->text())}};
 }
 
-QJsonObject resultJson(const SweepResult& r) {
+QJsonValue fitJson(const std::optional<FitSummary>& fit, const Units& units) {
+    if (!fit) {
+        return {};
+    }
+    const auto key = [&units](const char* name) {
+        return QString::fromStdString(name + units.suffix);
+    };
+    return QJsonObject{{key("fixed"), fit->fit.fixedNs},
+                       {key("per_pixel"), fit->fit.perPixelNs},
+                       {key("fixed") + "_ci95", pairJson(fit->fixedCi95)},
+                       {key("per_pixel") + "_ci95", pairJson(fit->perPixelCi95)},
+                       {"max_relative_residual", fit->fit.maxRelativeResidual}};
+}
+
+QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
+    return {{"missing", antialiased ? QJsonValue() : QJsonValue(a.missing)},
+            {"extra", antialiased ? QJsonValue() : QJsonValue(a.extra)},
+            {"end_point_drawn", a.endPointDrawn},
+            {"touched", a.touched},
+            {"segments", a.segments},
+            {"same_both_ways", a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue()}};
+}
+
+QJsonObject resultJson(const SweepResult& r, const Units& units) {
+    const auto key = [&units](const char* name) {
+        return QString::fromStdString(name + units.suffix);
+    };
     QJsonArray points;
     for (const SweepPoint& p : r.points) {
         points.append(
             QJsonObject{{"length", p.length},
                         {"pixels", p.pixels},
-                        {"median_ns", p.medianNs},
-                        {"ci95_low_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->low) : QJsonValue()},
-                        {"ci95_high_ns", p.ci95Ns ? QJsonValue(p.ci95Ns->high) : QJsonValue()}});
+                        {"lines_per_batch", p.linesPerBatch},
+                        {key("median"), p.median},
+                        {key("ci95_low"), p.ci95 ? QJsonValue(p.ci95->low) : QJsonValue()},
+                        {key("ci95_high"), p.ci95 ? QJsonValue(p.ci95->high) : QJsonValue()}});
     }
-    const Accuracy& a = r.accuracy;
-    const bool aa = r.info.antialiased;
     return {{"name", QString::fromStdString(r.info.name)},
             {"kind", kindName(r.info.kind)},
             {"library_version", libraryVersionJson(r.info)},
-            {"antialiased", aa},
+            {"antialiased", r.info.antialiased},
+            {"gentle_only", r.info.gentleOnly},
+            {"slope", r.slope ? QJsonValue(QString::fromStdString(*r.slope)) : QJsonValue()},
             {"points", points},
-            {"fit", QJsonObject{{"fixed_ns", r.fit.fixedNs},
-                                {"per_pixel_ns", r.fit.perPixelNs},
-                                {"r2", r.fit.r2}}},
-            {"digital_faster_above", fasterAboveJson(r)},
-            {"accuracy", QJsonObject{{"missing", aa ? QJsonValue() : QJsonValue(a.missing)},
-                                     {"extra", aa ? QJsonValue() : QJsonValue(a.extra)},
-                                     {"end_point_drawn", a.endPointDrawn},
-                                     {"touched", a.touched}}}};
+            {"fit", fitJson(r.fit, units)},
+            {"against_digital", crossoverJson(r.againstDigital)},
+            {"accuracy", accuracyJson(r.accuracy, r.info.antialiased)}};
 }
 
 std::string json(const SweepReport& report) {
+    const SweepSettings& settings = report.settings;
     QJsonArray lengths;
-    for (const int length : report.settings.lengths) {
+    for (const int length : settings.lengths) {
         lengths.append(length);
     }
     QJsonArray names;
-    QJsonArray sweep;
-    for (const SweepResult& r : report.results) {
-        names.append(QString::fromStdString(r.info.name));
-        sweep.append(resultJson(r));
+    for (const std::string& name : settings.primitives) {
+        names.append(QString::fromStdString(name));
     }
-    return jsonText(
-        document(kSweepDocument, {{"context", contextJson(report.context)},
-                                  {"settings", QJsonObject{{"lengths", lengths},
-                                                           {"rounds", report.settings.rounds},
-                                                           {"warmup", report.settings.warmup},
-                                                           {"primitives", names}}},
-                                  {"sweep", sweep}}));
+    QJsonArray leftOut;
+    for (const std::string& entry : report.outcome.leftOut) {
+        leftOut.append(QString::fromStdString(entry));
+    }
+    QJsonArray sweep;
+    for (const SweepResult& r : report.outcome.results) {
+        sweep.append(resultJson(r, unitsOf(settings)));
+    }
+    const SpeedReference& reference = report.outcome.reference;
+    return jsonText(document(
+        kSweepDocument,
+        {{"context", contextJson(report.context)},
+         {"settings", QJsonObject{{"lengths", lengths},
+                                  {"rounds", settings.rounds},
+                                  {"warmup", settings.warmup},
+                                  {"primitives", names},
+                                  {"workload", workloadName(settings.workload)},
+                                  {"seed", static_cast<qint64>(settings.seed)},
+                                  {"normalise", settings.normalise},
+                                  {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+         {"speed_reference", QJsonObject{{"median_ns", reference.medianNs},
+                                         {"min_ns", reference.minNs},
+                                         {"max_ns", reference.maxNs},
+                                         {"drift_pct", reference.driftPct}}},
+         {"left_out", leftOut},
+         {"sweep", sweep}}));
 }
 
 std::string csv(const SweepReport& report) {
+    const Units units = unitsOf(report.settings);
     TextTable table;
-    for (const char* name : {"name", "kind", "library_version", "antialiased", "fixed_ns",
-                             "per_pixel_ns", "r2", "digital_faster_above", "missing", "extra",
-                             "end_point_drawn", "touched", "median_ns_by_length"}) {
+    for (const std::string& name :
+         {std::string("name"), std::string("slope"), std::string("kind"),
+          std::string("library_version"), std::string("antialiased"), "fixed" + units.suffix,
+          "fixed" + units.suffix + "_ci95_low", "fixed" + units.suffix + "_ci95_high",
+          "per_pixel" + units.suffix, "per_pixel" + units.suffix + "_ci95_low",
+          "per_pixel" + units.suffix + "_ci95_high", std::string("max_relative_residual"),
+          std::string("against_digital"), std::string("missing"), std::string("extra"),
+          std::string("end_point_drawn"), std::string("touched"), std::string("same_both_ways"),
+          "median" + units.suffix + "_by_length"}) {
         table.columns.push_back({name, false});
     }
-    for (const SweepResult& r : report.results) {
+    for (const SweepResult& r : report.outcome.results) {
         std::string medians;
         for (const SweepPoint& point : r.points) {
             medians += medians.empty() ? "" : " ";
-            medians += std::to_string(point.length) + ':' + shortest(point.medianNs);
+            medians += std::to_string(point.length) + ':' + shortest(point.median);
         }
+        const std::optional<FitSummary>& fit = r.fit;
+        const auto fitted = [&fit](auto get) { return fit ? shortest(get(*fit)) : std::string(); };
         const bool aa = r.info.antialiased;
-        table.rows.push_back({r.info.name, kindName(r.info.kind), r.info.libraryVersion,
-                              aa ? "true" : "false", shortest(r.fit.fixedNs),
-                              shortest(r.fit.perPixelNs), shortest(r.fit.r2),
-                              r.digitalFasterAbove ? r.digitalFasterAbove->text() : "",
-                              aa ? "" : std::to_string(r.accuracy.missing),
-                              aa ? "" : std::to_string(r.accuracy.extra),
-                              r.accuracy.endPointDrawn ? "true" : "false",
-                              std::to_string(r.accuracy.touched), medians});
+        const Accuracy& a = r.accuracy;
+        table.rows.push_back(
+            {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
+             aa ? "true" : "false", fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
+             fitted([](const FitSummary& f) { return f.fixedCi95.low; }),
+             fitted([](const FitSummary& f) { return f.fixedCi95.high; }),
+             fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
+             fitted([](const FitSummary& f) { return f.perPixelCi95.low; }),
+             fitted([](const FitSummary& f) { return f.perPixelCi95.high; }),
+             fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
+             r.againstDigital ? r.againstDigital->text() : "", aa ? "" : std::to_string(a.missing),
+             aa ? "" : std::to_string(a.extra), a.endPointDrawn ? "true" : "false",
+             std::to_string(a.touched), a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : "",
+             medians});
     }
     return table.csv();
 }
 
 }  // namespace
+
+std::optional<std::string> driftWarning(const SpeedReference& reference) {
+    if (!reference.drifted()) {
+        return std::nullopt;
+    }
+    return "the machine's speed drifted " + fixed(reference.driftPct, 1) +
+           "% during the sweep (the speed reference's round medians ran from " +
+           fixed(reference.minNs, 0) + " to " + fixed(reference.maxNs, 0) +
+           " ns): compare its figures with care, or use --normalise";
+}
 
 std::string formatSweepReport(const SweepReport& report, Format format) {
     switch (format) {

@@ -10,13 +10,16 @@
 
 namespace zembrat {
 
-inline constexpr DocumentKind kSweepDocument{"sweep", 2};
+inline constexpr DocumentKind kSweepDocument{"sweep", 3};
 
 struct SweepReport {
     Context context;
     SweepSettings settings;  // the primitives as run
-    std::vector<SweepResult> results;
+    SweepOutcome outcome;
 };
+
+// What the report says of the machine's drift, when it drifted enough to say so.
+std::optional<std::string> driftWarning(const SpeedReference& reference);
 
 std::string formatSweepReport(const SweepReport& report, Format format);
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "measure/text_table.h"
+
 namespace zembrat {
 
 namespace {
@@ -89,32 +91,72 @@ struct Bounds {
     }
 };
 
-void legend(const std::vector<SweepResult>& results) {
-    const auto count = static_cast<PLINT>(results.size());
-    std::vector<PLINT> options(results.size(), PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
+// A marker for each series, told apart by shape as well as by colour.
+constexpr std::array<const char*, 12> kMarkers{"●", "■", "▲", "◆", "▼", "★",
+                                               "○", "□", "△", "◇", "✚", "✖"};
+
+const char* marker(std::size_t index) {
+    return kMarkers.at(index % kMarkers.size());
+}
+
+void legend(const std::vector<std::string>& names) {
+    const auto count = static_cast<PLINT>(names.size());
+    std::vector<PLINT> options(names.size(), PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
     std::vector<PLINT> colours;
-    std::vector<PLINT> styles(results.size(), 1);
-    std::vector<PLFLT> widths(results.size(), 1.5);
-    std::vector<PLFLT> symbolScales(results.size(), 1.0);
-    std::vector<PLINT> symbolNumbers(results.size(), 1);
-    std::vector<const char*> names;
-    std::vector<const char*> symbols(results.size(), "#(728)");
-    for (std::size_t i = 0; i < results.size(); ++i) {
+    std::vector<PLINT> styles(names.size(), 1);
+    std::vector<PLFLT> widths(names.size(), 1.5);
+    std::vector<PLFLT> symbolScales(names.size(), 1.0);
+    std::vector<PLINT> symbolNumbers(names.size(), 1);
+    std::vector<const char*> texts;
+    std::vector<const char*> symbols;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         colours.push_back(seriesColour(i));
-        names.push_back(results[i].info.name.c_str());
+        texts.push_back(names[i].c_str());
+        symbols.push_back(marker(i));
     }
     PLFLT width = 0;
     PLFLT height = 0;
     pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
              PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.08, 0, kBlack, 1, 0, 0, count,
-             options.data(), 1.0, 0.9, 2.0, 0.0, colours.data(), names.data(), nullptr, nullptr,
+             options.data(), 1.0, 0.9, 2.0, 0.0, colours.data(), texts.data(), nullptr, nullptr,
              nullptr, nullptr, colours.data(), styles.data(), widths.data(), colours.data(),
              symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
 
+// Points with their 95% intervals as error bars, all on log scales.
+struct Series {
+    std::vector<PLFLT> x;
+    std::vector<PLFLT> y;
+    std::vector<PLFLT> low;
+    std::vector<PLFLT> high;
+
+    void add(double atX, double value, const std::optional<Interval>& interval) {
+        x.push_back(atX);
+        y.push_back(std::log10(value));
+        low.push_back(std::log10(interval ? interval->low : value));
+        high.push_back(std::log10(interval ? interval->high : value));
+    }
+    void draw(std::size_t index) {
+        plcol0(seriesColour(index));
+        plwidth(1);
+        plerry(static_cast<PLINT>(x.size()), x.data(), low.data(), high.data());
+        plstring(static_cast<PLINT>(x.size()), x.data(), y.data(), marker(index));
+    }
+};
+
+std::string driftCaption(const SpeedReference& reference) {
+    return "speed reference drift " + fixed(reference.driftPct, 1) + "% over the rounds" +
+           (reference.drifted() ? " (over 10%: read with care)" : "");
+}
+
+std::string seriesName(const SweepResult& result) {
+    return result.slope ? result.info.name + " " + *result.slope : result.info.name;
+}
+
 }  // namespace
 
-QByteArray costChartPng(const std::vector<SweepResult>& results) {
+QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit) {
+    const std::vector<SweepResult>& results = outcome.results;
     PngPage page(1100, 700);
     pladv(0);
     Bounds x;
@@ -122,31 +164,35 @@ QByteArray costChartPng(const std::vector<SweepResult>& results) {
     for (const SweepResult& result : results) {
         for (const SweepPoint& point : result.points) {
             x.take(std::log10(point.length));
-            y.take(std::log10(point.medianNs));
+            y.take(std::log10(point.ci95 ? point.ci95->low : point.median));
+            y.take(std::log10(point.ci95 ? point.ci95->high : point.median));
         }
     }
-    plvpor(0.09, 0.78, 0.13, 0.9);
+    plvpor(0.09, 0.78, 0.17, 0.9);
     plwind(x.low - 0.1, x.high + 0.1, std::floor(y.low), std::ceil(y.high));
     plcol0(kBlack);
     plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
-    pllab("segment length (pixels, log scale)", "ns per line (log scale)",
-          "ns per line against length: medians (points) and fitted cost (lines)");
+    pllab("segment length (pixels, log scale)", (unit + " per line (log scale)").c_str(),
+          (unit + " per line against length: medians with 95% intervals, fitted cost").c_str());
+    plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const SweepResult& result = results[i];
-        std::vector<PLFLT> lx;
-        std::vector<PLFLT> ly;
+        names.push_back(seriesName(result));
+        Series series;
         for (const SweepPoint& point : result.points) {
-            lx.push_back(std::log10(point.length));
-            ly.push_back(std::log10(point.medianNs));
+            series.add(std::log10(point.length), point.median, point.ci95);
         }
-        plcol0(seriesColour(i));
-        plstring(static_cast<PLINT>(lx.size()), lx.data(), ly.data(), "#(728)");
+        series.draw(i);
+        if (!result.fit) {
+            continue;
+        }
         constexpr int kSteps = 60;
         std::vector<PLFLT> fx;
         std::vector<PLFLT> fy;
         for (int step = 0; step <= kSteps; ++step) {
             const double logLength = x.low + (x.high - x.low) * step / kSteps;
-            const double ns = result.fit.at(pixelsOfLength(std::pow(10.0, logLength)));
+            const double ns = result.fit->fit.at(pixelsOfLength(std::pow(10.0, logLength)));
             if (ns > 0) {
                 fx.push_back(logLength);
                 fy.push_back(std::log10(ns));
@@ -155,7 +201,48 @@ QByteArray costChartPng(const std::vector<SweepResult>& results) {
         plwidth(1.5);
         plline(static_cast<PLINT>(fx.size()), fx.data(), fy.data());
     }
-    legend(results);
+    legend(names);
+    return page.finish();
+}
+
+QByteArray slopesChartPng(const SweepOutcome& outcome, const std::string& unit) {
+    PngPage page(1100, 700);
+    pladv(0);
+    // One series a primitive, through its slopes; x is the slope on a log scale.
+    std::vector<std::string> names;
+    std::vector<Series> series;
+    Bounds y;
+    for (const SweepResult& result : outcome.results) {
+        if (!result.fit || !result.slope) {
+            continue;
+        }
+        const auto slope = std::ranges::find(kSlopes, *result.slope, &Slope::name);
+        const auto at = std::ranges::find(names, result.info.name);
+        if (at == names.end()) {
+            names.push_back(result.info.name);
+            series.emplace_back();
+        }
+        Series& line = series[static_cast<std::size_t>(std::ranges::find(names, result.info.name) -
+                                                       names.begin())];
+        line.add(std::log10(double(slope->rise) / slope->run), result.fit->fit.perPixelNs,
+                 result.fit->perPixelCi95);
+        y.take(line.low.back());
+        y.take(line.high.back());
+    }
+    plvpor(0.09, 0.78, 0.17, 0.9);
+    plwind(std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1, std::floor(y.low), std::ceil(y.high));
+    plcol0(kBlack);
+    plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
+    pllab("slope, rise over run (log scale: 1/40, 1/8, 1/2, 1, 8)",
+          (unit + " per pixel (log scale)").c_str(),
+          (unit + " per pixel against slope: fitted, with 95% intervals").c_str());
+    plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        series[i].draw(i);
+        plwidth(1.5);
+        plline(static_cast<PLINT>(series[i].x.size()), series[i].x.data(), series[i].y.data());
+    }
+    legend(names);
     return page.finish();
 }
 
@@ -166,18 +253,29 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
     constexpr int kPanelHeight = kRows * kEnlargement;
     constexpr int kMargin = 24;
     constexpr int kLabel = 28;
+    constexpr int kHeading = 36;
     constexpr int kPanelsAcross = 2;
     const int panelsDown =
         static_cast<int>((primitives.size() + kPanelsAcross - 1) / kPanelsAcross);
     const int width = kPanelsAcross * (kPanelWidth + 2 * kMargin);
-    const int height = panelsDown * (kPanelHeight + kLabel + kMargin) + kMargin;
+    const int height = kHeading + panelsDown * (kPanelHeight + kLabel + kMargin) + kMargin;
     PngPage page(width, height);
     pladv(0);
+    plvpor(0, 1, 1 - double(kHeading) / height, 1);
+    plwind(0, 1, 0, 1);
+    plcol0(kBlack);
+    const Segment& s = kPictureSegment;
+    const std::string heading = "Pixels of (" + std::to_string(s.x1) + ", " + std::to_string(s.y1) +
+                                ")-(" + std::to_string(s.x2) + ", " + std::to_string(s.y2) + "), " +
+                                std::to_string(kEnlargement) +
+                                " times enlarged; the ideal line in orange";
+    plptex(0.5, 0.35, 1, 0, 0.5, heading.c_str());
 
     for (std::size_t i = 0; i < primitives.size(); ++i) {
         const int left =
             static_cast<int>(i % kPanelsAcross) * (kPanelWidth + 2 * kMargin) + kMargin;
-        const int top = static_cast<int>(i / kPanelsAcross) * (kPanelHeight + kLabel + kMargin) +
+        const int top = kHeading +
+                        static_cast<int>(i / kPanelsAcross) * (kPanelHeight + kLabel + kMargin) +
                         kMargin + kLabel;
         plvpor(double(left) / width, double(left + kPanelWidth) / width,
                1 - double(top + kPanelHeight) / height, 1 - double(top) / height);

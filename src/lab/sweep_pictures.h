@@ -19,12 +19,17 @@ public:
 
 // The lab's pictures, drawn with PLplot's cairo driver; built only where PLplot was found.
 
-// ns per line against segment length, both axes logarithmic: each primitive's medians and its
-// fitted cost line, with a legend. A PNG.
-QByteArray costChartPng(const std::vector<SweepResult>& results);
+// Per line against segment length, both axes logarithmic: each entry's medians with their 95%
+// intervals and its fitted cost line, a marker of its own, a legend, and the speed reference's
+// drift beneath. The unit names the times ("ns", or "ref" when normalised). A PNG.
+QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit);
+
+// Per pixel against slope, both axes logarithmic, for the slopes workload: each primitive's
+// fitted per-pixel cost at every slope with its 95% interval. A PNG.
+QByteArray slopesChartPng(const SweepOutcome& outcome, const std::string& unit);
 
 // The short segment of the picture, each primitive's pixels enlarged 16 times, side by side and
-// labelled, with the ideal line drawn over them. A PNG.
+// labelled, with the ideal line drawn over them, under a heading that names the segment. A PNG.
 inline constexpr Segment kPictureSegment{2, 2, 22, 5};
 QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives);
 

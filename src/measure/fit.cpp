@@ -1,33 +1,126 @@
 #include "measure/fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace zembrat {
 
-CostFit fitCost(std::span<const double> pixels, std::span<const double> ns) {
+namespace {
+
+struct Line {
+    double a;
+    double b;
+};
+
+// The weighted sum of squared residuals of y = a + b x.
+double weightedSquares(std::span<const double> x, std::span<const double> y, const Line& line) {
+    double sum = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double residual = y[i] - (line.a + line.b * x[i]);
+        sum += residual * residual / (y[i] * y[i]);
+    }
+    return sum;
+}
+
+Line unconstrained(std::span<const double> x, std::span<const double> y) {
     double sumW = 0;
     double sumX = 0;
     double sumY = 0;
-    for (std::size_t i = 0; i < ns.size(); ++i) {
-        const double w = 1 / (ns[i] * ns[i]);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double w = 1 / (y[i] * y[i]);
         sumW += w;
-        sumX += w * pixels[i];
-        sumY += w * ns[i];
+        sumX += w * x[i];
+        sumY += w * y[i];
     }
     const double meanX = sumX / sumW;
     const double meanY = sumY / sumW;
     double sxx = 0;
     double sxy = 0;
-    double syy = 0;
-    for (std::size_t i = 0; i < ns.size(); ++i) {
-        const double w = 1 / (ns[i] * ns[i]);
-        sxx += w * (pixels[i] - meanX) * (pixels[i] - meanX);
-        sxy += w * (pixels[i] - meanX) * (ns[i] - meanY);
-        syy += w * (ns[i] - meanY) * (ns[i] - meanY);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double w = 1 / (y[i] * y[i]);
+        sxx += w * (x[i] - meanX) * (x[i] - meanX);
+        sxy += w * (x[i] - meanX) * (y[i] - meanY);
     }
     const double slope = sxy / sxx;
-    const double residual = syy - slope * sxy;
-    return {meanY - slope * meanX, slope, syy > 0 ? 1 - residual / syy : 1.0};
+    return {meanY - slope * meanX, slope};
+}
+
+// The best line with one coefficient held at zero: a constant, or through the origin.
+Line constant(std::span<const double> y) {
+    double sumW = 0;
+    double sumWY = 0;
+    for (const double value : y) {
+        sumW += 1 / (value * value);
+        sumWY += 1 / value;
+    }
+    return {sumWY / sumW, 0};
+}
+
+Line throughOrigin(std::span<const double> x, std::span<const double> y) {
+    double sumWXY = 0;
+    double sumWXX = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double w = 1 / (y[i] * y[i]);
+        sumWXY += w * x[i] * y[i];
+        sumWXX += w * x[i] * x[i];
+    }
+    return {0, sumWXY / sumWXX};
+}
+
+double maxRelativeResidual(std::span<const double> x, std::span<const double> y, const Line& line) {
+    double worst = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        worst = std::max(worst, std::abs(y[i] - (line.a + line.b * x[i])) / y[i]);
+    }
+    return worst;
+}
+
+}  // namespace
+
+CostFit fitCost(std::span<const double> pixels, std::span<const double> ns) {
+    Line best = unconstrained(pixels, ns);
+    // A convex problem: where the free optimum breaks a bound, the bounded one lies on it.
+    if (best.a < 0 || best.b < 0) {
+        const Line flat = constant(ns);
+        const Line origin = throughOrigin(pixels, ns);
+        best = weightedSquares(pixels, ns, flat) <= weightedSquares(pixels, ns, origin) ? flat
+                                                                                        : origin;
+    }
+    return {best.a, best.b, maxRelativeResidual(pixels, ns, best)};
+}
+
+Resamples drawResamples(std::size_t rounds, std::size_t count, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<std::size_t> round(0, rounds - 1);
+    Resamples resamples(count, std::vector<std::size_t>(rounds));
+    for (std::vector<std::size_t>& resample : resamples) {
+        std::generate(resample.begin(), resample.end(), [&] { return round(generator); });
+    }
+    return resamples;
+}
+
+std::vector<CostFit> resampledFits(std::span<const double> pixels,
+                                   const std::vector<std::vector<double>>& samples,
+                                   const Resamples& resamples) {
+    std::vector<CostFit> fits;
+    std::vector<double> medians(samples.size());
+    std::vector<double> drawn;
+    for (const std::vector<std::size_t>& resample : resamples) {
+        for (std::size_t point = 0; point < samples.size(); ++point) {
+            drawn.clear();
+            for (const std::size_t round : resample) {
+                drawn.push_back(samples[point][round]);
+            }
+            medians[point] = median(drawn);
+        }
+        fits.push_back(fitCost(pixels, medians));
+    }
+    return fits;
+}
+
+Interval percentileInterval95(std::vector<double> values) {
+    return {quantile(values, 0.025), quantile(values, 0.975)};
 }
 
 }  // namespace zembrat

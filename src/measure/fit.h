@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
+
+#include "measure/statistics.h"
 
 namespace zembrat {
 
@@ -8,15 +14,35 @@ namespace zembrat {
 struct CostFit {
     double fixedNs;
     double perPixelNs;
-    double r2;
+    // How far the furthest point lies from the line, in parts of its own value.
+    double maxRelativeResidual;
 
     double at(double pixels) const { return fixedNs + perPixelNs * pixels; }
 };
 
+// A fit needs this many points with different x: with two it passes through both, whatever
+// their noise, and says nothing of how well the model holds.
+inline constexpr std::size_t kFitMinimumPoints = 3;
+
 // The least-squares fit of y = a + b x with every point weighted by 1 / y^2, so that each
-// counts by its relative error: timings from 1 to 800 pixels differ a thousandfold, and plain
-// least squares would let the long lines' noise swamp the fixed cost. R^2 is weighted alike.
-// Needs two points with different x and every y above zero.
+// counts by its relative error (timings from 1 to 800 pixels differ a thousandfold, and plain
+// least squares would let the long lines' noise swamp the fixed cost), under a >= 0 and
+// b >= 0: a cost cannot be negative. Needs two points with different x and every y above
+// zero.
 CostFit fitCost(std::span<const double> pixels, std::span<const double> ns);
+
+// Which rounds each bootstrap resample takes, drawn with replacement: drawn once for all the
+// fits of a sweep, so that what one round did to every primitive stays together.
+using Resamples = std::vector<std::vector<std::size_t>>;
+Resamples drawResamples(std::size_t rounds, std::size_t count, std::uint32_t seed);
+
+// The fit again for every resample: each point's median of the samples of the rounds drawn.
+// samples[point][round].
+std::vector<CostFit> resampledFits(std::span<const double> pixels,
+                                   const std::vector<std::vector<double>>& samples,
+                                   const Resamples& resamples);
+
+// The middle 95% of the values: the 2.5th and 97.5th percentiles.
+Interval percentileInterval95(std::vector<double> values);
 
 }  // namespace zembrat

@@ -70,9 +70,9 @@ private:
 
 std::vector<PrimitiveEntry> cairoPrimitives() {
     const std::string version = std::string("cairo ") + cairo_version_string();
-    return {{{"cairo", PrimitiveKind::Library, version, false},
+    return {{{"cairo", PrimitiveKind::Library, version, false, false},
              [] { return std::make_unique<CairoPrimitive>(false); }},
-            {{"cairo-aa", PrimitiveKind::Library, version, true},
+            {{"cairo-aa", PrimitiveKind::Library, version, true, false},
              [] { return std::make_unique<CairoPrimitive>(true); }}};
 }
 

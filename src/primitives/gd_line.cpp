@@ -47,7 +47,7 @@ private:
 }  // namespace
 
 std::vector<PrimitiveEntry> gdPrimitives() {
-    return {{{"gd", PrimitiveKind::Library, "GD " GD_VERSION_STRING, false},
+    return {{{"gd", PrimitiveKind::Library, "GD " GD_VERSION_STRING, false, false},
              [] { return std::make_unique<GdPrimitive>(); }}};
 }
 

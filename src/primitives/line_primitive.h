@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct Segment {
     int y1;
     int x2;
     int y2;
+
+    friend bool operator==(const Segment&, const Segment&) = default;
 };
 
 // How much of each pixel a primitive's line covers, 0 (untouched) to 255, row by row.
@@ -32,8 +35,9 @@ struct Coverage {
 // the colour and everything else that a program sets once is set when it is made.
 class LinePrimitive {
 public:
+    // Square, so that steep segments have the room of gentle ones.
     static constexpr int kWidth = 1024;
-    static constexpr int kHeight = 256;
+    static constexpr int kHeight = 1024;
 
     virtual ~LinePrimitive() = default;
 
@@ -43,6 +47,12 @@ public:
     virtual void drawRepeatedly(const Segment& segment, int repetitions) {
         for (int i = 0; i < repetitions; ++i) {
             draw(segment);
+        }
+    }
+    // Lines drawn in turn from the segments, cycling through them: a batch of varied lines.
+    virtual void drawCycling(std::span<const Segment> segments, int lines) {
+        for (int i = 0; i < lines; ++i) {
+            draw(segments[static_cast<std::size_t>(i) % segments.size()]);
         }
     }
     // Every pixel back to the background.
@@ -58,6 +68,9 @@ struct PrimitiveInfo {
     PrimitiveKind kind;
     std::string libraryVersion;  // empty for our own code
     bool antialiased;
+    // Draws only gentle segments (rising at most one in one) from left to right, as the
+    // window's methods and the yardstick do; the others draw in every direction.
+    bool gentleOnly;
 };
 
 struct PrimitiveEntry {

@@ -15,15 +15,14 @@ public:
         : image_(kWidth, kHeight, QImage::Format_RGB32), painter_(&image_) {
         painter_.setPen(QPen(Qt::black, 0));  // cosmetic: one pixel wide
         painter_.setRenderHint(QPainter::Antialiasing, antialiased);
-        centre_ = antialiased ? 0.5 : 0.0;
         clear();
     }
 
-    // Aliased, whole pixels as Qt takes them; antialiased, Qt's coordinates are pixel corners,
-    // so the line runs between pixel centres as cairo's does.
+    // Qt's coordinates are pixel corners, aliased or not, so the line runs between pixel
+    // centres at +0.5, as Qt's coordinate system documentation and cairo's address them.
     void draw(const Segment& s) override {
-        painter_.drawLine(QPointF(s.x1 + centre_, s.y1 + centre_),
-                          QPointF(s.x2 + centre_, s.y2 + centre_));
+        painter_.drawLine(QPointF(s.x1 + kCentre, s.y1 + kCentre),
+                          QPointF(s.x2 + kCentre, s.y2 + kCentre));
     }
 
     void clear() override { painter_.fillRect(image_.rect(), Qt::white); }
@@ -42,16 +41,16 @@ public:
 private:
     QImage image_;
     QPainter painter_;
-    double centre_;
+    static constexpr double kCentre = 0.5;
 };
 
 }  // namespace
 
 std::vector<PrimitiveEntry> qtPrimitives() {
     const std::string version = std::string("Qt ") + qVersion();
-    return {{{"qt", PrimitiveKind::Library, version, false},
+    return {{{"qt", PrimitiveKind::Library, version, false, false},
              [] { return std::make_unique<QtPrimitive>(false); }},
-            {{"qt-aa", PrimitiveKind::Library, version, true},
+            {{"qt-aa", PrimitiveKind::Library, version, true, false},
              [] { return std::make_unique<QtPrimitive>(true); }}};
 }
 

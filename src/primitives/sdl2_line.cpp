@@ -68,7 +68,7 @@ std::vector<PrimitiveEntry> sdl2Primitives() {
     SDL_GetVersion(&version);
     const std::string name = "SDL " + std::to_string(version.major) + '.' +
                              std::to_string(version.minor) + '.' + std::to_string(version.patch);
-    return {{{"sdl2", PrimitiveKind::Library, name, false},
+    return {{{"sdl2", PrimitiveKind::Library, name, false, false},
              [] { return std::make_unique<Sdl2Primitive>(); }}};
 }
 

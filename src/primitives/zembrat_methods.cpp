@@ -49,6 +49,15 @@ public:
         }
     }
 
+    // Each line's segment is written into the shared one before it is drawn, as a run would.
+    void drawCycling(std::span<const Segment> segments, int lines) override {
+        for (int i = 0; i < lines; ++i) {
+            const Segment& s = segments[static_cast<std::size_t>(i) % segments.size()];
+            testSegment_ = {s.x1, s.y1, s.x2, s.y2};
+            draw_(surface_, testSegment_);
+        }
+    }
+
 private:
     LineMethod draw_;
     TestSegment testSegment_;
@@ -73,7 +82,9 @@ private:
 };
 
 PrimitiveEntry method(Method method, std::string libraryVersion) {
-    return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion), false},
+    // The canvas draws in every direction; the two methods of our own, gentle segments only.
+    return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion), false,
+             method != Method::Traditional},
             [method] { return std::make_unique<MethodPrimitive>(method); }};
 }
 
@@ -84,7 +95,7 @@ std::vector<PrimitiveEntry> zembratPrimitives() {
         method(Method::Traditional, "AGG " ZEMBRAT_AGG_VERSION),
         method(Method::Real, ""),
         method(Method::Digital, ""),
-        {{"plain", PrimitiveKind::Yardstick, "", false},
+        {{"plain", PrimitiveKind::Yardstick, "", false, true},
          [] { return std::make_unique<PlainLoopPrimitive>(); }},
     };
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "measure/text_table.h"
 #include "report/report_json.h"
 
 namespace zembrat {
@@ -231,6 +232,33 @@ TEST(Report, DefaultRoundsGiveEveryMedianAnIntervalShownAsItIs) {
     const QRegularExpression lopsided("[-+][0-9]+\\.[0-9]% / \\+[0-9]+\\.[0-9]%");
     EXPECT_TRUE(lopsided.match(QString::fromStdString(table.out)).hasMatch()) << table.out;
     EXPECT_EQ(table.out.find("needs 6 or more rounds"), std::string::npos);
+}
+
+TEST(Report, OfARepeatedOptionTheLastCounts) {
+    const Outcome outcome =
+        report({"--rounds", "5", "--rounds", "2", "--warmup", "3", "--warmup=0", "--mode", "long",
+                "--mode", "short", "--method", "digital", "--format", "csv", "--format", "json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const QJsonDocument document = parsed(outcome.out);
+    EXPECT_EQ(document["settings"]["rounds"].toInt(), 2);
+    EXPECT_EQ(document["settings"]["warmup"].toInt(), 0);
+    EXPECT_EQ(document["settings"]["modes"].toArray(), QJsonArray{"short"});
+}
+
+TEST_F(ReportFiles, ExportsHoldTheSameNumbersAsTheTableBesideThem) {
+    const Outcome outcome =
+        report(quick({"--method", "digital", "--mode", "short", "--export-json", path("r.json"),
+                      "--export-csv", path("r.csv"), "--export-markdown", path("r.md")}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("Zembrat line benchmarks\n", 0), 0U) << "the table, as ever";
+    const QJsonDocument json = QJsonDocument::fromJson(testing::contentsOf(path("r.json")));
+    const double sample = json["results"][0]["samples_ms"][0].toDouble();
+    const QByteArray csv = testing::contentsOf(path("r.csv"));
+    EXPECT_TRUE(csv.endsWith(QByteArray::fromStdString("," + shortest(sample) + "\n")))
+        << csv.data();
+    EXPECT_TRUE(testing::contentsOf(path("r.md")).startsWith("## Zembrat line benchmarks"));
+    EXPECT_NE(outcome.out.find(fixed(sample, 3)), std::string::npos)
+        << "one run, one set of numbers";
 }
 
 TEST(Report, TableCsvAndMarkdownCarryEveryResult) {

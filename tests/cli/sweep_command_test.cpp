@@ -54,33 +54,105 @@ TEST(Sweep, ListsWhatThisBuildHas) {
     EXPECT_NE(outcome.out.find("Qt 6"), std::string::npos);
 }
 
+TEST(Sweep, ListFollowsFormatAndOutputAndRepeatsAreDropped) {
+    const Outcome json =
+        report({"sweep", "--list", "--primitives", "digital,digital,plain", "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out));
+    EXPECT_EQ(document["document"].toString(), "primitives");
+    const QJsonArray primitives = document["primitives"].toArray();
+    ASSERT_EQ(primitives.size(), 2) << "digital once";
+    EXPECT_EQ(primitives[0]["name"].toString(), "digital");
+    EXPECT_EQ(primitives[1]["kind"].toString(), "yardstick");
+
+    QTemporaryDir folder;
+    const std::string csv = QDir(folder.path()).filePath("list.csv").toStdString();
+    const Outcome written = report({"sweep", "--list", "--format", "csv", "--output", csv});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_TRUE(testing::contentsOf(csv).startsWith("name,kind,library_version,antialiased\n"));
+}
+
+QJsonDocument sweepJson(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"sweep", "--rounds", "1", "--warmup", "0", "--format", "json"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const Outcome outcome = report(all);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out));
+}
+
 TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
-    const Outcome outcome =
-        report({"sweep", "--lengths", "1,20,400", "--primitives", "plain,digital,traditional",
-                "--rounds", "1", "--warmup", "0", "--format", "json"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out));
-    EXPECT_EQ(document["schema"].toInt(), 2);
+    const QJsonDocument document =
+        sweepJson({"--lengths", "1,20,400", "--primitives", "plain,digital,traditional"});
+    EXPECT_EQ(document["schema"].toInt(), 3);
     EXPECT_EQ(document["document"].toString(), "sweep");
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{1, 20, 400}));
+    EXPECT_EQ(document["settings"]["workload"].toString(), "gentle");
+    EXPECT_EQ(document["settings"]["seed"].toInteger(), 20261214);
     EXPECT_EQ(document["context"]["version"].toString(), ZEMBRAT_VERSION);
+    EXPECT_GT(document["speed_reference"]["median_ns"].toDouble(), 0);
+    EXPECT_EQ(document["speed_reference"]["drift_pct"].toDouble(), 0) << "one round";
     const QJsonArray sweep = document["sweep"].toArray();
     ASSERT_EQ(sweep.size(), 3);
     EXPECT_EQ(sweep[0]["name"].toString(), "plain");
     EXPECT_EQ(sweep[0]["kind"].toString(), "yardstick");
-    EXPECT_EQ(sweep[1]["digital_faster_above"], QJsonValue()) << "not against itself";
+    EXPECT_TRUE(sweep[0]["against_digital"]["faster"].isString());
+    EXPECT_TRUE(sweep[1]["against_digital"].isNull()) << "not against itself";
     EXPECT_EQ(sweep[2]["library_version"].toString().left(4), "AGG ");
     for (const QJsonValue& primitive : sweep) {
         const QJsonArray points = primitive["points"].toArray();
         ASSERT_EQ(points.size(), 3);
         EXPECT_EQ(points[2]["length"].toInt(), 400);
         EXPECT_EQ(points[2]["pixels"].toInt(), 401);
+        EXPECT_GE(points[0]["lines_per_batch"].toInt(), 100);
         EXPECT_GT(points[2]["median_ns"].toDouble(), points[0]["median_ns"].toDouble());
-        EXPECT_GT(primitive["fit"]["per_pixel_ns"].toDouble(), 0);
-        EXPECT_TRUE(primitive["accuracy"]["missing"].isDouble());
+        const QJsonValue fit = primitive["fit"];
+        EXPECT_GE(fit["fixed_ns"].toDouble(), 0) << "a cost is never negative";
+        EXPECT_GE(fit["per_pixel_ns"].toDouble(), 0);
+        EXPECT_EQ(fit["per_pixel_ns_ci95"].toArray().size(), 2);
+        EXPECT_TRUE(fit["max_relative_residual"].isDouble());
     }
-    EXPECT_EQ(sweep[2]["accuracy"]["missing"].toInt(), 1);
+    EXPECT_TRUE(sweep[0]["accuracy"]["same_both_ways"].isNull()) << "gentle only: one way";
+    EXPECT_EQ(sweep[2]["accuracy"]["missing"].toInt(), 16) << "AGG leaves out every end point";
+    EXPECT_EQ(sweep[2]["accuracy"]["segments"].toInt(), 16);
     EXPECT_FALSE(sweep[2]["accuracy"]["end_point_drawn"].toBool());
+}
+
+TEST(Sweep, TwoLengthsGiveNoFitAndSayWhy) {
+    const Outcome outcome = report({"sweep", "--lengths", "5,50", "--primitives", "digital,plain",
+                                    "--rounds", "1", "--warmup", "0"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("No fits: a fit needs three lengths or more."), std::string::npos)
+        << outcome.out;
+    const QJsonDocument document =
+        sweepJson({"--lengths", "5,50", "--primitives", "digital,plain"});
+    EXPECT_TRUE(document["sweep"][0]["fit"].isNull());
+    EXPECT_TRUE(document["sweep"][1]["against_digital"].isNull());
+}
+
+TEST(Sweep, WorkloadsAndNormalisedTimes) {
+    const QJsonDocument slopes = sweepJson({"--workload", "slopes", "--lengths", "10,20,40",
+                                            "--primitives", "digital,qt", "--normalise"});
+    EXPECT_TRUE(slopes["settings"]["normalise"].toBool());
+    const QJsonArray entries = slopes["sweep"].toArray();
+    ASSERT_EQ(entries.size(), 9) << "digital at four slopes, qt at five";
+    EXPECT_EQ(entries[0]["slope"].toString(), "1/40");
+    EXPECT_EQ(entries[8]["slope"].toString(), "8");
+    EXPECT_TRUE(entries[8]["against_digital"].isNull()) << "no digital entry at slope 8";
+    EXPECT_TRUE(entries[0]["points"][0]["median_ref"].isDouble());
+    EXPECT_TRUE(entries[0]["points"][0]["median_ns"].isUndefined());
+    EXPECT_TRUE(entries[0]["fit"]["per_pixel_ref"].isDouble());
+    EXPECT_EQ(slopes["left_out"].toArray(),
+              QJsonArray{"digital at slope 8: draws gentle segments only"});
+
+    const QJsonDocument random =
+        sweepJson({"--workload", "random", "--lengths", "10,20,40", "--primitives", "digital,qt"});
+    EXPECT_EQ(random["sweep"].toArray().size(), 1);
+    EXPECT_EQ(random["left_out"].toArray(), QJsonArray{"digital: draws gentle segments only"});
+
+    const Outcome nothing = report({"sweep", "--workload", "random", "--primitives", "plain"});
+    EXPECT_EQ(nothing.status, 2);
+    EXPECT_NE(nothing.err.find("nothing to measure"), std::string::npos) << nothing.err;
 }
 
 // Pixels that are not the picture's background.

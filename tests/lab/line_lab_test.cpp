@@ -1,36 +1,62 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lab/accuracy.h"
-#include "lab/faster_above.h"
+#include "lab/crossover.h"
 #include "lab/sweep.h"
+#include "lab/sweep_output.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
 namespace {
 
-TEST(FasterAbove, LengthAboveWhichOneIsFaster) {
+// A fit with no spread: every resample gives the same line.
+std::vector<CostFit> resampledAs(const CostFit& fit) {
+    return std::vector<CostFit>(50, fit);
+}
+
+TEST(Crossover, SaysWhatTheFitsShow) {
     struct Case {
-        CostFit contender;
+        CostFit digital;
         CostFit other;
-        std::string expected;
+        std::string text;
     };
+    // Measured from 10 to 800 px; a CostFit is {fixed, per pixel, residual}.
     const Case cases[] = {
-        {{10, 0.8, 1}, {2, 1.0, 1}, "39"},        // equal at 40 pixels: faster from 40 on
-        {{10, 0.8, 1}, {2.5, 1.0, 1}, "36"},      // equal at 37.5 pixels
-        {{1, 0.8, 1}, {2, 1.0, 1}, "always"},     // ahead from the start
-        {{1, 1.2, 1}, {2, 1.0, 1}, "never"},      // ahead only for short lines
-        {{5, 1.0, 1}, {2, 1.0, 1}, "never"},      // parallel, behind
-        {{1, 1.0, 1}, {2, 1.0, 1}, "always"},     // parallel, ahead
-        {{474, 0.25, 1}, {2, 0.375, 1}, "3775"},  // a large fixed cost needs a long line
+        {{10, 0.8, 0}, {2, 1.0, 0}, "digital faster above 39 px (95%: 39-39)"},
+        {{10, 1.2, 0}, {20, 1.0, 0}, "digital faster below 49 px (95%: 49-49)"},
+        {{1, 0.8, 0}, {2, 1.0, 0}, "digital faster at every length"},
+        {{3, 1.0, 0}, {2, 1.2, 0}, "digital faster at every measured length (above 4 px)"},
+        {{900, 0.2, 0}, {2, 0.5, 0}, "digital faster above 2,992 px (beyond the measured range)"},
+        {{8, 0.75, 0}, {1000, 0.5, 0}, "digital faster below 3,967 px (beyond the measured range)"},
+        {{5, 1.0, 0}, {2, 1.0, 0}, "digital slower at every measured length"},
+        {{3, 1.2, 0}, {4, 1.0, 0}, "digital slower at every measured length (faster below 4 px)"},
+        {{2, 1.0, 0}, {2, 1.0, 0}, "neither faster"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fasterAbove(c.contender, c.other).text(), c.expected)
-            << c.contender.fixedNs << " + " << c.contender.perPixelNs << "/px against "
+        const Crossover crossing =
+            crossover(c.digital, c.other, resampledAs(c.digital), resampledAs(c.other), 10, 800);
+        EXPECT_EQ(crossing.text(), c.text)
+            << c.digital.fixedNs << " + " << c.digital.perPixelNs << "/px against "
             << c.other.fixedNs << " + " << c.other.perPixelNs << "/px";
     }
+}
+
+TEST(Crossover, IsUndecidedWhereTheResamplesDoNotAllCross) {
+    const CostFit digital{10, 0.8, 0};
+    const CostFit other{2, 1.0, 0};
+    std::vector<CostFit> unsure = resampledAs(other);
+    unsure[7] = {2, 0.7, 0};  // one resample where the digital method never gets ahead
+    const Crossover crossing = crossover(digital, other, resampledAs(digital), unsure, 1, 800);
+    EXPECT_TRUE(crossing.undecided());
+    EXPECT_EQ(crossing.text(), "undecided (the fits cross near 39 px)");
+    EXPECT_EQ(crossing.aboveLength, 39);
+    EXPECT_TRUE(crossing.inMeasuredRange());
 }
 
 // A blank coverage of the primitives' raster, with these pixels set.
@@ -44,14 +70,21 @@ Coverage coverageWith(const std::vector<std::pair<int, int>>& pixels) {
     return coverage;
 }
 
-TEST(Accuracy, IdealRowsAreTheNearestOrBothAtATie) {
-    const Segment segment{10, 10, 14, 12};  // half a row a column: ties in every other one
-    const std::vector<std::vector<int>> expected{{10}, {10, 11}, {11}, {11, 12}, {12}};
-    for (int x = 10; x <= 14; ++x) {
-        EXPECT_EQ(idealRows(segment, x), expected[static_cast<std::size_t>(x - 10)]) << x;
-    }
-    EXPECT_EQ(idealRows({0, 0, 40, 1}, 19), std::vector<int>{0});
-    EXPECT_EQ(idealRows({0, 0, 40, 1}, 21), std::vector<int>{1});
+TEST(Accuracy, IdealPixelsAreTheNearestOrBothAtATieInEveryOctant) {
+    using Step = std::vector<Pixel>;
+    // Half a row a column: ties in every other column.
+    EXPECT_EQ(idealPixels({10, 10, 14, 12}),
+              (std::vector<Step>{
+                  {{10, 10}}, {{11, 10}, {11, 11}}, {{12, 11}}, {{13, 11}, {13, 12}}, {{14, 12}}}));
+    // The same line from its other end, and steep: a step a row.
+    EXPECT_EQ(idealPixels({14, 12, 10, 10}),
+              (std::vector<Step>{
+                  {{14, 12}}, {{13, 11}, {13, 12}}, {{12, 11}}, {{11, 10}, {11, 11}}, {{10, 10}}}));
+    EXPECT_EQ(idealPixels({5, 5, 6, 2}),
+              (std::vector<Step>{{{5, 5}}, {{5, 4}}, {{6, 3}}, {{6, 2}}}));
+    EXPECT_EQ(idealPixels({0, 0, 40, 1})[19], (Step{{19, 0}}));
+    EXPECT_EQ(idealPixels({0, 0, 40, 1})[21], (Step{{21, 1}}));
+    EXPECT_EQ(idealPixels({3, 3, 3, 3}), (std::vector<Step>{{{3, 3}}}));
 }
 
 TEST(Accuracy, CountsHandMadePixelSets) {
@@ -95,21 +128,109 @@ PrimitiveEntry entryNamed(const std::string& name) {
     return {};
 }
 
-TEST(Accuracy, OfOurMethods) {
+TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {
     struct Case {
         const char* name;
-        int missing;
-        bool endPointDrawn;
+        int segments;  // drawn: gentle-only entries one, the others every octant both ways
     };
-    for (const Case& c : {Case{"digital", 0, true}, Case{"real", 0, true}, Case{"plain", 0, true},
-                          Case{"traditional", 1, false}}) {
-        const auto line = entryNamed(c.name).make();
-        line->draw(accuracySegment());
-        const Accuracy accuracy = accuracyOf(line->coverage(), accuracySegment());
-        EXPECT_EQ(accuracy.missing, c.missing) << c.name;
+    for (const Case& c : {Case{"digital", 1}, Case{"real", 1}, Case{"plain", 1}, Case{"qt", 16}}) {
+        const PrimitiveEntry entry = entryNamed(c.name);
+        const auto line = entry.make();
+        const Accuracy accuracy = measureAccuracy(*line, entry.info);
+        EXPECT_EQ(accuracy.missing, 0) << c.name;
         EXPECT_EQ(accuracy.extra, 0) << c.name;
-        EXPECT_EQ(accuracy.endPointDrawn, c.endPointDrawn) << c.name;
+        EXPECT_TRUE(accuracy.endPointDrawn) << c.name;
+        EXPECT_EQ(accuracy.segments, c.segments) << c.name;
     }
+    // The canvas over AGG leaves each end point out, in every octant and either way.
+    const PrimitiveEntry traditional = entryNamed("traditional");
+    const Accuracy agg = measureAccuracy(*traditional.make(), traditional.info);
+    EXPECT_EQ(agg.missing, 16);
+    EXPECT_EQ(agg.extra, 0);
+    EXPECT_FALSE(agg.endPointDrawn);
+}
+
+TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
+    const auto inside = [](const Segment& s) {
+        return std::min({s.x1, s.x2, s.y1, s.y2}) >= 0 &&
+               std::max(s.x1, s.x2) < LinePrimitive::kWidth &&
+               std::max(s.y1, s.y2) < LinePrimitive::kHeight;
+    };
+    const auto major = [](const Segment& s) {
+        return std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1));
+    };
+    for (const int length : {1, 2, 100, 800, kMaxSweepLength}) {
+        EXPECT_TRUE(inside(gentleSegment(length))) << length;
+        EXPECT_TRUE(isGentle(gentleSegment(length))) << length;
+        for (const Slope& slope : kSlopes) {
+            const Segment s = slopeSegment(slope, length);
+            EXPECT_TRUE(inside(s)) << slope.name << " at " << length;
+            EXPECT_EQ(major(s), length) << slope.name;
+            // At length 1 every slope is a step of one pixel each way.
+            EXPECT_EQ(isGentle(s), slope.gentle() || length == 1) << slope.name;
+        }
+        std::set<int> octants;
+        const std::vector<Segment> random = randomSegments(length, 9);
+        ASSERT_EQ(random.size(), static_cast<std::size_t>(kRandomSegments));
+        for (const Segment& s : random) {
+            ASSERT_TRUE(inside(s)) << length;
+            ASSERT_EQ(major(s), length);
+            const int dx = s.x2 - s.x1;
+            const int dy = s.y2 - s.y1;
+            octants.insert((dx < 0 ? 1 : 0) + (dy < 0 ? 2 : 0) +
+                           (std::abs(dy) > std::abs(dx) ? 4 : 0));
+        }
+        if (length > 1) {
+            EXPECT_EQ(octants.size(), 8U) << length;
+        }
+        EXPECT_EQ(random.front().x1, randomSegments(length, 9).front().x1) << "seeded";
+    }
+    EXPECT_EQ(slopeSegment(kSlopes[1], 800), (Segment{16, 16, 816, 116}));
+    EXPECT_EQ(slopeSegment(kSlopes[4], 800), (Segment{16, 16, 116, 816}));
+}
+
+// A primitive whose first line takes 20 ms, as a library's first call may, and every later one
+// about 2 µs.
+class SlowToStart : public LinePrimitive {
+public:
+    void draw(const Segment&) override {
+        const auto wait = first_ ? std::chrono::milliseconds(20) : std::chrono::microseconds(2);
+        first_ = false;
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+    void clear() override {}
+    Coverage coverage() const override { return {kWidth, kHeight, {}}; }
+
+private:
+    bool first_ = true;
+};
+
+TEST(Calibration, BatchesReachTheTargetAfterASlowFirstCall) {
+    SlowToStart primitive;
+    const Segment segment{0, 0, 10, 1};
+    const int lines = calibratedBatch(primitive, std::span(&segment, 1));
+    // About 1,000 lines of 2 µs make 2 ms; the slow first call would have made it one.
+    EXPECT_GE(lines, 400);
+    EXPECT_LE(lines, 1000);
+}
+
+TEST(SpeedReference, DriftIsTheSpreadOfTheRoundsMedians) {
+    const SpeedReference steady = speedReference({{100, 101, 99}, {102, 100, 98}, {101, 99, 100}});
+    EXPECT_DOUBLE_EQ(steady.minNs, 100);
+    EXPECT_DOUBLE_EQ(steady.maxNs, 100);
+    EXPECT_DOUBLE_EQ(steady.driftPct, 0);
+    EXPECT_FALSE(driftWarning(steady).has_value());
+
+    // The machine doubled its speed for the last two rounds.
+    const SpeedReference drifting =
+        speedReference({{200, 210, 190}, {205, 200, 195}, {100, 101, 99}, {102, 100, 98}});
+    EXPECT_DOUBLE_EQ(drifting.minNs, 100);
+    EXPECT_DOUBLE_EQ(drifting.maxNs, 200);
+    EXPECT_DOUBLE_EQ(drifting.driftPct, 100 * 100 / 150.0);
+    ASSERT_TRUE(driftWarning(drifting).has_value());
+    EXPECT_NE(driftWarning(drifting)->find("drifted 66.7%"), std::string::npos);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "fit") {
         for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
             const zembrat::CostFit fit = zembrat::fitCost(sets[i], sets[i + 1]);
-            std::cout << "fit " << fit.fixedNs << ' ' << fit.perPixelNs << ' ' << fit.r2 << '\n';
+            std::cout << "fit " << fit.fixedNs << ' ' << fit.perPixelNs << ' '
+                      << fit.maxRelativeResidual << '\n';
         }
         return 0;
     }

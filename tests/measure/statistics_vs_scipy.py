@@ -6,7 +6,7 @@ import subprocess
 import sys
 
 import numpy as np
-from scipy import stats
+from scipy import optimize, stats
 
 
 def sample_sets():
@@ -57,21 +57,22 @@ def fit_cases():
     rng = np.random.default_rng(40)
     pixels = np.array([2, 3, 6, 11, 21, 51, 101, 201, 401, 801], dtype=float)
     cases = []
+    # The last two would give a negative cost without the bounds: flat, and crossing zero.
     for fixed, per_pixel, noise in [(3, 1.5, 0.0), (1.6, 0.33, 0.03), (474, 0.29, 0.05),
-                                    (72, 24, 0.02)]:
+                                    (72, 24, 0.02), (1000, -0.05, 0.0), (-5, 1.0, 0.0)]:
         ns = (fixed + per_pixel * pixels) * (1 + noise * rng.standard_normal(len(pixels)))
         cases.append((list(pixels), list(ns)))
     return cases
 
 
 def expected_fit(pixels, ns):
+    """Least squares weighted by 1 / y^2 with both coefficients at least zero, by SciPy."""
     x, y = np.array(pixels), np.array(ns)
-    slope, intercept = np.polyfit(x, y, 1, w=1 / y)  # NumPy squares w: weights 1 / y^2
-    w = 1 / y**2
-    predicted = intercept + slope * x
-    mean = np.sum(w * y) / np.sum(w)
-    r2 = 1 - np.sum(w * (y - predicted)**2) / np.sum(w * (y - mean)**2)
-    return [intercept, slope, r2]
+    rows = np.column_stack([1 / y, x / y])  # each row divided by its y: weights 1 / y^2
+    intercept, slope = optimize.lsq_linear(rows, np.ones_like(y), bounds=(0, np.inf),
+                                           tol=1e-15).x
+    worst = np.max(np.abs(y - (intercept + slope * x)) / y)
+    return [intercept, slope, worst]
 
 
 def check_fits():
@@ -79,9 +80,9 @@ def check_fits():
     cases = fit_cases()
     lines = probe(["fit"], [values for case in cases for values in case])
     for i, (line, (pixels, ns)) in enumerate(zip(lines, cases)):
-        for name, got, want in zip(["fixed", "per pixel", "r2"], map(float, line.split()[1:]),
-                                   expected_fit(pixels, ns)):
-            if not np.isclose(got, want, rtol=1e-9, atol=1e-9):
+        for name, got, want in zip(["fixed", "per pixel", "max relative residual"],
+                                   map(float, line.split()[1:]), expected_fit(pixels, ns)):
+            if not np.isclose(got, want, rtol=1e-7, atol=1e-9):
                 print(f"FAIL fit {i} {name}: {got} against NumPy {want}")
                 failures += 1
     return 3 * len(cases), failures

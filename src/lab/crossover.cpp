@@ -1,0 +1,118 @@
+#include "lab/crossover.h"
+
+#include <cmath>
+
+#include "lab/workload.h"
+#include "measure/text_table.h"
+#include "support/unreachable.h"
+
+namespace zembrat {
+
+namespace {
+
+// The other's cost less the digital method's at p pixels is gap + slope * p: the digital
+// method is faster where that is above zero.
+struct Difference {
+    double gap;
+    double slope;
+};
+
+Difference differenceOf(const CostFit& digital, const CostFit& other) {
+    return {other.fixedNs - digital.fixedNs, other.perPixelNs - digital.perPixelNs};
+}
+
+// The length at which the two cost the same; none where they never do.
+std::optional<double> crossingLength(const Difference& d) {
+    if (d.slope == 0) {
+        return std::nullopt;
+    }
+    return -d.gap / d.slope - pixelsOfLength(0.0);
+}
+
+// Thousands apart for reading: 3,056 px.
+std::string pixels(double length) {
+    std::string digits = std::to_string(std::lround(length));
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+        digits.insert(static_cast<std::size_t>(i), ",");
+    }
+    return digits + " px";
+}
+
+// The crossing of every resample that crosses as the fits do, or none when any does not.
+std::optional<Interval> crossingInterval(const std::vector<CostFit>& digital,
+                                         const std::vector<CostFit>& other, double slopeSign) {
+    std::vector<double> crossings;
+    for (std::size_t i = 0; i < digital.size(); ++i) {
+        const Difference d = differenceOf(digital[i], other[i]);
+        const std::optional<double> length = crossingLength(d);
+        if (!length || d.slope * slopeSign <= 0 || *length < 0) {
+            return std::nullopt;
+        }
+        crossings.push_back(*length);
+    }
+    if (crossings.empty()) {
+        return std::nullopt;
+    }
+    return percentileInterval95(crossings);
+}
+
+}  // namespace
+
+Crossover crossover(const CostFit& digital, const CostFit& other,
+                    const std::vector<CostFit>& digitalResampled,
+                    const std::vector<CostFit>& otherResampled, int shortest, int longest) {
+    const Difference d = differenceOf(digital, other);
+    const std::optional<double> length = crossingLength(d);
+    if (!length || *length < 0) {
+        // No crossing at any length: one side is ahead everywhere.
+        const double atShortest = d.gap + d.slope * pixelsOfLength(double(shortest));
+        const Crossover::Faster faster = atShortest > 0   ? Crossover::Faster::Digital
+                                         : atShortest < 0 ? Crossover::Faster::Other
+                                                          : Crossover::Faster::Neither;
+        return {faster, std::nullopt, std::nullopt, Crossover::Place::None, std::nullopt};
+    }
+    const Crossover::Place place = *length < shortest  ? Crossover::Place::BelowRange
+                                   : *length > longest ? Crossover::Place::BeyondRange
+                                                       : Crossover::Place::InRange;
+    const std::optional<Interval> interval =
+        crossingInterval(digitalResampled, otherResampled, d.slope);
+    const int whole = static_cast<int>(std::lround(*length));
+    if (d.slope > 0) {
+        return {Crossover::Faster::Digital, std::nullopt, whole, place, interval};
+    }
+    return {place == Crossover::Place::BelowRange ? Crossover::Faster::Other
+                                                  : Crossover::Faster::Digital,
+            whole, std::nullopt, place, interval};
+}
+
+std::string Crossover::text() const {
+    if (faster == Faster::Neither) {
+        return "neither faster";
+    }
+    const bool above = aboveLength.has_value();
+    const std::string where =
+        belowLength || aboveLength
+            ? std::string(above ? "above " : "below ") + pixels(above ? *aboveLength : *belowLength)
+            : "";
+    if (faster == Faster::Other) {
+        return "digital slower at every measured length" + (where.empty() ? "" : " (faster " + where + ")");
+    }
+    switch (place) {
+        case Place::None:
+            return "digital faster at every length";
+        case Place::BelowRange:
+            return "digital faster at every measured length (" + where + ")";
+        case Place::BeyondRange:
+            return "digital faster " + where + " (beyond the measured range)";
+        case Place::InRange:
+            if (!ci95) {
+                return "undecided (the fits cross near " +
+                       pixels(above ? *aboveLength : *belowLength) + ")";
+            }
+            return "digital faster " + where + " (95%: " + fixed(ci95->low, 0) + "-" +
+                   fixed(ci95->high, 0) + ")";
+    }
+    unreachable();
+}
+
+}  // namespace zembrat

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "primitives/line_primitive.h"
+
+namespace zembrat {
+
+// Which lines a sweep draws at each length. A segment's length is its extent along its major
+// axis; it has one pixel more than that.
+enum class Workload {
+    Gentle,  // one segment rising one row in forty, from (16, 100)
+    Slopes,  // one segment at each of kSlopes
+    Random,  // a seeded set of segments in every direction, drawn in turn
+};
+
+struct WorkloadName {
+    Workload workload;
+    const char* name;
+};
+inline constexpr std::array<WorkloadName, 3> kWorkloadNames{
+    {{Workload::Gentle, "gentle"}, {Workload::Slopes, "slopes"}, {Workload::Random, "random"}}};
+const char* workloadName(Workload workload);
+std::optional<Workload> workloadNamed(std::string_view name);
+
+// Rise over run, and the name the output gives it.
+struct Slope {
+    const char* name;
+    int rise;
+    int run;
+    bool gentle() const { return rise <= run; }
+};
+inline constexpr std::array<Slope, 5> kSlopes{
+    {{"1/40", 1, 40}, {"1/8", 1, 8}, {"1/2", 1, 2}, {"1", 1, 1}, {"8", 8, 1}}};
+inline constexpr Slope kGentleSlope = kSlopes[0];
+
+inline constexpr int kRandomSegments = 1000;
+
+template <typename Number>
+constexpr Number pixelsOfLength(Number length) {
+    return length + 1;
+}
+
+// The gentle workload's segment of this length.
+Segment gentleSegment(int length);
+// A segment of this slope and length, from (16, 16) to the right and down.
+Segment slopeSegment(const Slope& slope, int length);
+// kRandomSegments segments of this length, in directions drawn evenly from every octant and
+// either way along it, each lying inside the raster. The same for the same seed.
+std::vector<Segment> randomSegments(int length, std::uint32_t seed);
+
+// Rising at most one in one, from left to right: what a gentle-only primitive can draw.
+bool isGentle(const Segment& segment);
+
+}  // namespace zembrat
