@@ -24,10 +24,12 @@ report: build
 	@$(BUILD_DIR)/src/zembrat-report
 
 # The line lab, pinned to the last CPU (the first takes most interrupts), with the README's
-# chart and pixel picture.
+# charts and pixel picture: the default sweep, then the slopes.
 lab: build
 	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --plot docs/line-lab.png \
 		--pixels docs/line-pixels.png
+	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --workload slopes \
+		--plot docs/line-slopes.png
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

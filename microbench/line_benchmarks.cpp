@@ -1,5 +1,6 @@
-// One repetition of each line method in each mode, beside two yardsticks on the same segment:
-// the fastest plain integer loop, and Anti-Grain Geometry's line without our canvas around it.
+// One repetition of each line method in each mode, beside two yardsticks on the same segment
+// (the fastest plain integer loop, and Anti-Grain Geometry's line without our canvas around
+// it) and the lab's two lines of our own: the run-slice line and Wu's antialiased line.
 #include <agg_pixfmt_gray.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_primitives.h>
@@ -8,6 +9,8 @@
 
 #include "bench/benchmark.h"
 #include "primitives/plain_integer_line.h"
+#include "primitives/run_slice.h"
+#include "primitives/wu_line.h"
 
 namespace {
 
@@ -64,6 +67,26 @@ void plainIntegerLine(benchmark::State& state, bool shortLines) {
     countPixels(state, segment.x2 - segment.x1 + 1);
 }
 
+// The digital method's segment by the lab's lines of our own, on the same surface.
+template <void (*draw)(const zembrat::Raster8&, const zembrat::Segment&)>
+void ourLine(benchmark::State& state, bool shortLines) {
+    DrawingSurface& surface = laidOutSurface();
+    const TestSegment s = segmentOf(Method::Digital, shortLines);
+    zembrat::Segment segment{s.x1, s.y1, s.x2, s.y2};
+    const zembrat::Raster8 raster{surface.row(0), surface.width(), surface.height(),
+                                  surface.bytesPerRow()};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(segment);
+        draw(raster, segment);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, s.x2 - s.x1 + 1);
+}
+
+void runSliceLine(const zembrat::Raster8& raster, const zembrat::Segment& segment) {
+    zembrat::drawRunSliceLine(raster, segment, kYardstickColour);
+}
+
 // The traditional method's line through Anti-Grain Geometry directly, pen colour set once.
 void aggLine(benchmark::State& state, bool shortLines) {
     DrawingSurface& surface = laidOutSurface();
@@ -96,6 +119,10 @@ void registerAll() {
         benchmark::RegisterBenchmark(("Digital" + mode).c_str(), lineMethod, Method::Digital,
                                      shortLines);
         benchmark::RegisterBenchmark(("PlainIntegerLine" + mode).c_str(), plainIntegerLine,
+                                     shortLines);
+        benchmark::RegisterBenchmark(("RunSliceLine" + mode).c_str(), ourLine<runSliceLine>,
+                                     shortLines);
+        benchmark::RegisterBenchmark(("WuLine" + mode).c_str(), ourLine<zembrat::drawWuLine>,
                                      shortLines);
     }
 }

@@ -71,7 +71,8 @@ std::vector<std::vector<Pixel>> idealPixels(const Segment& s) {
 }
 
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment) {
-    Accuracy accuracy{0, 0, coverage.at(segment.x2, segment.y2) != 0, 0, 1, std::nullopt};
+    Accuracy accuracy{0,           0, coverage.at(segment.x2, segment.y2) != 0, 0, 1, std::nullopt,
+                      std::nullopt};
     std::vector<bool> ideal(coverage.values.size(), false);
     for (const std::vector<Pixel>& step : idealPixels(segment)) {
         const auto set = std::count_if(step.begin(), step.end(),
@@ -89,6 +90,35 @@ Accuracy accuracyOf(const Coverage& coverage, const Segment& segment) {
         accuracy.extra += set && !ideal[i] ? 1 : 0;
     }
     return accuracy;
+}
+
+CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {
+    const int dx = s.x2 - s.x1;
+    const int dy = s.y2 - s.y1;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const int direction = (steep ? dy : dx) < 0 ? -1 : 1;
+    const int across = steep ? coverage.width : coverage.height;
+    CoverageQuality quality{0, 0};
+    for (int step = 0; step <= steps; ++step) {
+        const int along = (steep ? s.y1 : s.x1) + step * direction;
+        const double exact =
+            (steep ? s.x1 : s.y1) + (steps == 0 ? 0.0 : double(step) * (steep ? dx : dy) / steps);
+        long sum = 0;
+        double moment = 0;
+        for (int m = 0; m < across; ++m) {
+            const int value = steep ? coverage.at(m, along) : coverage.at(along, m);
+            sum += value;
+            moment += double(m) * value;
+        }
+        quality.worstSumDeviation =
+            std::max(quality.worstSumDeviation, static_cast<int>(std::abs(sum - 255)));
+        if (sum > 0) {
+            quality.worstCentreError =
+                std::max(quality.worstCentreError, std::abs(moment / double(sum) - exact));
+        }
+    }
+    return quality;
 }
 
 Segment accuracySegment() {
@@ -116,9 +146,21 @@ std::vector<Segment> octantSegments() {
 Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
     const Segment main = accuracySegment();
     Accuracy total = accuracyOf(drawn(primitive, main), main);
+    if (info.antialiased && !info.gentleOnly) {
+        CoverageQuality worst{0, 0};
+        for (const Segment& segment : octantSegments()) {
+            for (const Segment& way : {segment, reversed(segment)}) {
+                const CoverageQuality one = coverageQualityOf(drawn(primitive, way), way);
+                worst.worstSumDeviation = std::max(worst.worstSumDeviation, one.worstSumDeviation);
+                worst.worstCentreError = std::max(worst.worstCentreError, one.worstCentreError);
+            }
+        }
+        total.quality = worst;
+        total.segments = 16;
+    }
     if (!info.gentleOnly && !info.antialiased) {
         const int touched = total.touched;
-        total = {0, 0, true, touched, 0, true};
+        total = {0, 0, true, touched, 0, true, std::nullopt};
         for (const Segment& segment : octantSegments()) {
             const Coverage forth = drawn(primitive, segment);
             const Coverage back = drawn(primitive, reversed(segment));

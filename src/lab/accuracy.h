@@ -18,6 +18,18 @@ struct Pixel {
 // two pixel centres, or both where it passes exactly halfway.
 std::vector<std::vector<Pixel>> idealPixels(const Segment& segment);
 
+// How an antialiased line shares its coverage at each step along its major axis: the coverage
+// of an ideal one-pixel line adds up to 255 across the step, weighted about the exact line.
+struct CoverageQuality {
+    int worstSumDeviation;    // from 255, at any step
+    double worstCentreError;  // of the coverage-weighted centre from the exact line, in pixels
+
+    // What the wu line promises: 255 +-1, within 0.02 pixel.
+    bool withinPromise() const { return worstSumDeviation <= 1 && worstCentreError <= 0.02; }
+};
+
+CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& segment);
+
 // Which pixels a primitive set, held against the ideal line.
 struct Accuracy {
     int missing;         // steps without any of their ideal pixels
@@ -28,6 +40,8 @@ struct Accuracy {
     // Whether each segment drawn from either end set the same pixels; none where it was
     // drawn one way only.
     std::optional<bool> sameBothWays;
+    // For antialiased primitives that draw every octant, the worst over them, both ways.
+    std::optional<CoverageQuality> quality;
 };
 
 // One segment's pixels.
@@ -40,7 +54,8 @@ std::vector<Segment> octantSegments();
 
 // The primitive's pixels of the accuracy segment, if it draws gentle segments only, else of
 // every octant's segment drawn both ways, summed; antialiased primitives' touched pixels are
-// of the accuracy segment. Leaves the primitive cleared.
+// of the accuracy segment, and their coverage quality the worst of every octant both ways.
+// Leaves the primitive cleared.
 Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info);
 
 }  // namespace zembrat

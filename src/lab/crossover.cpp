@@ -95,7 +95,8 @@ std::string Crossover::text() const {
             ? std::string(above ? "above " : "below ") + pixels(above ? *aboveLength : *belowLength)
             : "";
     if (faster == Faster::Other) {
-        return "digital slower at every measured length" + (where.empty() ? "" : " (faster " + where + ")");
+        return "digital slower at every measured length" +
+               (where.empty() ? "" : " (faster " + where + ")");
     }
     switch (place) {
         case Place::None:

@@ -33,9 +33,18 @@ std::string nameOf(const SweepResult& r) {
     return r.slope ? r.info.name + " " + *r.slope : r.info.name;
 }
 
+std::string qualityText(const CoverageQuality& q) {
+    if (q.withinPromise()) {
+        return "coverage 255+-1, centre within 0.02 px";
+    }
+    return "coverage off by up to " + std::to_string(q.worstSumDeviation) + ", centre by " +
+           fixed(q.worstCentreError, 2) + " px";
+}
+
 std::string accuracyText(const Accuracy& a, bool antialiased) {
     if (antialiased) {
-        return "touches " + std::to_string(a.touched) + " pixels";
+        return "touches " + std::to_string(a.touched) + " pixels" +
+               (a.quality ? "; " + qualityText(*a.quality) : "");
     }
     std::string text = std::to_string(a.missing) + " missing, " + std::to_string(a.extra) +
                        " extra, end " + (a.endPointDrawn ? "drawn" : "left out");
@@ -51,12 +60,25 @@ std::string withInterval(double value, const Interval& interval, int decimals) {
            fixed(interval.high, decimals) + ")";
 }
 
+// The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
+std::optional<double> overLimit(const SweepReport& report, const SweepResult& result) {
+    const auto limit = std::ranges::find_if(report.outcome.results, [&](const SweepResult& r) {
+        return r.info.name == "limit" && r.slope == result.slope;
+    });
+    if (limit == report.outcome.results.end() || !limit->fit || !result.fit ||
+        limit->fit->fit.perPixelNs <= 0) {
+        return std::nullopt;
+    }
+    return result.fit->fit.perPixelNs / limit->fit->fit.perPixelNs;
+}
+
 TextTable summaryTable(const SweepReport& report) {
     const Units units = unitsOf(report.settings);
     TextTable table{{{"primitive", false},
                      {"library", false},
                      {"fixed " + units.label + " (95%)", true},
                      {units.label + "/pixel (95%)", true},
+                     {"x limit", true},
                      {"worst residual", true},
                      {"against digital", false},
                      {"accuracy", false}},
@@ -67,6 +89,7 @@ TextTable summaryTable(const SweepReport& report) {
                               r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
                               fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, 1) : "-",
                               fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, 3) : "-",
+                              overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
                               fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
                               r.againstDigital ? r.againstDigital->text() : "-",
                               accuracyText(r.accuracy, r.info.antialiased)});
@@ -157,10 +180,15 @@ QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
             {"end_point_drawn", a.endPointDrawn},
             {"touched", a.touched},
             {"segments", a.segments},
-            {"same_both_ways", a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue()}};
+            {"same_both_ways", a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue()},
+            {"coverage_worst_deviation",
+             a.quality ? QJsonValue(a.quality->worstSumDeviation) : QJsonValue()},
+            {"centre_worst_error_px",
+             a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()}};
 }
 
-QJsonObject resultJson(const SweepResult& r, const Units& units) {
+QJsonObject resultJson(const SweepResult& r, const Units& units,
+                       const std::optional<double>& overTheLimit) {
     const auto key = [&units](const char* name) {
         return QString::fromStdString(name + units.suffix);
     };
@@ -182,6 +210,7 @@ QJsonObject resultJson(const SweepResult& r, const Units& units) {
             {"slope", r.slope ? QJsonValue(QString::fromStdString(*r.slope)) : QJsonValue()},
             {"points", points},
             {"fit", fitJson(r.fit, units)},
+            {"per_pixel_over_limit", orNull(overTheLimit)},
             {"against_digital", crossoverJson(r.againstDigital)},
             {"accuracy", accuracyJson(r.accuracy, r.info.antialiased)}};
 }
@@ -202,7 +231,7 @@ std::string json(const SweepReport& report) {
     }
     QJsonArray sweep;
     for (const SweepResult& r : report.outcome.results) {
-        sweep.append(resultJson(r, unitsOf(settings)));
+        sweep.append(resultJson(r, unitsOf(settings), overLimit(report, r)));
     }
     const SpeedReference& reference = report.outcome.reference;
     return jsonText(document(

@@ -24,6 +24,9 @@ const char* kindName(PrimitiveKind kind) {
 
 std::vector<PrimitiveEntry> availablePrimitives() {
     std::vector<PrimitiveEntry> all = zembratPrimitives();
+    append(all, runsPrimitives());
+    append(all, wuPrimitives());
+    append(all, limitPrimitives());
 #ifdef ZEMBRAT_HAVE_CAIRO
     append(all, cairoPrimitives());
 #endif
@@ -45,7 +48,8 @@ const std::vector<std::string>& allPrimitiveNames() {
         for (const Method method : kMethods) {
             all.emplace_back(methodName(method));
         }
-        all.insert(all.end(), {"plain", "cairo", "cairo-aa", "qt", "qt-aa", "sdl2", "gd"});
+        all.insert(all.end(), {"plain", "runs", "wu", "limit", "cairo", "cairo-aa", "qt", "qt-aa",
+                               "sdl2", "gd"});
         return all;
     }();
     return names;

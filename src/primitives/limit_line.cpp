@@ -1,0 +1,91 @@
+// The floor of the lab: a segment's pixels written as precomputed runs, with the same stores as
+// the run-slice line and no decision left to make. What any exact line must at least do.
+#include <cstring>
+
+#include "primitives/entries.h"
+#include "primitives/grey_raster.h"
+
+namespace zembrat {
+
+namespace {
+
+struct Run {
+    std::uint8_t* first;
+    int length;
+    std::ptrdiff_t step;
+};
+
+class LimitPrimitive : public GreyRasterPrimitive {
+public:
+    void draw(const Segment& segment) override { fill(runsOf(segment)); }
+
+    void drawRepeatedly(const Segment& segment, int repetitions) override {
+        const std::vector<Run>& runs = runsOf(segment);
+        for (int i = 0; i < repetitions; ++i) {
+            fill(runs);
+        }
+    }
+
+    void drawCycling(std::span<const Segment> segments, int lines) override {
+        if (!std::equal(segments.begin(), segments.end(), cycled_.begin(), cycled_.end())) {
+            cycled_.assign(segments.begin(), segments.end());
+            cycledRuns_.clear();
+            for (const Segment& segment : segments) {
+                cycledRuns_.push_back(computed(segment));
+            }
+        }
+        for (int i = 0; i < lines; ++i) {
+            fill(cycledRuns_[static_cast<std::size_t>(i) % cycledRuns_.size()]);
+        }
+    }
+
+private:
+    static constexpr std::uint8_t kInk = 255;
+
+    std::vector<Run> computed(const Segment& segment) {
+        std::vector<Run> runs;
+        forEachRun(raster(), segment, [&runs](std::uint8_t* first, int length, auto step) {
+            runs.push_back({first, length, step});
+        });
+        return runs;
+    }
+
+    // Worked out when the segment changes, before a batch's lines: not part of what is timed
+    // line by line.
+    const std::vector<Run>& runsOf(const Segment& segment) {
+        if (!(segment == segment_) || !known_) {
+            segment_ = segment;
+            known_ = true;
+            runs_ = computed(segment);
+        }
+        return runs_;
+    }
+
+    static void fill(const std::vector<Run>& runs) {
+        for (const Run& run : runs) {
+            if (run.step == 1) {
+                fillRun(run.first, run.length, kInk);
+                continue;
+            }
+            std::uint8_t* pixel = run.first;
+            for (int i = 0; i < run.length; ++i, pixel += run.step) {
+                *pixel = kInk;
+            }
+        }
+    }
+
+    Segment segment_{};
+    bool known_ = false;
+    std::vector<Run> runs_;
+    std::vector<Segment> cycled_;
+    std::vector<std::vector<Run>> cycledRuns_;
+};
+
+}  // namespace
+
+std::vector<PrimitiveEntry> limitPrimitives() {
+    return {{{"limit", PrimitiveKind::Yardstick, "", false, false},
+             [] { return std::make_unique<LimitPrimitive>(); }}};
+}
+
+}  // namespace zembrat

@@ -1,0 +1,130 @@
+// The lab's lines of our own: the run-slice line against the digital method's rule, Wu's line
+// against its coverage promise, and the limit against the run-slice line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bench/line_methods.h"
+#include "lab/accuracy.h"
+#include "primitives/line_primitive.h"
+
+namespace zembrat {
+namespace {
+
+constexpr int kW = LinePrimitive::kWidth;
+constexpr int kH = LinePrimitive::kHeight;
+
+// Every octant both ways, lengths 0 and 1, the raster's edges, and segments it clips.
+std::vector<Segment> segmentTable() {
+    std::vector<Segment> segments{
+        {300, 300, 300, 300}, {300, 300, 301, 300}, {300, 300, 301, 301}, {300, 300, 300, 301},
+        {0, 0, kW - 1, 0},    {0, kH - 1, kW - 1, kH - 1}, {0, 0, 0, kH - 1}, {kW - 1, 0, 0, kH - 1},
+        {0, 0, kW - 1, 17},   {-50, 10, 100, 40},     {1000, 1000, 1100, 900}, {-5, -5, -1, -90},
+        {500, -300, 520, 1400}, {-2000, 511, 3000, 512}};
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{
+             {400, 10}, {400, 200}, {37, 13}, {13, 37}, {10, 400}, {200, 400}, {255, 255}}) {
+        for (const int sx : {1, -1}) {
+            for (const int sy : {1, -1}) {
+                const Segment s{512, 512, 512 + sx * dx, 512 + sy * dy};
+                segments.push_back(s);
+                segments.push_back({s.x2, s.y2, s.x1, s.y1});
+            }
+        }
+    }
+    return segments;
+}
+
+std::string named(const Segment& s) {
+    return "(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
+           ", " + std::to_string(s.y2) + ")";
+}
+
+// The digital method's rule, in every octant: at step t along the major axis, the minor offset
+// floor((2 t |minor| + |major| - 1) / (2 |major|)), toward the end point; inside the raster.
+std::vector<std::uint8_t> digitalRule(const Segment& s) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH, 0);
+    const long dx = s.x2 - s.x1;
+    const long dy = s.y2 - s.y1;
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const long major = steep ? std::abs(dy) : std::abs(dx);
+    const long minor = steep ? std::abs(dx) : std::abs(dy);
+    for (long t = 0; t <= major; ++t) {
+        const long m = major == 0 ? 0 : (2 * t * minor + major - 1) / (2 * major);
+        const long x = s.x1 + (steep ? (dx < 0 ? -m : m) : (dx < 0 ? -t : t));
+        const long y = s.y1 + (steep ? (dy < 0 ? -t : t) : (dy < 0 ? -m : m));
+        if (x >= 0 && x < kW && y >= 0 && y < kH) {
+            pixels[static_cast<std::size_t>(y * kW + x)] = 255;
+        }
+    }
+    return pixels;
+}
+
+PrimitiveEntry entryNamed(const std::string& name) {
+    const std::vector<PrimitiveEntry> all = availablePrimitives();
+    return *std::find_if(all.begin(), all.end(),
+                         [&](const PrimitiveEntry& e) { return e.info.name == name; });
+}
+
+std::vector<std::uint8_t> drawnBy(LinePrimitive& line, const Segment& s) {
+    line.clear();
+    line.draw(s);
+    return line.coverage().values;
+}
+
+TEST(OurLines, TheRuleIsTheDigitalMethodsWhereThatDraws) {
+    DrawingSurface surface;
+    surface.setUp(kW, kH);
+    for (const Segment& s : segmentTable()) {
+        const int dx = s.x2 - s.x1;
+        const int dy = s.y2 - s.y1;
+        if (dx <= 0 || dy < 0 || dy > dx || std::min(s.x1, s.y1) < 0 ||
+            std::max(s.x2, s.y2) >= kH) {
+            continue;  // not gentle from left to right inside the surface
+        }
+        surface.setUp(kW, kH);
+        const TestSegment segment{s.x1, s.y1, s.x2, s.y2};
+        drawDigitalLine(surface, segment);
+        const std::vector<std::uint8_t> rule = digitalRule(s);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool drawn = surface.row(y)[x] != kBackgroundIndex;
+                ASSERT_EQ(drawn, rule[static_cast<std::size_t>(y * kW + x)] != 0)
+                    << named(s) << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
+    for (const char* name : {"runs", "limit"}) {
+        const auto line = entryNamed(name).make();
+        for (const Segment& s : segmentTable()) {
+            EXPECT_EQ(drawnBy(*line, s), digitalRule(s)) << name << " " << named(s);
+        }
+    }
+}
+
+TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
+    const auto line = entryNamed("wu").make();
+    for (const Segment& s : segmentTable()) {
+        const std::vector<std::uint8_t> pixels = drawnBy(*line, s);
+        const bool inside = std::min({s.x1, s.y1, s.x2, s.y2}) >= 0 &&
+                            std::max(s.x1, s.x2) < kW && std::max(s.y1, s.y2) < kH - 1 &&
+                            std::max(s.x1, s.x2) < kW - 1;
+        if (!inside) {
+            // Clipped: nothing may be drawn off the line's own steps.
+            EXPECT_LE(std::count_if(pixels.begin(), pixels.end(), [](auto v) { return v != 0; }),
+                      2 * (std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1))
+                << named(s);
+            continue;
+        }
+        const CoverageQuality quality = coverageQualityOf({kW, kH, pixels}, s);
+        EXPECT_LE(quality.worstSumDeviation, 1) << named(s);
+        EXPECT_LE(quality.worstCentreError, 0.02) << named(s);
+    }
+}
+
+}  // namespace
+}  // namespace zembrat
