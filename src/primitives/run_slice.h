@@ -19,14 +19,6 @@ struct Raster8 {
     std::ptrdiff_t stride;
 };
 
-// The digital method's line in every octant, as runs: the pixel at step t along the major axis
-// lies m(t) = floor((2 t |minor| + |major| - 1) / (2 |major|)) steps along the minor axis from
-// the start (the nearest, and at an exact tie the one nearer the start, as the digital
-// method's decision variable chooses), end point included. Each run of pixels that share a
-// row (or, steep, a column) is handed to write(first, length, step) as one piece, clipped to
-// the raster; step is 1 along a row, the stride down a column, and first the run's lowest
-// address. Where each run starts comes from the division's error term, kept as a quotient and
-// a remainder and advanced a run at a time: no division, no clipping inside the loop.
 // Where each run starts, from the division's error term: run k (from 1) starts at step
 // ceil((2 k major - major + 1) / (2 minor)), kept as a quotient and a remainder and advanced by
 // 2 major a run. Runs come in pairs, each pair's starts worked out from the state before it,
@@ -114,6 +106,44 @@ void runsInside(std::uint8_t* line, std::ptrdiff_t minorStep, Step majorStep, st
     run(first, major + 1);
 }
 
+// A segment seen along its major axis: a row (x, y) or, steep, a column (y, x).
+struct LineAxes {
+    bool steep;
+    std::int64_t major;  // steps along the major axis, the end point's included less one
+    std::int64_t minor;
+    bool backward;  // toward lower major coordinates
+    std::int64_t major0;
+    std::int64_t minor0;
+    std::int64_t majorLimit;
+    std::int64_t minorLimit;
+    std::ptrdiff_t majorStep;  // to the next pixel along the major axis, forward
+    std::ptrdiff_t minorUnit;  // to the next pixel along the minor axis, forward
+    std::int64_t minorSign;
+    bool inside;          // whether the whole segment lies in the raster
+    std::uint8_t* start;  // the first end point's pixel, where inside
+};
+
+inline LineAxes axesOf(const Raster8& raster, const Segment& s) {
+    LineAxes a{};
+    a.steep = std::abs(s.y2 - s.y1) > std::abs(s.x2 - s.x1);
+    a.major = a.steep ? std::abs(s.y2 - s.y1) : std::abs(s.x2 - s.x1);
+    a.minor = a.steep ? std::abs(s.x2 - s.x1) : std::abs(s.y2 - s.y1);
+    a.backward = (a.steep ? s.y2 - s.y1 : s.x2 - s.x1) < 0;
+    a.major0 = a.steep ? s.y1 : s.x1;
+    a.minor0 = a.steep ? s.x1 : s.y1;
+    a.majorLimit = a.steep ? raster.height : raster.width;
+    a.minorLimit = a.steep ? raster.width : raster.height;
+    a.majorStep = a.steep ? raster.stride : 1;
+    a.minorUnit = a.steep ? 1 : raster.stride;
+    a.minorSign = (a.steep ? s.x2 - s.x1 : s.y2 - s.y1) < 0 ? -1 : 1;
+    const std::int64_t majorEnd = a.backward ? a.major0 - a.major : a.major0 + a.major;
+    const std::int64_t minorEnd = a.minor0 + a.minorSign * a.minor;
+    a.inside = std::min(a.major0, majorEnd) >= 0 && std::max(a.major0, majorEnd) < a.majorLimit &&
+               std::min(a.minor0, minorEnd) >= 0 && std::max(a.minor0, minorEnd) < a.minorLimit;
+    a.start = a.inside ? raster.pixels + a.minor0 * a.minorUnit + a.major0 * a.majorStep : nullptr;
+    return a;
+}
+
 // The digital method's line in every octant, as runs: the pixel at step t along the major axis
 // lies m(t) = floor((2 t |minor| + |major| - 1) / (2 |major|)) steps along the minor axis from
 // the start (the nearest, and at an exact tie the one nearer the start, as the digital
@@ -125,54 +155,39 @@ void runsInside(std::uint8_t* line, std::ptrdiff_t minorStep, Step majorStep, st
 template <typename Write>
 void forEachRun(const Raster8& raster, const Segment& s, Write&& write) {
     using AlongARow = std::integral_constant<std::ptrdiff_t, 1>;
-    const bool steep = std::abs(s.y2 - s.y1) > std::abs(s.x2 - s.x1);
-    // Major and minor axes: along a row (x, y) or, steep, down a column (y, x).
-    const std::int64_t major = steep ? std::abs(s.y2 - s.y1) : std::abs(s.x2 - s.x1);
-    const std::int64_t minor = steep ? std::abs(s.x2 - s.x1) : std::abs(s.y2 - s.y1);
-    const bool backward = (steep ? s.y2 - s.y1 : s.x2 - s.x1) < 0;
-    const std::int64_t major0 = steep ? s.y1 : s.x1;
-    const std::int64_t minor0 = steep ? s.x1 : s.y1;
-    const std::int64_t majorLimit = steep ? raster.height : raster.width;
-    const std::int64_t minorLimit = steep ? raster.width : raster.height;
-    const std::ptrdiff_t majorStep = steep ? raster.stride : 1;
-    const std::ptrdiff_t minorUnit = steep ? 1 : raster.stride;
-    const std::int64_t minorSign = (steep ? s.x2 - s.x1 : s.y2 - s.y1) < 0 ? -1 : 1;
-
-    const std::int64_t majorEnd = backward ? major0 - major : major0 + major;
-    const std::int64_t minorEnd = minor0 + minorSign * minor;
-    const bool inside = std::min(major0, majorEnd) >= 0 && std::max(major0, majorEnd) < majorLimit &&
-                        std::min(minor0, minorEnd) >= 0 && std::max(minor0, minorEnd) < minorLimit;
-    if (inside) {
-        std::uint8_t* const start = raster.pixels + minor0 * minorUnit + major0 * majorStep;
-        const std::ptrdiff_t minorStep = minorSign * minorUnit;
-        if (!steep) {
-            backward ? runsInside<true>(start, minorStep, AlongARow{}, major, minor, write)
-                     : runsInside<false>(start, minorStep, AlongARow{}, major, minor, write);
+    const LineAxes a = axesOf(raster, s);
+    if (a.inside) {
+        const std::ptrdiff_t minorStep = a.minorSign * a.minorUnit;
+        if (!a.steep) {
+            a.backward
+                ? runsInside<true>(a.start, minorStep, AlongARow{}, a.major, a.minor, write)
+                : runsInside<false>(a.start, minorStep, AlongARow{}, a.major, a.minor, write);
         } else {
-            backward ? runsInside<true>(start, minorStep, majorStep, major, minor, write)
-                     : runsInside<false>(start, minorStep, majorStep, major, minor, write);
+            a.backward
+                ? runsInside<true>(a.start, minorStep, a.majorStep, a.major, a.minor, write)
+                : runsInside<false>(a.start, minorStep, a.majorStep, a.major, a.minor, write);
         }
         return;
     }
-    RunStarts starts(major, minor);
+    RunStarts starts(a.major, a.minor);
     std::int64_t first = 0;
-    for (std::int64_t k = 0; k <= minor; ++k) {
-        const std::int64_t next = k == minor ? major + 1 : starts.next();
-        const std::int64_t across = minor0 + minorSign * k;
-        if (across >= 0 && across < minorLimit) {
+    for (std::int64_t k = 0; k <= a.minor; ++k) {
+        const std::int64_t next = k == a.minor ? a.major + 1 : starts.next();
+        const std::int64_t across = a.minor0 + a.minorSign * k;
+        if (across >= 0 && across < a.minorLimit) {
             const std::int64_t low =
-                std::max<std::int64_t>(backward ? major0 - (next - 1) : major0 + first, 0);
-            const std::int64_t high =
-                std::min<std::int64_t>(backward ? major0 - first : major0 + next - 1,
-                                       majorLimit - 1);
+                std::max<std::int64_t>(a.backward ? a.major0 - (next - 1) : a.major0 + first, 0);
+            const std::int64_t high = std::min<std::int64_t>(
+                a.backward ? a.major0 - first : a.major0 + next - 1, a.majorLimit - 1);
             if (low <= high) {
-                write(raster.pixels + across * minorUnit + low * majorStep,
-                      static_cast<int>(high - low + 1), majorStep);
+                write(raster.pixels + across * a.minorUnit + low * a.majorStep,
+                      static_cast<int>(high - low + 1), a.majorStep);
             }
         }
         first = next;
     }
 }
+
 // Sets length bytes from first to value with a few wide stores, as a run of about forty bytes
 // wants: a call to memset costs more than the run.
 inline void fillRun(std::uint8_t* first, int length, std::uint8_t value) {

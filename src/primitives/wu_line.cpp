@@ -29,10 +29,10 @@ void drawWuLine(const Raster8& raster, const Segment& s) {
 
     // The minor coordinate in fixed point, and its change a step, rounded to nearest.
     std::int64_t across = std::int64_t{steep ? s.x1 : s.y1} << kFractionBits;
-    const std::int64_t slope =
-        major == 0 ? 0
-                   : (static_cast<std::int64_t>(minorDelta) * kOne + (minorDelta < 0 ? -major : major) / 2) /
-                         major;
+    const std::int64_t slope = major == 0 ? 0
+                                          : (static_cast<std::int64_t>(minorDelta) * kOne +
+                                             (minorDelta < 0 ? -major : major) / 2) /
+                                                major;
     int along = steep ? s.y1 : s.x1;
     for (int step = 0; step <= major; ++step, along += majorSign, across += slope) {
         if (along < 0 || along >= majorLimit) {

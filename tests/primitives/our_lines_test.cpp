@@ -19,9 +19,10 @@ constexpr int kH = LinePrimitive::kHeight;
 // Every octant both ways, lengths 0 and 1, the raster's edges, and segments it clips.
 std::vector<Segment> segmentTable() {
     std::vector<Segment> segments{
-        {300, 300, 300, 300}, {300, 300, 301, 300}, {300, 300, 301, 301}, {300, 300, 300, 301},
-        {0, 0, kW - 1, 0},    {0, kH - 1, kW - 1, kH - 1}, {0, 0, 0, kH - 1}, {kW - 1, 0, 0, kH - 1},
-        {0, 0, kW - 1, 17},   {-50, 10, 100, 40},     {1000, 1000, 1100, 900}, {-5, -5, -1, -90},
+        {300, 300, 300, 300},   {300, 300, 301, 300},    {300, 300, 301, 301},
+        {300, 300, 300, 301},   {0, 0, kW - 1, 0},       {0, kH - 1, kW - 1, kH - 1},
+        {0, 0, 0, kH - 1},      {kW - 1, 0, 0, kH - 1},  {0, 0, kW - 1, 17},
+        {-50, 10, 100, 40},     {1000, 1000, 1100, 900}, {-5, -5, -1, -90},
         {500, -300, 520, 1400}, {-2000, 511, 3000, 512}};
     for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{
              {400, 10}, {400, 200}, {37, 13}, {13, 37}, {10, 400}, {200, 400}, {255, 255}}) {
@@ -110,9 +111,8 @@ TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
     const auto line = entryNamed("wu").make();
     for (const Segment& s : segmentTable()) {
         const std::vector<std::uint8_t> pixels = drawnBy(*line, s);
-        const bool inside = std::min({s.x1, s.y1, s.x2, s.y2}) >= 0 &&
-                            std::max(s.x1, s.x2) < kW && std::max(s.y1, s.y2) < kH - 1 &&
-                            std::max(s.x1, s.x2) < kW - 1;
+        const bool inside = std::min({s.x1, s.y1, s.x2, s.y2}) >= 0 && std::max(s.x1, s.x2) < kW &&
+                            std::max(s.y1, s.y2) < kH - 1 && std::max(s.x1, s.x2) < kW - 1;
         if (!inside) {
             // Clipped: nothing may be drawn off the line's own steps.
             EXPECT_LE(std::count_if(pixels.begin(), pixels.end(), [](auto v) { return v != 0; }),
