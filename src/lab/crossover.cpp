@@ -10,6 +10,9 @@ namespace zembrat {
 
 namespace {
 
+// No line is shorter: a crossing below it is no crossing at all.
+constexpr double kShortestLength = 1;
+
 // The other's cost less the digital method's at p pixels is gap + slope * p: the digital
 // method is faster where that is above zero.
 struct Difference {
@@ -45,7 +48,7 @@ std::optional<Interval> crossingInterval(const std::vector<CostFit>& digital,
     for (std::size_t i = 0; i < digital.size(); ++i) {
         const Difference d = differenceOf(digital[i], other[i]);
         const std::optional<double> length = crossingLength(d);
-        if (!length || d.slope * slopeSign <= 0 || *length < 0) {
+        if (!length || d.slope * slopeSign <= 0 || *length < kShortestLength) {
             return std::nullopt;
         }
         crossings.push_back(*length);
@@ -63,8 +66,8 @@ Crossover crossover(const CostFit& digital, const CostFit& other,
                     const std::vector<CostFit>& otherResampled, int shortest, int longest) {
     const Difference d = differenceOf(digital, other);
     const std::optional<double> length = crossingLength(d);
-    if (!length || *length < 0) {
-        // No crossing at any length: one side is ahead everywhere.
+    if (!length || *length < kShortestLength) {
+        // No crossing at any length a line can have: one side is ahead everywhere.
         const double atShortest = d.gap + d.slope * pixelsOfLength(double(shortest));
         const Crossover::Faster faster = atShortest > 0   ? Crossover::Faster::Digital
                                          : atShortest < 0 ? Crossover::Faster::Other
