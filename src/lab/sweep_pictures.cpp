@@ -253,7 +253,7 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
     constexpr int kPanelHeight = kRows * kEnlargement;
     constexpr int kMargin = 24;
     constexpr int kLabel = 28;
-    constexpr int kHeading = 36;
+    constexpr int kHeading = 44;
     constexpr int kPanelsAcross = 2;
     const int panelsDown =
         static_cast<int>((primitives.size() + kPanelsAcross - 1) / kPanelsAcross);
@@ -265,11 +265,10 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
     plwind(0, 1, 0, 1);
     plcol0(kBlack);
     const Segment& s = kPictureSegment;
-    const std::string heading = "Pixels of (" + std::to_string(s.x1) + ", " + std::to_string(s.y1) +
-                                ")-(" + std::to_string(s.x2) + ", " + std::to_string(s.y2) + "), " +
-                                std::to_string(kEnlargement) +
-                                " times enlarged; the ideal line in orange";
-    plptex(0.5, 0.35, 1, 0, 0.5, heading.c_str());
+    const std::string heading = "(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ")-(" +
+                                std::to_string(s.x2) + ", " + std::to_string(s.y2) + ") at " +
+                                std::to_string(kEnlargement) + "x; the ideal line in orange";
+    plptex(0.5, 0.45, 1, 0, 0.5, heading.c_str());
 
     for (std::size_t i = 0; i < primitives.size(); ++i) {
         const int left =
