@@ -5,8 +5,8 @@ PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report lab test test-asan bench package screenshot format \
-	format-check clean
+.PHONY: setup deps build run report lab test test-asan count-guard count-baseline bench package \
+	screenshot format format-check clean
 
 setup: build
 
@@ -41,6 +41,18 @@ test-asan: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-third-party.supp \
 		ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Our methods' instructions per line, counted under callgrind, held to the stored baseline: more
+# than 2% more on any of them fails. `make count-baseline` stores new counts on purpose.
+COUNTS = tests/baselines/instruction-counts.json
+count-guard: build
+	@$(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet \
+		--output $(BUILD_DIR)/instruction-counts.json
+	@$(BUILD_DIR)/src/zembrat-report compare $(COUNTS) $(BUILD_DIR)/instruction-counts.json \
+		--fail-above 2
+
+count-baseline: build
+	@$(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet --output $(COUNTS)
 
 bench: build
 	@$(BUILD_DIR)/microbench/line_benchmarks

@@ -22,4 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see it: the line lab's pictures need it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo")
+# zembrat-report --counter instructions runs itself under it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "valgrind")
 include(CPack)

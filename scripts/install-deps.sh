@@ -26,6 +26,7 @@ packages=(
   "groff-base groff-base"
   "dpkg-dev dpkg-dev"
   "lintian lintian"
+  "valgrind valgrind"
   "libcli11-dev cli11-devel"
   "libcairo2-dev cairo-devel"
   "libsdl2-dev SDL2-devel"

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "cli/commands.h"
+#include "cli/counting.h"
 #include "cli/output_file.h"
 #include "cli/session.h"
 #include "report/report_json.h"
@@ -25,9 +26,17 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
             return compareCommand(*options, out, err);
         }
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
+            if (options->common.counter == Counter::Instructions && !countingInstructions() &&
+                !options->list) {
+                return countUnderCallgrind(arguments);
+            }
             return sweepCommand(*options, out, err, showProgress);
         }
-        return runCommand(std::get<RunOptions>(command), out, err, showProgress);
+        const auto& options = std::get<RunOptions>(command);
+        if (options.common.counter == Counter::Instructions && !countingInstructions()) {
+            return countUnderCallgrind(arguments);
+        }
+        return runCommand(options, out, err, showProgress);
     } catch (const UsageError& error) {
         return failed(error, kExitUsage);
     } catch (const OutputPathError& error) {

@@ -30,7 +30,8 @@ void explainUndecided(const ComparisonReport& report, std::ostream& err) {
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
     const SavedReport older = readReport(options.oldPath);
     const SavedReport newer = readReport(options.newPath);
-    const ComparisonReport report = compareReports(older, newer);
+    const ComparisonReport report =
+        compareReports(older, newer, inputName(options.oldPath), inputName(options.newPath));
     if (report.comparisons.empty()) {
         throw ReportFileError(inputName(options.oldPath) + " and " + inputName(options.newPath) +
                               " hold no results");
@@ -41,8 +42,9 @@ int compareCommand(const CompareOptions& options, std::ostream& out, std::ostrea
     explainUndecided(report, err);
     writeOut(formatComparisons(report, options.format), out);
     if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
-        err << "zembrat-report: the guard fails: a result is slower by more than "
-            << *options.failAbovePct << "%, missing or undecided\n";
+        err << "zembrat-report: the guard fails: a result is "
+            << (report.counter == Counter::Instructions ? "higher in instructions" : "slower")
+            << " by more than " << *options.failAbovePct << "%, missing or undecided\n";
         return kExitFailure;
     }
     return 0;

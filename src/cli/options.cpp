@@ -162,16 +162,31 @@ CLI::Option* addFormat(CLI::App& app, Format& format) {
         ->option_text("FORMAT");
 }
 
-// --cpu, --format, --output, the exports, --quiet and --no-progress.
+// --counter, --cpu, --format, --output, the exports, --quiet and --no-progress.
 Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
-    Options added{addWholeNumber(app, "--cpu", common.cpu,
-                                 "pin the process to this CPU for the runs", 0, CPU_SETSIZE - 1),
-                  addFormat(app, common.format),
-                  app.add_option("--output", common.outputPath,
-                                 wrapped("write the results to FILE, not standard output ('-' is "
-                                         "standard output)"))
-                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                      ->option_text("FILE")};
+    std::vector<std::string> counters;
+    for (const CounterName& entry : kCounterNames) {
+        counters.emplace_back(entry.name);
+    }
+    Options added{
+        app.add_option_function<std::string>(
+               "--counter",
+               [&common](const std::string& name) { common.counter = *counterNamed(name); },
+               wrapped("time (the default) or instructions: counted under Valgrind's callgrind, "
+                       "the same from run to run and machine to machine of one build, for "
+                       "regressions of our own code; blind to caches and memory, and libraries "
+                       "that choose code by CPU may choose otherwise under Valgrind"))
+            ->check(CLI::IsMember(counters))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("COUNTER"),
+        addWholeNumber(app, "--cpu", common.cpu, "pin the process to this CPU for the runs", 0,
+                       CPU_SETSIZE - 1),
+        addFormat(app, common.format),
+        app.add_option("--output", common.outputPath,
+                       wrapped("write the results to FILE, not standard output ('-' is "
+                               "standard output)"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("FILE")};
     for (const FormatName& entry : kFormatNames) {
         if (entry.format == Format::Table) {
             continue;
@@ -444,6 +459,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     if (sweepCommand->parsed()) {
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
+        sweep.sweep.counter = sweep.common.counter;
         return sweep;
     }
     if (compareCommand->parsed()) {
@@ -451,6 +467,10 @@ Command parseCommandLine(std::span<const std::string> arguments) {
             throw UsageError("only one of OLD and NEW can be read from standard input");
         }
         return compare;
+    }
+    run.measure.counter = run.common.counter;
+    if (run.measure.counter == Counter::Instructions && run.measure.precisionPct) {
+        throw UsageError("--precision times runs; instruction counts need none (see --help)");
     }
     run.measure.modes = std::ranges::find(kModeChoices, runWords.mode, &ModeChoice::name)->modes;
     if (!runWords.methods.empty()) {

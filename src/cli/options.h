@@ -9,6 +9,7 @@
 #include "cli/usage_error.h"
 #include "lab/sweep.h"
 #include "measure/format.h"
+#include "measure/instruction_counter.h"
 #include "report/measurement.h"
 
 namespace zembrat {
@@ -27,6 +28,7 @@ struct Chatter {
 
 // What the measuring commands, run and sweep, share.
 struct MeasuringOptions {
+    Counter counter = Counter::Time;
     std::optional<int> cpu;
     Format format = Format::Table;
     std::optional<std::string> outputPath;  // "-" or none: standard output

@@ -29,7 +29,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
     const MeasuringOptions& common = options.common;
     Outputs outputs(common.format, common.outputPath, common.exports);
     OutputFile* png = outputs.add(options.pngPath, "--png");
-    const Context context = settleMachine(common.cpu, common.chatter, err);
+    const Context context = settleMachine(common, err);
 
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
@@ -37,11 +37,14 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
     ProgressDisplay display(showProgress && common.chatter.progress, err);
     const Measurements measurements = measure(benchmark, options.measure, display.progress());
     display.done();
-    const RunReport report{.context = context,
-                           .settings = options.measure,
-                           .rounds = measurements.rounds,
-                           .precisionReachedPct = measurements.precisionReachedPct,
-                           .results = summarise(measurements)};
+    const bool counted = options.measure.counter == Counter::Instructions;
+    const RunReport report{
+        .context = context,
+        .settings = options.measure,
+        .rounds = measurements.rounds,
+        .precisionReachedPct = measurements.precisionReachedPct,
+        .results = counted ? std::vector<Result>() : summarise(measurements),
+        .counts = counted ? summariseCounts(measurements) : std::vector<CountResult>()};
     if (png != nullptr) {
         savePng(surface, options.zoom, *png);
     }

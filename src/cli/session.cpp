@@ -65,10 +65,11 @@ void writeOut(const std::string& text, std::ostream& out) {
     }
 }
 
-Context settleMachine(const std::optional<int>& cpu, const Chatter& chatter, std::ostream& err) {
-    pin(cpu);
-    Context context = gatherContext(cpu);
-    if (chatter.warnings) {
+Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
+    pin(options.cpu);
+    Context context = gatherContext(options.cpu);
+    // A busy machine changes times, not instruction counts.
+    if (options.chatter.warnings && options.counter == Counter::Time) {
         for (const std::string& warning : noiseWarnings(context)) {
             err << "zembrat-report: warning: " << warning << '\n';
         }

@@ -45,8 +45,8 @@ private:
 void writeOut(const std::string& text, std::ostream& out);
 
 // Pins the process where asked, records the machine as the runs find it and warns of what
-// makes timings noisy. Throws UsageError for a CPU that cannot be used.
-Context settleMachine(const std::optional<int>& cpu, const Chatter& chatter, std::ostream& err);
+// makes timings noisy (when it times them). Throws UsageError for a CPU that cannot be used.
+Context settleMachine(const MeasuringOptions& options, std::ostream& err);
 
 // A progress bar on the terminal while the runs go on, if one is to be shown.
 class ProgressDisplay {

@@ -71,7 +71,7 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");
     [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");
-    const Context context = settleMachine(common.cpu, common.chatter, err);
+    const Context context = settleMachine(common, err);
 
     SweepSettings settings = options.sweep;
     for (const PrimitiveEntry& primitive : primitives) {
@@ -85,7 +85,9 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
         err << "zembrat-report: warning: " << *warning << '\n';
     }
 #ifdef ZEMBRAT_HAVE_PLPLOT
-    const std::string unit = settings.normalise ? "ref" : "ns";
+    const std::string unit = settings.counter == Counter::Instructions ? "instructions"
+                             : settings.normalise                      ? "ref"
+                                                                       : "ns";
     if (plot != nullptr) {
         plot->commit(bytesOf(settings.workload == Workload::Slopes ? slopesChartPng(outcome, unit)
                                                                    : costChartPng(outcome, unit)));

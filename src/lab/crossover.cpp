@@ -113,6 +113,9 @@ std::string Crossover::text() const {
                 return "undecided (the fits cross near " +
                        pixels(above ? *aboveLength : *belowLength) + ")";
             }
+            if (ci95->low == ci95->high) {  // counted: no spread to show
+                return "digital faster " + where;
+            }
             return "digital faster " + where + " (95%: " + fixed(ci95->low, 0) + "-" +
                    fixed(ci95->high, 0) + ")";
     }

@@ -100,7 +100,8 @@ std::vector<Entry> entriesOf(const SweepSettings& settings,
 }
 
 // The medians of each point, their intervals, and the fit with its bootstrap.
-void summarise(SweepResult& result, const Resamples& resamples, std::vector<CostFit>& resampled) {
+void summarise(SweepResult& result, const Resamples& resamples, std::vector<CostFit>& resampled,
+               bool counted) {
     std::vector<double> pixels;
     std::vector<double> medians;
     std::vector<std::vector<double>> samples;
@@ -114,6 +115,13 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
     if (result.points.size() < kFitMinimumPoints) {
         return;
     }
+    const CostFit fit = fitCost(pixels, medians);
+    if (counted) {
+        // Counts do not vary: the one fit stands for every resample.
+        resampled.assign(1, fit);
+        result.fit = FitSummary{fit, std::nullopt, std::nullopt};
+        return;
+    }
     resampled = resampledFits(pixels, samples, resamples);
     std::vector<double> fixed;
     std::vector<double> perPixel;
@@ -121,8 +129,7 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
         fixed.push_back(fit.fixedNs);
         perPixel.push_back(fit.perPixelNs);
     }
-    result.fit = FitSummary{fitCost(pixels, medians), percentileInterval95(fixed),
-                            percentileInterval95(perPixel)};
+    result.fit = FitSummary{fit, percentileInterval95(fixed), percentileInterval95(perPixel)};
 }
 
 void compareWithDigital(std::vector<SweepResult>& results,
@@ -190,6 +197,7 @@ SweepOutcome sweep(const SweepSettings& settings, const std::vector<PrimitiveEnt
         lines.push_back(primitive.make());
     }
 
+    const bool counted = settings.counter == Counter::Instructions;
     ReferenceWorkload reference;
     std::vector<double> referenceSamples;
     std::vector<Task> tasks;
@@ -200,12 +208,18 @@ SweepOutcome sweep(const SweepSettings& settings, const std::vector<PrimitiveEnt
         LinePrimitive& line = *lines[entry.primitive];
         for (std::size_t i = 0; i < settings.lengths.size(); ++i) {
             const std::vector<Segment>& segments = entry.segmentsByPoint[i];
-            const int batch = calibratedBatch(line, segments);
+            const int batch = counted ? (segments.size() > 1 ? kRandomSegments : kCountedLines)
+                                      : calibratedBatch(line, segments);
             const int length = settings.lengths[i];
             result.points.push_back({length, pixelsOfLength(length), batch, {}, 0, std::nullopt});
             tasks.push_back({result.info.name + (entry.slope ? " " + *entry.slope : "") + " at " +
                                  std::to_string(length),
                              [&, segments = std::span(segments), batch] {
+                                 if (counted) {
+                                     return countInstructions(
+                                                [&] { timedBatch(line, segments, batch); }) /
+                                            batch;
+                                 }
                                  clearUpperVectorState();
                                  const double referenceNs = reference.timeNs();
                                  referenceSamples.push_back(referenceNs);
@@ -218,33 +232,36 @@ SweepOutcome sweep(const SweepSettings& settings, const std::vector<PrimitiveEnt
     }
 
     std::mt19937 shuffler(settings.seed);
-    RoundRunner(RoundPlan{settings.warmup, settings.rounds, std::nullopt}, tasks, progress,
-                [&shuffler](std::vector<std::size_t>& order) {
-                    std::shuffle(order.begin(), order.end(), shuffler);
-                })
-        .run();
+    const RoundPlan plan{counted ? 0 : settings.warmup, counted ? 1 : settings.rounds,
+                         std::nullopt};
+    RoundRunner(plan, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
+        std::shuffle(order.begin(), order.end(), shuffler);
+    }).run();
 
     auto task = tasks.begin();
-    const Resamples resamples = drawResamples(static_cast<std::size_t>(settings.rounds),
-                                              kBootstrapResamples, settings.seed);
+    const Resamples resamples = counted ? Resamples()
+                                        : drawResamples(static_cast<std::size_t>(plan.rounds),
+                                                        kBootstrapResamples, settings.seed);
     std::vector<std::vector<CostFit>> resampled(outcome.results.size());
     for (std::size_t r = 0; r < outcome.results.size(); ++r) {
         for (SweepPoint& point : outcome.results[r].points) {
             point.samples = std::move(task++->samples);
         }
-        summarise(outcome.results[r], resamples, resampled[r]);
+        summarise(outcome.results[r], resamples, resampled[r], counted);
     }
     compareWithDigital(outcome.results, resampled, settings.lengths);
 
     // The reference's timings round by round, the warm-up's left out.
     std::vector<std::vector<double>> referenceByRound;
-    for (std::size_t i = static_cast<std::size_t>(settings.warmup) * tasks.size();
+    for (std::size_t i = static_cast<std::size_t>(plan.warmup) * tasks.size();
          i < referenceSamples.size(); i += tasks.size()) {
         referenceByRound.emplace_back(
             referenceSamples.begin() + static_cast<std::ptrdiff_t>(i),
             referenceSamples.begin() + static_cast<std::ptrdiff_t>(i + tasks.size()));
     }
-    outcome.reference = speedReference(referenceByRound);
+    if (!counted) {
+        outcome.reference = speedReference(referenceByRound);
+    }
 
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const Accuracy accuracy = measureAccuracy(*lines[p], primitives[p].info);

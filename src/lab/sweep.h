@@ -10,6 +10,7 @@
 #include "lab/crossover.h"
 #include "lab/workload.h"
 #include "measure/fit.h"
+#include "measure/instruction_counter.h"
 #include "measure/rounds.h"
 #include "measure/statistics.h"
 #include "primitives/line_primitive.h"
@@ -27,7 +28,12 @@ struct SweepSettings {
     bool normalise = false;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
+    // With instructions, each point one counted batch: no rounds, no reference, no bootstrap.
+    Counter counter = Counter::Time;
 };
+
+// Lines a counted batch draws: enough to spread the batch's own cost thin.
+inline constexpr int kCountedLines = 16;
 
 inline constexpr int kMaxSweepLength = 1000;
 inline constexpr std::size_t kBootstrapResamples = 1000;
@@ -46,8 +52,8 @@ struct SweepPoint {
 
 struct FitSummary {
     CostFit fit;
-    Interval fixedCi95;
-    Interval perPixelCi95;
+    std::optional<Interval> fixedCi95;  // none for counts, which do not vary
+    std::optional<Interval> perPixelCi95;
 };
 
 struct SweepResult {

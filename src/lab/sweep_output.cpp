@@ -16,6 +16,9 @@ struct Units {
 };
 
 Units unitsOf(const SweepSettings& settings) {
+    if (settings.counter == Counter::Instructions) {
+        return {"_instructions", "instructions"};
+    }
     return settings.normalise ? Units{"_ref", "ref"} : Units{"_ns", "ns"};
 }
 
@@ -55,9 +58,12 @@ std::string accuracyText(const Accuracy& a, bool antialiased) {
     return text;
 }
 
-std::string withInterval(double value, const Interval& interval, int decimals) {
-    return fixed(value, decimals) + " (" + fixed(interval.low, decimals) + "-" +
-           fixed(interval.high, decimals) + ")";
+std::string withInterval(double value, const std::optional<Interval>& interval, int decimals) {
+    if (!interval) {
+        return fixed(value, decimals);
+    }
+    return fixed(value, decimals) + " (" + fixed(interval->low, decimals) + "-" +
+           fixed(interval->high, decimals) + ")";
 }
 
 // The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
@@ -115,22 +121,32 @@ TextTable mediansTable(const SweepReport& report) {
 std::string note(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
     const SpeedReference& reference = report.outcome.reference;
+    const bool counted = settings.counter == Counter::Instructions;
     std::string text =
-        "Workload " + std::string(workloadName(settings.workload)) + "; medians of " +
-        std::to_string(settings.rounds) + " rounds after " + std::to_string(settings.warmup) +
-        " warm-up; each point a batch of about 2 ms, calibrated after the first calls.\n"
+        "Workload " + std::string(workloadName(settings.workload)) +
+        (counted ? "; instructions counted by callgrind, a batch of " +
+                       std::to_string(kCountedLines) + " lines a point (" +
+                       std::to_string(kRandomSegments) + " with random segments).\n"
+                 : "; medians of " + std::to_string(settings.rounds) + " rounds after " +
+                       std::to_string(settings.warmup) +
+                       " warm-up; each point a batch of about 2 ms, calibrated after the first "
+                       "calls.\n") +
         "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
-        "neither below zero; 95% intervals by bootstrap over rounds (seed " +
-        std::to_string(settings.seed) + ").\n";
+        "neither below zero" +
+        (counted ? ".\n"
+                 : "; 95% intervals by bootstrap over rounds (seed " +
+                       std::to_string(settings.seed) + ").\n");
     if (settings.lengths.size() < kFitMinimumPoints) {
         text += "No fits: a fit needs three lengths or more.\n";
     }
     if (settings.normalise) {
         text += "Times are multiples of the speed reference's time measured next to each batch.\n";
     }
-    text += "Speed reference: " + fixed(reference.medianNs, 0) + " ns, rounds' medians " +
-            fixed(reference.minNs, 0) + "-" + fixed(reference.maxNs, 0) + " ns, drift " +
-            fixed(reference.driftPct, 1) + "%.\n";
+    if (!counted) {
+        text += "Speed reference: " + fixed(reference.medianNs, 0) + " ns, rounds' medians " +
+                fixed(reference.minNs, 0) + "-" + fixed(reference.maxNs, 0) + " ns, drift " +
+                fixed(reference.driftPct, 1) + "%.\n";
+    }
     if (const std::optional<std::string> warning = driftWarning(reference)) {
         text += "Warning: " + *warning + ".\n";
     }
@@ -145,6 +161,10 @@ std::string note(const SweepReport& report) {
 
 QJsonArray pairJson(const Interval& interval) {
     return {interval.low, interval.high};
+}
+
+QJsonValue pairOrNull(const std::optional<Interval>& interval) {
+    return interval ? QJsonValue(pairJson(*interval)) : QJsonValue();
 }
 
 QJsonValue crossoverJson(const std::optional<Crossover>& c) {
@@ -169,8 +189,8 @@ QJsonValue fitJson(const std::optional<FitSummary>& fit, const Units& units) {
     };
     return QJsonObject{{key("fixed"), fit->fit.fixedNs},
                        {key("per_pixel"), fit->fit.perPixelNs},
-                       {key("fixed") + "_ci95", pairJson(fit->fixedCi95)},
-                       {key("per_pixel") + "_ci95", pairJson(fit->perPixelCi95)},
+                       {key("fixed") + "_ci95", pairOrNull(fit->fixedCi95)},
+                       {key("per_pixel") + "_ci95", pairOrNull(fit->perPixelCi95)},
                        {"max_relative_residual", fit->fit.maxRelativeResidual}};
 }
 
@@ -234,6 +254,7 @@ std::string json(const SweepReport& report) {
         sweep.append(resultJson(r, unitsOf(settings), overLimit(report, r)));
     }
     const SpeedReference& reference = report.outcome.reference;
+    const bool counted = settings.counter == Counter::Instructions;
     return jsonText(document(
         kSweepDocument,
         {{"context", contextJson(report.context)},
@@ -245,12 +266,20 @@ std::string json(const SweepReport& report) {
                                   {"seed", static_cast<qint64>(settings.seed)},
                                   {"normalise", settings.normalise},
                                   {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
-         {"speed_reference", QJsonObject{{"median_ns", reference.medianNs},
-                                         {"min_ns", reference.minNs},
-                                         {"max_ns", reference.maxNs},
-                                         {"drift_pct", reference.driftPct}}},
+         {"counter", counterName(settings.counter)},
+         {"speed_reference", counted ? QJsonValue()
+                                     : QJsonObject{{"median_ns", reference.medianNs},
+                                                   {"min_ns", reference.minNs},
+                                                   {"max_ns", reference.maxNs},
+                                                   {"drift_pct", reference.driftPct}}},
          {"left_out", leftOut},
          {"sweep", sweep}}));
+}
+
+// One end of a fit's interval, or nothing where there is none.
+std::string bound(const std::optional<FitSummary>& fit,
+                  std::optional<Interval> FitSummary::*interval, double Interval::*end) {
+    return fit && (*fit.*interval) ? shortest(*(*fit.*interval).*end) : "";
 }
 
 std::string csv(const SweepReport& report) {
@@ -280,11 +309,11 @@ std::string csv(const SweepReport& report) {
         table.rows.push_back(
             {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
              aa ? "true" : "false", fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
-             fitted([](const FitSummary& f) { return f.fixedCi95.low; }),
-             fitted([](const FitSummary& f) { return f.fixedCi95.high; }),
+             bound(fit, &FitSummary::fixedCi95, &Interval::low),
+             bound(fit, &FitSummary::fixedCi95, &Interval::high),
              fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
-             fitted([](const FitSummary& f) { return f.perPixelCi95.low; }),
-             fitted([](const FitSummary& f) { return f.perPixelCi95.high; }),
+             bound(fit, &FitSummary::perPixelCi95, &Interval::low),
+             bound(fit, &FitSummary::perPixelCi95, &Interval::high),
              fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
              r.againstDigital ? r.againstDigital->text() : "", aa ? "" : std::to_string(a.missing),
              aa ? "" : std::to_string(a.extra), a.endPointDrawn ? "true" : "false",

@@ -14,7 +14,8 @@ namespace zembrat {
 namespace {
 
 // The verdicts' names, in the enumeration's order.
-constexpr std::array kVerdictNames{"faster", "slower", "same", "undecided", "missing", "new"};
+constexpr std::array kVerdictNames{"faster",  "slower", "same", "undecided",
+                                   "missing", "new",    "more", "fewer"};
 
 using RowKey = std::pair<Method, bool>;
 
@@ -22,13 +23,13 @@ RowKey keyOf(const SavedResult& result) {
     return {result.method, result.shortLines};
 }
 
-Comparison compare(const SavedResult& older, const SavedResult& newer) {
-    const double oldMedian = median(older.samplesMs);
-    const double newMedian = median(newer.samplesMs);
+Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
+    const double oldMedian = median(older.samples);
+    const double newMedian = median(newer.samples);
     const double change = 100 * (newMedian - oldMedian) / oldMedian;
-    const double p = mannWhitneyPValue(older.samplesMs, newer.samplesMs);
+    const double p = mannWhitneyPValue(older.samples, newer.samples);
     Verdict verdict = Verdict::Same;
-    if (smallestAttainablePValue(older.samplesMs.size(), newer.samplesMs.size()) >= kSignificance) {
+    if (smallestAttainablePValue(older.samples.size(), newer.samples.size()) >= kSignificance) {
         verdict = Verdict::Undecided;
     } else if (p < kSignificance) {
         verdict = change > 0 ? Verdict::Slower : Verdict::Faster;
@@ -36,8 +37,19 @@ Comparison compare(const SavedResult& older, const SavedResult& newer) {
     return {older.method, older.shortLines, oldMedian, newMedian, change, p, verdict};
 }
 
+// Counts do not vary from run to run: no test, only a threshold for what is a change.
+Comparison compareCounts(const SavedResult& older, const SavedResult& newer) {
+    const double oldCount = older.samples.front();
+    const double newCount = newer.samples.front();
+    const double change = 100 * (newCount - oldCount) / oldCount;
+    const Verdict verdict = change > kCountChangePct    ? Verdict::More
+                            : change < -kCountChangePct ? Verdict::Fewer
+                                                        : Verdict::Same;
+    return {older.method, older.shortLines, oldCount, newCount, change, std::nullopt, verdict};
+}
+
 Comparison unmatched(const SavedResult& result, bool inOld) {
-    const double m = median(result.samplesMs);
+    const double m = median(result.samples);
     return {result.method,
             result.shortLines,
             inOld ? std::optional(m) : std::nullopt,
@@ -67,37 +79,53 @@ std::string contextText(const SavedContext& context) {
            context.buildType;
 }
 
+// The compared value's name in the table and in the JSON and CSV keys.
+struct ValueNames {
+    const char* header;
+    const char* key;
+};
+
+ValueNames valueNames(Counter counter) {
+    return counter == Counter::Instructions
+               ? ValueNames{"instructions/line", "instructions_per_line"}
+               : ValueNames{"median (ms)", "median_ms"};
+}
+
 std::string heading(const ComparisonReport& report) {
     return "old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) + "\n\n";
 }
 
-TextTable comparisonTable(const std::vector<Comparison>& comparisons) {
+TextTable comparisonTable(const ComparisonReport& report) {
+    const std::string value = valueNames(report.counter).header;
+    const int decimals = report.counter == Counter::Instructions ? 1 : 3;
     TextTable table{{{"method", false},
                      {"mode", false},
-                     {"old median (ms)", true},
-                     {"new median (ms)", true},
+                     {"old " + value, true},
+                     {"new " + value, true},
                      {"change", true},
                      {"p", true},
                      {"verdict", false}},
                     {}};
-    for (const Comparison& c : comparisons) {
+    for (const Comparison& c : report.comparisons) {
         table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              optionalFixed(c.oldMedianMs, 3), optionalFixed(c.newMedianMs, 3),
-                              signedPercent(c.changePct), optionalFixed(c.pValue, 4),
-                              verdictName(c.verdict)});
+                              optionalFixed(c.oldValue, decimals),
+                              optionalFixed(c.newValue, decimals), signedPercent(c.changePct),
+                              optionalFixed(c.pValue, 4), verdictName(c.verdict)});
     }
     return table;
 }
 
-std::string csv(const std::vector<Comparison>& comparisons) {
+std::string csv(const ComparisonReport& report) {
+    const std::string key = valueNames(report.counter).key;
     TextTable table;
-    for (const char* name :
-         {"method", "mode", "old_median_ms", "new_median_ms", "change_pct", "p_value", "verdict"}) {
+    for (const std::string& name :
+         {std::string("method"), std::string("mode"), "old_" + key, "new_" + key,
+          std::string("change_pct"), std::string("p_value"), std::string("verdict")}) {
         table.columns.push_back({name, false});
     }
-    for (const Comparison& c : comparisons) {
+    for (const Comparison& c : report.comparisons) {
         table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              optionalShortest(c.oldMedianMs), optionalShortest(c.newMedianMs),
+                              optionalShortest(c.oldValue), optionalShortest(c.newValue),
                               optionalShortest(c.changePct), optionalShortest(c.pValue),
                               verdictName(c.verdict)});
     }
@@ -113,25 +141,35 @@ QJsonObject savedContextJson(const SavedContext& context) {
 }
 
 std::string json(const ComparisonReport& report) {
+    const QString key = QString::fromLatin1(valueNames(report.counter).key);
     QJsonArray array;
     for (const Comparison& c : report.comparisons) {
         array.append(QJsonObject{{"method", methodName(c.method)},
                                  {"mode", modeName(c.shortLines)},
-                                 {"old_median_ms", orNull(c.oldMedianMs)},
-                                 {"new_median_ms", orNull(c.newMedianMs)},
+                                 {"old_" + key, orNull(c.oldValue)},
+                                 {"new_" + key, orNull(c.newValue)},
                                  {"change_pct", orNull(c.changePct)},
                                  {"p_value", orNull(c.pValue)},
                                  {"verdict", verdictName(c.verdict)}});
     }
-    return jsonText(document(kComparisonDocument, {{"old", savedContextJson(report.older)},
+    return jsonText(document(kComparisonDocument, {{"counter", counterName(report.counter)},
+                                                   {"old", savedContextJson(report.older)},
                                                    {"new", savedContextJson(report.newer)},
                                                    {"comparison", array}}));
 }
 
-constexpr const char* kNote =
+constexpr const char* kTimeNote =
     "\nchange: of the median, new against old. p: two-sided Mann-Whitney U test on the "
     "samples; \"faster\" or \"slower\" where p < 0.01; \"undecided\" where too few samples "
     "can never reach it; \"missing\" and \"new\": in one report only.\n";
+
+constexpr const char* kCountNote =
+    "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
+    "0.1%; \"missing\" and \"new\": in one report only.\n";
+
+const char* noteOf(const ComparisonReport& report) {
+    return report.counter == Counter::Instructions ? kCountNote : kTimeNote;
+}
 
 }  // namespace
 
@@ -156,12 +194,21 @@ std::size_t samplesForAVerdict() {
     return count;
 }
 
-ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer) {
+ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer,
+                                const std::string& olderName, const std::string& newerName) {
+    const auto what = [](Counter counter) {
+        return counter == Counter::Time ? "times runs" : "counts instructions";
+    };
+    if (older.counter != newer.counter) {
+        throw ReportFileError(olderName + " " + what(older.counter) + " and " + newerName + " " +
+                              what(newer.counter) + ": compare reports of one counter");
+    }
+    const auto compare = older.counter == Counter::Instructions ? compareCounts : compareTimes;
     std::map<RowKey, const SavedResult*> newRows;
     for (const SavedResult& result : newer.results) {
         newRows.emplace(keyOf(result), &result);
     }
-    ComparisonReport report{older.context, newer.context, {}};
+    ComparisonReport report{older.counter, older.context, newer.context, {}};
     std::map<RowKey, bool> seen;
     for (const SavedResult& old : older.results) {
         if (!seen.emplace(keyOf(old), true).second) {
@@ -181,7 +228,8 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
 
 bool failsGuard(const std::vector<Comparison>& comparisons, double pct) {
     return std::any_of(comparisons.begin(), comparisons.end(), [pct](const Comparison& c) {
-        return (c.verdict == Verdict::Slower && *c.changePct > pct) ||
+        return ((c.verdict == Verdict::Slower || c.verdict == Verdict::More) &&
+                *c.changePct > pct) ||
                c.verdict == Verdict::Missing || c.verdict == Verdict::Undecided;
     });
 }
@@ -202,13 +250,13 @@ std::vector<std::string> comparabilityWarnings(const ComparisonReport& report) {
 std::string formatComparisons(const ComparisonReport& report, Format format) {
     switch (format) {
         case Format::Table:
-            return heading(report) + comparisonTable(report.comparisons).aligned() + kNote;
+            return heading(report) + comparisonTable(report).aligned() + noteOf(report);
         case Format::Json:
             return json(report);
         case Format::Csv:
-            return csv(report.comparisons);
+            return csv(report);
         case Format::Markdown:
-            return heading(report) + comparisonTable(report.comparisons).markdown() + kNote;
+            return heading(report) + comparisonTable(report).markdown() + noteOf(report);
     }
     unreachable();
 }

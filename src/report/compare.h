@@ -14,29 +14,36 @@ inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
 // Below this p-value two sets of samples differ.
 inline constexpr double kSignificance = 0.01;
 
-enum class Verdict { Faster, Slower, Same, Undecided, Missing, New };
+// Counts that differ by more than this many per cent differ.
+inline constexpr double kCountChangePct = 0.1;
+
+enum class Verdict { Faster, Slower, Same, Undecided, Missing, New, More, Fewer };
 const char* verdictName(Verdict verdict);
 
 // One method in one mode, as two reports measured it. Every figure comes from the samples.
 struct Comparison {
     Method method;
     bool shortLines;
-    std::optional<double> oldMedianMs;  // none where the old report lacks the row
-    std::optional<double> newMedianMs;  // none where the new report lacks it
-    std::optional<double> changePct;    // of the median, new against old: positive is slower
-    std::optional<double> pValue;       // two-sided Mann-Whitney U on the two sets of samples
-    // Faster or Slower where p < kSignificance; Same where it is not though it could have
-    // been; Undecided where too few samples make p < kSignificance unreachable.
+    std::optional<double> oldValue;   // the median ms, or the instructions per line; none
+    std::optional<double> newValue;   // where that report lacks the row
+    std::optional<double> changePct;  // new against old: positive is slower, or more
+    std::optional<double> pValue;     // of times: two-sided Mann-Whitney U on the samples
+    // Times: Faster or Slower where p < kSignificance; Same where it is not though it could
+    // have been; Undecided where too few samples make p < kSignificance unreachable. Counts:
+    // More or Fewer beyond kCountChangePct, else Same.
     Verdict verdict;
 };
 
 struct ComparisonReport {
+    Counter counter;
     SavedContext older;
     SavedContext newer;
     std::vector<Comparison> comparisons;  // the old report's rows in order, then the new ones
 };
 
-ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer);
+// Throws ReportFileError when one report times and the other counts.
+ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer,
+                                const std::string& olderName, const std::string& newerName);
 
 // The smallest two-sided p-value the exact test can give for samples this many: no ordering
 // of the samples is less likely than all of one set below all of the other.
@@ -44,8 +51,8 @@ double smallestAttainablePValue(std::size_t oldCount, std::size_t newCount);
 // How many samples a side let a difference reach kSignificance.
 std::size_t samplesForAVerdict();
 
-// Whether the comparison fails a guard of this many per cent: a row slower by more, a row
-// missing from the new report, or a row that could not be decided.
+// Whether the comparison fails a guard of this many per cent: a row slower (or counting more)
+// by more, a row missing from the new report, or a row that could not be decided.
 bool failsGuard(const std::vector<Comparison>& comparisons, double pct);
 
 // Why two reports may not be comparable at all: their CPUs or build types differ.

@@ -45,11 +45,15 @@ std::vector<Row*> rowsOf(Measurements& plan) {
     return rows;
 }
 
-std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows) {
+std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows, Counter counter) {
     std::vector<Task> tasks;
     for (const Row* row : rows) {
         tasks.push_back({std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
-                         [&benchmark, method = row->method, shortLines = row->shortLines] {
+                         [&benchmark, counter, method = row->method, shortLines = row->shortLines] {
+                             if (counter == Counter::Instructions) {
+                                 return countInstructions(
+                                     [&] { benchmark.run(method, shortLines); });
+                             }
                              return timedRunMs(benchmark, method, shortLines);
                          },
                          {}});
@@ -86,7 +90,7 @@ Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
                      const Progress& progress) {
     Measurements measurements = planOf(settings);
     const std::vector<Row*> rows = rowsOf(measurements);
-    std::vector<Task> tasks = tasksOf(benchmark, rows);
+    std::vector<Task> tasks = tasksOf(benchmark, rows, settings.counter);
     const auto collect = [&] {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             rows[i]->samplesMs = tasks[i].samples;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/benchmark.h"
+#include "measure/instruction_counter.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
@@ -18,9 +19,11 @@ struct MeasureSettings {
     // it, or the time limit is reached.
     std::optional<double> precisionPct;
     double timeLimitS = 30;
+    // With instructions, one counted round and no warm-up: counts do not vary.
+    Counter counter = Counter::Time;
 };
 
-// The timed runs of one method in one mode.
+// The timed runs of one method in one mode: milliseconds, or instructions when counted.
 struct Row {
     Method method;
     bool shortLines;
@@ -36,7 +39,7 @@ struct Measurements {
 };
 
 // Runs the methods round after round, each round every method in every mode. Each run is timed
-// with a monotonic clock, around the run alone.
+// with a monotonic clock, around the run alone, or its instructions counted.
 Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
                      const Progress& progress);
 

@@ -72,14 +72,18 @@ std::string rowName(std::size_t index) {
     return "results[" + std::to_string(index) + "]";
 }
 
+// A time or a count is a positive, finite number; anything else would make the figures lie.
+bool aboveZero(const QJsonValue& value) {
+    return value.isDouble() && std::isfinite(value.toDouble()) && value.toDouble() > 0;
+}
+
 std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
     if (!value.isArray() || value.toArray().isEmpty()) {
         notAReport(name, rowName(index) + " has no samples_ms");
     }
     std::vector<double> samples;
     for (const QJsonValue sample : value.toArray()) {
-        // A time is a positive, finite number; anything else would make the figures lie.
-        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() <= 0) {
+        if (!aboveZero(sample)) {
             notAReport(name, rowName(index) + " has a sample that is not a time above zero");
         }
         samples.push_back(sample.toDouble());
@@ -87,7 +91,15 @@ std::vector<double> samplesOf(const std::string& name, std::size_t index, const 
     return samples;
 }
 
-SavedResult savedResult(const std::string& name, std::size_t index, const QJsonValue& value) {
+std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonValue& value) {
+    if (!aboveZero(value)) {
+        notAReport(name, rowName(index) + " has no instructions_per_line above zero");
+    }
+    return {value.toDouble()};
+}
+
+SavedResult savedResult(const std::string& name, std::size_t index, const QJsonValue& value,
+                        Counter counter) {
     const QJsonObject result = value.toObject();
     const std::optional<Method> method = methodNamed(result["method"].toString().toStdString());
     const QString mode = result["mode"].toString();
@@ -95,7 +107,9 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     if (!method || (!longLines && mode != QLatin1String(modeName(true)))) {
         notAReport(name, rowName(index) + " names no known method and mode");
     }
-    return {*method, !longLines, samplesOf(name, index, result["samples_ms"])};
+    return {*method, !longLines,
+            counter == Counter::Instructions ? countOf(name, index, result["instructions_per_line"])
+                                             : samplesOf(name, index, result["samples_ms"])};
 }
 
 // Text from a file that may come from anywhere, made safe to show on a terminal: control
@@ -131,7 +145,8 @@ QJsonObject runReportJson(const RunReport& report) {
     }
     const std::optional<bool> met = targetMet(report);
     return document(kRunReportDocument,
-                    {{"context", contextJson(report.context)},
+                    {{"counter", counterName(Counter::Time)},
+                     {"context", contextJson(report.context)},
                      {"settings", settingsJson(report.settings)},
                      {"precision_reached_pct", orNull(report.precisionReachedPct)},
                      {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
@@ -148,10 +163,17 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     if (!document["results"].isArray()) {
         notAReport(name, "no \"results\" array");
     }
-    SavedReport report{savedContext(document["context"]), {}};
+    // Reports written before counts were kept say nothing of it: they timed.
+    const std::optional<Counter> counter =
+        counterNamed(document["counter"].toString(counterName(Counter::Time)).toStdString());
+    if (!counter) {
+        notAReport(name, "it counts something unknown");
+    }
+    SavedReport report{*counter, savedContext(document["context"]), {}};
     const QJsonArray results = document["results"].toArray();
     for (qsizetype i = 0; i < results.size(); ++i) {
-        report.results.push_back(savedResult(name, static_cast<std::size_t>(i), results[i]));
+        report.results.push_back(
+            savedResult(name, static_cast<std::size_t>(i), results[i], *counter));
     }
     return report;
 }

@@ -19,7 +19,9 @@ QJsonObject runReportJson(const RunReport& report);
 struct SavedResult {
     Method method;
     bool shortLines;
-    std::vector<double> samplesMs;  // never empty; each finite and above zero
+    // Never empty; each finite and above zero: the runs' milliseconds, or of a counted report
+    // its one count of instructions per line.
+    std::vector<double> samples;
 };
 
 // What a saved report says produced it; empty where it does not say.
@@ -31,6 +33,7 @@ struct SavedContext {
 };
 
 struct SavedReport {
+    Counter counter;
     SavedContext context;
     std::vector<SavedResult> results;
 };

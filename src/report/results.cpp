@@ -42,6 +42,19 @@ std::vector<Result> summarise(const Measurements& measurements) {
     return results;
 }
 
+std::vector<CountResult> summariseCounts(const Measurements& measurements) {
+    std::vector<CountResult> counts;
+    for (const Row& row : measurements.rows) {
+        const RunPlan plan = runPlan(row.method, row.shortLines);
+        const std::int32_t pixels = pixelsPerRepetition(row.method, plan.segment);
+        const double perRun = row.samplesMs.front();
+        const double perLine = perRun / plan.repetitions;
+        counts.push_back({row.method, row.shortLines, plan.repetitions, pixels, perRun, perLine,
+                          perLine / pixels});
+    }
+    return counts;
+}
+
 std::optional<bool> targetMet(const RunReport& report) {
     if (!report.settings.precisionPct) {
         return std::nullopt;

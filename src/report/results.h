@@ -31,15 +31,28 @@ struct Result {
     double ratio;
 };
 
+// What the report says of one method in one mode when it counts instructions.
+struct CountResult {
+    Method method;
+    bool shortLines;
+    std::int32_t repetitions;
+    std::int32_t pixelsPerRepetition;
+    double instructionsPerRun;
+    double instructionsPerLine;
+    double instructionsPerPixel;
+};
+
 struct RunReport {
     Context context;
     MeasureSettings settings;
     int rounds;  // measured rounds run
     std::optional<double> precisionReachedPct;
-    std::vector<Result> results;
+    std::vector<Result> results;      // timed
+    std::vector<CountResult> counts;  // counted
 };
 
 std::vector<Result> summarise(const Measurements& measurements);
+std::vector<CountResult> summariseCounts(const Measurements& measurements);
 
 // Whether every median's interval came within the precision asked for; none when none was.
 std::optional<bool> targetMet(const RunReport& report);

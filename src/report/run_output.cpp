@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "measure/text_table.h"
+#include "report/count_output.h"
 #include "report/report_json.h"
 #include "support/unreachable.h"
 
@@ -115,6 +116,9 @@ std::string csv(const RunReport& report) {
 }  // namespace
 
 std::string formatRunReport(const RunReport& report, Format format) {
+    if (report.settings.counter == Counter::Instructions) {
+        return formatCountReport(report, format);
+    }
     switch (format) {
         case Format::Table:
             return table(report);

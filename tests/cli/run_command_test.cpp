@@ -339,9 +339,9 @@ TEST_F(ReportFiles, SavedJsonReadsBackAsWritten) {
         const QJsonObject result = written[static_cast<qsizetype>(i)].toObject();
         EXPECT_EQ(methodName(read[i].method), result["method"].toString().toStdString());
         EXPECT_TRUE(read[i].shortLines);
-        ASSERT_EQ(read[i].samplesMs.size(), 3U);
+        ASSERT_EQ(read[i].samples.size(), 3U);
         for (std::size_t j = 0; j < 3; ++j) {
-            EXPECT_EQ(read[i].samplesMs[j],
+            EXPECT_EQ(read[i].samples[j],
                       result["samples_ms"][static_cast<qsizetype>(j)].toDouble());
         }
     }

@@ -15,9 +15,14 @@
 namespace zembrat {
 namespace {
 
-// A fit with no spread: every resample gives the same line.
+// Resamples a hair either side of the fit, as a bootstrap of steady timings gives.
 std::vector<CostFit> resampledAs(const CostFit& fit) {
-    return std::vector<CostFit>(50, fit);
+    std::vector<CostFit> resamples;
+    for (int i = 0; i < 51; ++i) {
+        const double nudge = 1 + 0.001 * (i % 3 - 1);
+        resamples.push_back({fit.fixedNs * nudge, fit.perPixelNs, 0});
+    }
+    return resamples;
 }
 
 TEST(Crossover, SaysWhatTheFitsShow) {
@@ -45,6 +50,13 @@ TEST(Crossover, SaysWhatTheFitsShow) {
             << c.digital.fixedNs << " + " << c.digital.perPixelNs << "/px against "
             << c.other.fixedNs << " + " << c.other.perPixelNs << "/px";
     }
+}
+
+TEST(Crossover, ShowsNoIntervalWhereCountsDoNotVary) {
+    const CostFit digital{10, 0.8, 0};
+    const CostFit other{2, 1.0, 0};
+    EXPECT_EQ(crossover(digital, other, {digital}, {other}, 10, 800).text(),
+              "digital faster above 39 px");
 }
 
 TEST(Crossover, IsUndecidedWhereTheResamplesDoNotAllCross) {
