@@ -82,6 +82,19 @@ for signal in INT TERM; do
     test -z "$(ls -A "$work/$signal")"
 done
 
+# On a terminal of 60 columns the progress bar stays short of the last column, so it never
+# wraps into the scrollback.
+if command -v script >/dev/null; then
+  script -qfec "stty cols 60 rows 20; '$report' sweep --rounds 40 --primitives digital,plain \
+    --lengths 1,10,100 --output '$work/lab.txt'" /dev/null >"$work/terminal" 2>&1
+  widest=$(tr '\r' '\n' <"$work/terminal" | sed 's/\x1b\[K//g' |
+    awk '{ if (length($0) > widest) widest = length($0) } END { print widest + 0 }')
+  check "a progress bar was shown on the terminal" grep -q 'round' "$work/terminal"
+  check "its lines fit 59 columns of 60 (widest $widest)" test "$widest" -le 59
+else
+  echo "skipped: no script(1) for a pseudo-terminal"
+fi
+
 # Root only: a full disk of its own, and links planted by another user.
 if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: the full-disk and planted-link checks need root"
