@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "cli/usage_error.h"
@@ -64,8 +64,9 @@ private:
 int countUnderCallgrind(std::span<const std::string> arguments) {
     const std::optional<fs::path> valgrind = onPath("valgrind");
     if (!valgrind) {
-        throw UsageError("--counter instructions needs Valgrind, which is not installed "
-                         "(Debian: apt-get install valgrind)");
+        throw UsageError(
+            "--counter instructions needs Valgrind, which is not installed "
+            "(Debian: apt-get install valgrind)");
     }
     const CountsFolder folder;
     std::vector<std::string> words{valgrind->string(),

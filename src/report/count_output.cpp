@@ -32,9 +32,9 @@ constexpr const char* kNote =
 
 std::string csv(const RunReport& report) {
     TextTable table;
-    for (const char* name : {"method", "mode", "repetitions", "pixels_per_repetition",
-                             "instructions_per_run", "instructions_per_line",
-                             "instructions_per_pixel"}) {
+    for (const char* name :
+         {"method", "mode", "repetitions", "pixels_per_repetition", "instructions_per_run",
+          "instructions_per_line", "instructions_per_pixel"}) {
         table.columns.push_back({name, false});
     }
     for (const CountResult& c : report.counts) {
