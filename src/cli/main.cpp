@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/extended_precision.h"
 #include "cli/app.h"
 #include "cli/output_file.h"
 
@@ -29,6 +30,10 @@ void holdClosedStandardDescriptors() {
 
 int main(int argc, char* argv[]) {
     holdClosedStandardDescriptors();
+    if (!zembrat::x87PrecisionIsExtended()) {
+        std::cerr << "zembrat-report: " << zembrat::kLoweredPrecisionMessage << '\n';
+        return 1;
+    }
     zembrat::removeTemporariesOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return zembrat::runReport(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);

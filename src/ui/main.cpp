@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/extended_precision.h"
 #include "ui/form1.h"
 #include "version.h"
 
@@ -88,6 +89,11 @@ int main(int argc, char* argv[]) {
     showHeldMessages();
     if (refusedUnknownArguments(argc, argv)) {
         return 2;
+    }
+    // Checked once the platform's libraries are loaded, since one of them may have lowered it.
+    if (!zembrat::x87PrecisionIsExtended()) {
+        std::cerr << "zembrat: " << zembrat::kLoweredPrecisionMessage << '\n';
+        return 1;
     }
     QApplication::setApplicationVersion(QString::fromLatin1(zembrat::kVersion));
     QApplication::setWindowIcon(applicationIcon());
