@@ -53,11 +53,7 @@ constexpr const char* kExitStatus =
 using Options = std::vector<CLI::Option*>;
 
 std::vector<std::string> formatNames() {
-    std::vector<std::string> names;
-    for (const FormatName& entry : kFormatNames) {
-        names.emplace_back(entry.name);
-    }
-    return names;
+    return namesOf(kFormatNames);
 }
 
 std::vector<std::string> methodNames() {
@@ -164,10 +160,6 @@ CLI::Option* addFormat(CLI::App& app, Format& format) {
 
 // --counter, --cpu, --format, --output, the exports, --quiet and --no-progress.
 Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
-    std::vector<std::string> counters;
-    for (const CounterName& entry : kCounterNames) {
-        counters.emplace_back(entry.name);
-    }
     Options added{
         app.add_option_function<std::string>(
                "--counter",
@@ -176,7 +168,7 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
                        "the same from run to run and machine to machine of one build, for "
                        "regressions of our own code; blind to caches and memory, and libraries "
                        "that choose code by CPU may choose otherwise under Valgrind"))
-            ->check(CLI::IsMember(counters))
+            ->check(CLI::IsMember(namesOf(kCounterNames)))
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->option_text("COUNTER"),
         addWholeNumber(app, "--cpu", common.cpu, "pin the process to this CPU for the runs", 0,
@@ -187,11 +179,11 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
                                "standard output)"))
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->option_text("FILE")};
-    for (const FormatName& entry : kFormatNames) {
-        if (entry.format == Format::Table) {
+    for (const Named<Format>& entry : kFormatNames) {
+        if (entry.value == Format::Table) {
             continue;
         }
-        const Format format = entry.format;
+        const Format format = entry.value;
         added.push_back(
             app.add_option_function<std::string>(
                    std::string("--export-") + entry.name,
@@ -285,16 +277,12 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
         ->check(CLI::IsMember(allPrimitiveNames()))
         ->option_text("LIST");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, SweepSettings{}.rounds);
-    std::vector<std::string> workloads;
-    for (const WorkloadName& entry : kWorkloadNames) {
-        workloads.emplace_back(entry.name);
-    }
     app.add_option_function<std::string>(
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
            wrapped("gentle (one segment rising 1 in 40, the default), slopes (at 1/40, 1/8, "
                    "1/2, 1 and 8) or random (1000 seeded segments a length, every direction)"))
-        ->check(CLI::IsMember(workloads))
+        ->check(CLI::IsMember(namesOf(kWorkloadNames)))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
     addWholeNumber(app, "--seed", sweep.sweep.seed,

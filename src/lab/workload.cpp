@@ -20,15 +20,6 @@ int minorExtent(int major, int numerator, int denominator) {
 
 }  // namespace
 
-const char* workloadName(Workload workload) {
-    return std::ranges::find(kWorkloadNames, workload, &WorkloadName::workload)->name;
-}
-
-std::optional<Workload> workloadNamed(std::string_view name) {
-    const auto entry = std::ranges::find(kWorkloadNames, name, &WorkloadName::name);
-    return entry == kWorkloadNames.end() ? std::nullopt : std::optional(entry->workload);
-}
-
 Segment gentleSegment(int length) {
     const int rise = minorExtent(length, kGentleSlope.rise, kGentleSlope.run);
     return {kGentleStartX, kGentleStartY, kGentleStartX + length, kGentleStartY + rise};

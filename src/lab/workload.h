@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "primitives/line_primitive.h"
+#include "support/names.h"
 
 namespace zembrat {
 
@@ -18,14 +19,16 @@ enum class Workload {
     Random,  // a seeded set of segments in every direction, drawn in turn
 };
 
-struct WorkloadName {
-    Workload workload;
-    const char* name;
-};
-inline constexpr std::array<WorkloadName, 3> kWorkloadNames{
+inline constexpr std::array<Named<Workload>, 3> kWorkloadNames{
     {{Workload::Gentle, "gentle"}, {Workload::Slopes, "slopes"}, {Workload::Random, "random"}}};
-const char* workloadName(Workload workload);
-std::optional<Workload> workloadNamed(std::string_view name);
+
+inline const char* workloadName(Workload workload) {
+    return nameOf(kWorkloadNames, workload);
+}
+
+inline std::optional<Workload> workloadNamed(std::string_view name) {
+    return valueNamed(kWorkloadNames, name);
+}
 
 // Rise over run, and the name the output gives it.
 struct Slope {

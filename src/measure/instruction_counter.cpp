@@ -28,15 +28,6 @@ double totalIn(const std::string& path) {
 
 }  // namespace
 
-const char* counterName(Counter counter) {
-    return std::ranges::find(kCounterNames, counter, &CounterName::counter)->name;
-}
-
-std::optional<Counter> counterNamed(std::string_view name) {
-    const auto entry = std::ranges::find(kCounterNames, name, &CounterName::name);
-    return entry == kCounterNames.end() ? std::nullopt : std::optional(entry->counter);
-}
-
 bool countingInstructions() {
 #ifdef ZEMBRAT_HAVE_VALGRIND
     return RUNNING_ON_VALGRIND != 0 && std::getenv(kCountsFolderVariable) != nullptr;

@@ -7,20 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "support/names.h"
+
 namespace zembrat {
 
 // What a measurement counts: time, or the instructions executed as Valgrind's callgrind counts
 // them, which are the same from run to run and machine to machine of one build.
 enum class Counter { Time, Instructions };
 
-struct CounterName {
-    Counter counter;
-    const char* name;
-};
-inline constexpr std::array<CounterName, 2> kCounterNames{
+inline constexpr std::array<Named<Counter>, 2> kCounterNames{
     {{Counter::Time, "time"}, {Counter::Instructions, "instructions"}}};
-const char* counterName(Counter counter);
-std::optional<Counter> counterNamed(std::string_view name);
+
+inline const char* counterName(Counter counter) {
+    return nameOf(kCounterNames, counter);
+}
+
+inline std::optional<Counter> counterNamed(std::string_view name) {
+    return valueNamed(kCounterNames, name);
+}
 
 // Where a counting run under callgrind finds its dumps: the folder its launcher made, named in
 // this environment variable, and callgrind's output file in it.

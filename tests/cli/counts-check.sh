@@ -7,17 +7,8 @@ set -uo pipefail
 report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # description, condition...
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok   $description"
-  else
-    echo "FAIL $description" >&2
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=tests/cli/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 quick=(--method digital,real --mode short --format json --quiet)
 "$report" --counter instructions "${quick[@]}" --output "$work/first.json"

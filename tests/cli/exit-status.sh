@@ -7,7 +7,8 @@ set -uo pipefail
 report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+# shellcheck source=tests/cli/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 expect() {  # description, expected status, command...
   local description=$1 expected=$2
@@ -41,16 +42,6 @@ if ! head -c 8 "$work/lines.png" | od -An -c | grep -q 'P   N   G'; then
   failures=$((failures + 1))
 fi
 
-check() {  # description, condition...
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok   $description"
-  else
-    echo "FAIL $description" >&2
-    failures=$((failures + 1))
-  fi
-}
 
 quick=(--rounds 1 --warmup 0 --mode short --method digital)
 
@@ -87,7 +78,8 @@ done
 if command -v script >/dev/null; then
   script -qfec "stty cols 60 rows 20; '$report' sweep --rounds 40 --primitives digital,plain \
     --lengths 1,10,100 --output '$work/lab.txt'" /dev/null >"$work/terminal" 2>&1
-  widest=$(tr '\r' '\n' <"$work/terminal" | sed 's/\x1b\[K//g' |
+  # The bar's lines, the noise warnings of a busy machine aside.
+  widest=$(tr '\r' '\n' <"$work/terminal" | sed 's/\x1b\[K//g' | grep -v '^zembrat-report:' |
     awk '{ if (length($0) > widest) widest = length($0) } END { print widest + 0 }')
   check "a progress bar was shown on the terminal" grep -q 'round' "$work/terminal"
   check "its lines fit 59 columns of 60 (widest $widest)" test "$widest" -le 59
