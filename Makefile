@@ -5,7 +5,7 @@ PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report lab test test-asan count-guard count-baseline bench package \
+.PHONY: setup deps build run report lab test test-clang test-asan count-guard count-baseline bench package \
 	screenshot format format-check clean
 
 setup: build
@@ -33,6 +33,14 @@ lab: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The same tests built with Clang, warnings as errors.
+CLANG_DIR ?= build-clang
+test-clang: deps
+	@cmake -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DZEMBRAT_WERROR=ON -DZEMBRAT_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(CLANG_DIR) -j $(JOBS)
+	@ctest --test-dir $(CLANG_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -76,4 +84,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR)

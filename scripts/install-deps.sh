@@ -12,6 +12,7 @@ packages=(
   "pkg-config pkgconf-pkg-config"
   "git git"
   "clang-format clang-tools-extra"
+  "clang-14 clang"
   "libgtest-dev gtest-devel"
   "libbenchmark-dev google-benchmark-devel"
   "libagg-dev agg-devel"
