@@ -5,7 +5,7 @@ PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report lab test test-clang test-asan count-guard count-baseline bench package \
+.PHONY: setup deps build run report lab test test-clang test-soft-extended test-asan count-guard count-baseline bench package \
 	screenshot format format-check clean
 
 setup: build
@@ -41,6 +41,15 @@ test-clang: deps
 		-DZEMBRAT_WERROR=ON -DZEMBRAT_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(CLANG_DIR) -j $(JOBS)
 	@ctest --test-dir $(CLANG_DIR) --output-on-failure -j $(JOBS)
+
+# The core and its tests computing in the software extended format, as machines without the
+# x87 unit do: the golden digests must come out as the x87 unit makes them.
+SOFT_DIR ?= build-soft-extended
+test-soft-extended: deps
+	@cmake -S . -B $(SOFT_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_CORE_ONLY=ON \
+		-DZEMBRAT_SOFT_EXTENDED=ON -DZEMBRAT_WERROR=ON >/dev/null
+	@cmake --build $(SOFT_DIR) -j $(JOBS)
+	@ctest --test-dir $(SOFT_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -84,4 +93,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR) $(SOFT_DIR)

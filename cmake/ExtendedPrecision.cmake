@@ -1,12 +1,14 @@
-# The real method computes in the x87 80-bit extended format and stores its six-byte reals by
-# that format's bits: refuse, at configure time, a target whose long double is anything else.
+# The benchmark computes in the x87 80-bit extended format: with the x87 unit where long double
+# is that format, in software elsewhere (src/bench/soft_extended.h), with the same results.
+# ZEMBRAT_SOFT_EXTENDED takes the software path on x86 too, to test it there.
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles([[
   #include <limits>
   static_assert(std::numeric_limits<long double>::digits == 64);
   int main() {}
 ]] ZEMBRAT_HAS_X87_LONG_DOUBLE)
-if(NOT ZEMBRAT_HAS_X87_LONG_DOUBLE)
-  message(FATAL_ERROR "Zembrat needs long double to be the x87 80-bit extended format "
-                      "(x86 and x86-64 with GCC or Clang); this target's is not.")
+if(ZEMBRAT_HAS_X87_LONG_DOUBLE AND NOT ZEMBRAT_SOFT_EXTENDED)
+  message(STATUS "Extended arithmetic: the x87 unit")
+else()
+  message(STATUS "Extended arithmetic: in software")
 endif()

@@ -62,9 +62,9 @@ std::string refusal(const TestSegment& segment, const DrawingSurface& surface) {
 
 // The clock restarts at midnight and otherwise never goes back; a run that crosses midnight
 // has wrapped once, as no run lasts a day.
-long double elapsedDays(const Real6& start, const Real6& end) {
-    const long double elapsed = end.toExtended() - start.toExtended();
-    return elapsed < 0 ? elapsed + 1 : elapsed;
+Extended elapsedDays(const Real6& start, const Real6& end) {
+    const Extended elapsed = end.toExtended() - start.toExtended();
+    return elapsed < extended(0) ? elapsed + extended(1) : elapsed;
 }
 
 }  // namespace
@@ -121,19 +121,19 @@ RunResult Benchmark::run(Method method, bool shortLines) {
     }
     const Real6 end = readClock();
 
-    const long double elapsed = elapsedDays(start, end);
+    const Extended elapsed = elapsedDays(start, end);
     if (method == Method::Traditional) {
         traditionalTime_ = Real6::fromExtended(elapsed);
         return {traditionalTime_.toExtended(), std::nullopt};
     }
-    if (elapsed > 0) {
+    if (elapsed > extended(0)) {
         return {elapsed, traditionalTime_.toExtended() / elapsed};
     }
     return {elapsed, std::nullopt};
 }
 
 Real6 Benchmark::readClock() const {
-    return Real6::fromExtended(clockValue(clock_()));
+    return Real6::fromExtended(extended(clockValue(clock_())));
 }
 
 }  // namespace zembrat

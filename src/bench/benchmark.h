@@ -43,10 +43,10 @@ std::int32_t pixelsPerRepetition(Method method, const TestSegment& segment);
 struct RunResult {
     // End reading minus start reading, in days; for a traditional run, as it was stored in
     // the six-byte traditional time.
-    long double elapsedDays;
+    Extended elapsedDays;
     // Real and digital runs: the last traditional time over this run's, none when this run
     // took no measurable time. None for a traditional run, which has no ratio.
-    std::optional<long double> ratio;
+    std::optional<Extended> ratio;
 };
 
 // Runs the methods on one surface: draws a method's segment as often as its plan says between

@@ -3,12 +3,18 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench/extended_constants.h"
+
 namespace zembrat {
 
 namespace {
 
+#ifdef ZEMBRAT_X87_EXTENDED
 // The extended value nearest to 1 / 86400000.
-constexpr long double kDaysPerMillisecond = 1.157407407407407407398502769817875335181E-8L;
+constexpr Extended kDaysPerMillisecond = 1.157407407407407407398502769817875335181E-8L;
+#else
+const Extended kDaysPerMillisecond = extendedOf(kDaysPerMillisecondParts);
+#endif
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
 constexpr std::int32_t kMillisecondsPerHour = 3600000;
@@ -44,7 +50,7 @@ Clock steadyTimeOfDay(std::int32_t startTimeOfDay, MonotonicSource monotonic) {
 }
 
 double clockValue(std::int32_t millisecondsOfDay) {
-    return static_cast<double>(millisecondsOfDay * kDaysPerMillisecond);
+    return toDouble(extended(millisecondsOfDay) * kDaysPerMillisecond);
 }
 
 }  // namespace zembrat

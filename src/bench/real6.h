@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/extended.h"
+
 namespace zembrat {
 
 // A six-byte real: byte 0 the exponent biased by 129 (0 means zero), then a 39-bit fraction
@@ -12,9 +14,9 @@ struct Real6 {
 
     // Rounds to 40 significant bits, halfway away from zero; too small gives zero.
     // Throws EOverflow (bench/errors.h) when the value is too large (or not a number).
-    static Real6 fromExtended(long double value);
+    static Real6 fromExtended(Extended value);
     // Exact.
-    long double toExtended() const;
+    Extended toExtended() const;
 
     friend bool operator==(const Real6&, const Real6&) = default;
 };

@@ -8,8 +8,8 @@ namespace zembrat {
 namespace {
 
 // Nearest row, ties to even (the default rounding mode).
-std::int32_t nearestRow(long double y) {
-    return static_cast<std::int32_t>(std::lrint(y));
+std::int32_t nearestRow(const Extended& y) {
+    return static_cast<std::int32_t>(roundedToInt64(y));
 }
 
 }  // namespace
@@ -18,9 +18,9 @@ void drawRealLine(DrawingSurface& surface, const TestSegment& segment) {
     const std::int32_t dy = segment.y2 - segment.y1;
     const std::int32_t dx = segment.x2 - segment.x1;
     // Stored rounded up to 40 bits, which is what tips exact halfway rows to the larger y.
-    const Real6 slope = Real6::fromExtended(static_cast<long double>(dy) / dx);
+    const Real6 slope = Real6::fromExtended(extended(dy) / extended(dx));
     for (std::int32_t x = 0; x <= dx; ++x) {
-        const long double y = slope.toExtended() * x + segment.y1;
+        const Extended y = slope.toExtended() * extended(x) + extended(segment.y1);
         PutPixel(surface, segment.x1 + x, nearestRow(y), kRealColour);
     }
 }

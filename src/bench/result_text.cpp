@@ -2,16 +2,23 @@
 
 #include <cmath>
 
+#include "bench/extended_constants.h"
+
 namespace zembrat {
 
 namespace {
 
 // Deliberately not 86400000: the extended value nearest to 1 / 1.1574E-8, so N ms of clock
 // show as N + N / 156249.
-constexpr long double kElapsedToMs = 86400552.9635389666509581729770L;
+#ifdef ZEMBRAT_X87_EXTENDED
+constexpr Extended kElapsedToMs = 86400552.9635389666509581729770L;
+constexpr Extended kExpansionScale = 1e17L;
+#else
+const Extended kElapsedToMs = extendedOf(kElapsedToMsParts);
+const Extended kExpansionScale = extendedOf(kExpansionScaleParts);
+#endif
 
 constexpr int kDecimals = 5;
-constexpr long double kExpansionScale = 1e17L;
 constexpr int kExpansionExponent = -17;
 
 // Adds one to a string of decimal digits, carrying leftward ("" counts as 0).
@@ -47,8 +54,8 @@ std::string roundedToDecimals(std::string digits, int exponent) {
 
 // The decimal exponent that brings a magnitude of 10 or more into [1, 10), give or take the
 // last bit of the logarithm.
-int scalingExponent(long double magnitude) {
-    return magnitude >= 10 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+int scalingExponent(const Extended& magnitude) {
+    return magnitude >= extended(10) ? decimalExponent(magnitude) : 0;
 }
 
 }  // namespace
@@ -57,18 +64,18 @@ std::string millisecondsText(std::int32_t milliseconds) {
     return std::to_string(milliseconds);
 }
 
-std::string ratioText(long double ratio) {
-    const long double magnitude = std::fabs(ratio);
+std::string ratioText(Extended ratio) {
+    const Extended magnitude = magnitudeOf(ratio);
     const int exponent = scalingExponent(magnitude);
-    const long double scaled = magnitude / std::pow(10.0L, exponent);
-    const long long expansion = std::llrint(scaled * kExpansionScale);
+    const Extended scaled = magnitude / powerOfTen(exponent);
+    const long long expansion = roundedToInt64(scaled * kExpansionScale);
     std::string digits =
         roundedToDecimals(std::to_string(expansion), exponent + kExpansionExponent);
     if (digits.size() <= kDecimals) {
         digits.insert(0, kDecimals + 1 - digits.size(), '0');
     }
     digits.insert(digits.size() - kDecimals, 1, '.');
-    if (ratio < 0) {
+    if (ratio < extended(0)) {
         digits.insert(0, 1, '-');
     }
     return digits;
@@ -76,7 +83,7 @@ std::string ratioText(long double ratio) {
 
 RunTexts runTexts(Method method, const RunResult& result) {
     const std::string milliseconds =
-        millisecondsText(static_cast<std::int32_t>(result.elapsedDays * kElapsedToMs));
+        millisecondsText(truncatedToInt32(result.elapsedDays * kElapsedToMs));
     if (method == Method::Traditional) {
         return {milliseconds, std::nullopt};
     }

@@ -17,7 +17,7 @@ std::string millisecondsText(std::int32_t milliseconds);
 // Fixed point with five decimals and a full stop, whatever the locale. The digits come from
 // two roundings: first to an 18-digit decimal expansion, ties to even, then to five decimals,
 // half away from zero; so 0.123455, stored just below the halfway point, shows as 0.12346.
-std::string ratioText(long double ratio);
+std::string ratioText(Extended ratio);
 
 // A run as the window shows it: the milliseconds field, then the ratio field of the methods
 // that have one.

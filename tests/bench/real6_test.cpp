@@ -6,6 +6,10 @@
 
 #include "bench/errors.h"
 
+// The cases are written in the x87 unit's long double; the golden digests hold the software
+// arithmetic to the same results.
+#ifdef ZEMBRAT_X87_EXTENDED
+
 namespace zembrat {
 namespace {
 
@@ -87,3 +91,5 @@ TEST(Real6, ZeroExponentMeansZeroWhateverTheOtherBytes) {
 
 }  // namespace
 }  // namespace zembrat
+
+#endif

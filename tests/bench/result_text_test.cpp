@@ -4,6 +4,10 @@
 
 #include <limits>
 
+// The cases are written in the x87 unit's long double; the golden digests hold the software
+// arithmetic to the same results.
+#ifdef ZEMBRAT_X87_EXTENDED
+
 namespace zembrat {
 namespace {
 
@@ -39,3 +43,5 @@ TEST(RatioText, HasFiveDecimalsAfterTwoRoundings) {
 
 }  // namespace
 }  // namespace zembrat
+
+#endif
