@@ -5,7 +5,7 @@ PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup deps build run report lab test test-clang test-soft-extended test-asan count-guard count-baseline bench package \
+.PHONY: setup deps build run report lab test test-clang test-soft-extended test-aarch64 test-asan count-guard count-baseline bench package \
 	screenshot format format-check clean
 
 setup: build
@@ -51,6 +51,14 @@ test-soft-extended: deps
 	@cmake --build $(SOFT_DIR) -j $(JOBS)
 	@ctest --test-dir $(SOFT_DIR) --output-on-failure -j $(JOBS)
 
+# The core and its tests cross-built for 64-bit ARM, run under qemu-user.
+AARCH64_DIR ?= build-aarch64
+test-aarch64: deps
+	@cmake -S . -B $(AARCH64_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_CORE_ONLY=ON \
+		-DZEMBRAT_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
+	@cmake --build $(AARCH64_DIR) -j $(JOBS)
+	@ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
+
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAT_SANITIZE=ON -DZEMBRAT_WERROR=ON \
@@ -93,4 +101,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR) $(SOFT_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR) $(SOFT_DIR) $(AARCH64_DIR)

@@ -28,6 +28,8 @@ packages=(
   "dpkg-dev dpkg-dev"
   "lintian lintian"
   "valgrind valgrind"
+  "g++-aarch64-linux-gnu gcc-c++-aarch64-linux-gnu"
+  "qemu-user qemu-user"
   "libcli11-dev cli11-devel"
   "libcairo2-dev cairo-devel"
   "libsdl2-dev SDL2-devel"
