@@ -67,17 +67,25 @@ test-asan: deps
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-third-party.supp \
 		ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-# Our methods' instructions per line, counted under callgrind, held to the stored baseline: more
-# than 2% more on any of them fails. `make count-baseline` stores new counts on purpose.
+# Our methods' instructions per line, counted under callgrind, held to the stored baselines:
+# the window's three and the lab's runs and wu; more than 2% more on any fails.
+# `make count-baseline` stores new counts on purpose.
 COUNTS = tests/baselines/instruction-counts.json
+LAB_COUNTS = tests/baselines/lab-instruction-counts.json
+COUNT_RUN = $(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet
+COUNT_LAB = $(BUILD_DIR)/src/zembrat-report sweep --counter instructions --primitives runs,wu \
+	--format json --quiet
 count-guard: build
-	@$(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet \
-		--output $(BUILD_DIR)/instruction-counts.json
+	@$(COUNT_RUN) --output $(BUILD_DIR)/instruction-counts.json
+	@$(COUNT_LAB) --output $(BUILD_DIR)/lab-instruction-counts.json
 	@$(BUILD_DIR)/src/zembrat-report compare $(COUNTS) $(BUILD_DIR)/instruction-counts.json \
 		--fail-above 2
+	@$(BUILD_DIR)/src/zembrat-report compare $(LAB_COUNTS) \
+		$(BUILD_DIR)/lab-instruction-counts.json --fail-above 2
 
 count-baseline: build
-	@$(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet --output $(COUNTS)
+	@$(COUNT_RUN) --output $(COUNTS)
+	@$(COUNT_LAB) --output $(LAB_COUNTS)
 
 bench: build
 	@$(BUILD_DIR)/microbench/line_benchmarks

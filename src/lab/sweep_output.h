@@ -10,8 +10,6 @@
 
 namespace zembrat {
 
-inline constexpr DocumentKind kSweepDocument{"sweep", 3};
-
 struct SweepReport {
     Context context;
     SweepSettings settings;  // the primitives as run
@@ -22,8 +20,6 @@ struct SweepReport {
 std::optional<std::string> driftWarning(const SpeedReference& reference);
 
 std::string formatSweepReport(const SweepReport& report, Format format);
-
-inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
 
 // What --list writes: every primitive this build has, with its library's version.
 std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format);

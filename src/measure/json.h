@@ -26,6 +26,12 @@ struct DocumentKind {
     int schema;
 };
 
+// Every document the report writes, with the version of its layout.
+inline constexpr DocumentKind kRunReportDocument{"run", 2};
+inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
+inline constexpr DocumentKind kSweepDocument{"sweep", 3};
+inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
+
 // The document's kind first, then its own fields.
 QJsonObject document(const DocumentKind& kind, QJsonObject fields);
 

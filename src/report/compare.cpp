@@ -17,10 +17,10 @@ namespace {
 constexpr std::array kVerdictNames{"faster",  "slower", "same", "undecided",
                                    "missing", "new",    "more", "fewer"};
 
-using RowKey = std::pair<Method, bool>;
+using RowKey = std::pair<std::string, std::string>;
 
 RowKey keyOf(const SavedResult& result) {
-    return {result.method, result.shortLines};
+    return {result.row, result.column};
 }
 
 Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
@@ -34,7 +34,7 @@ Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
     } else if (p < kSignificance) {
         verdict = change > 0 ? Verdict::Slower : Verdict::Faster;
     }
-    return {older.method, older.shortLines, oldMedian, newMedian, change, p, verdict};
+    return {older.row, older.column, oldMedian, newMedian, change, p, verdict};
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
@@ -45,13 +45,13 @@ Comparison compareCounts(const SavedResult& older, const SavedResult& newer) {
     const Verdict verdict = change > kCountChangePct    ? Verdict::More
                             : change < -kCountChangePct ? Verdict::Fewer
                                                         : Verdict::Same;
-    return {older.method, older.shortLines, oldCount, newCount, change, std::nullopt, verdict};
+    return {older.row, older.column, oldCount, newCount, change, std::nullopt, verdict};
 }
 
 Comparison unmatched(const SavedResult& result, bool inOld) {
     const double m = median(result.samples);
-    return {result.method,
-            result.shortLines,
+    return {result.row,
+            result.column,
             inOld ? std::optional(m) : std::nullopt,
             inOld ? std::nullopt : std::optional(m),
             std::nullopt,
@@ -79,6 +79,16 @@ std::string contextText(const SavedContext& context) {
            context.buildType;
 }
 
+// The names of a row's two keys: a run's method and mode, or a sweep's entry and length.
+struct KeyNames {
+    const char* row;
+    const char* column;
+};
+
+KeyNames keyNames(SavedKind kind) {
+    return kind == SavedKind::Sweep ? KeyNames{"primitive", "length"} : KeyNames{"method", "mode"};
+}
+
 // The compared value's name in the table and in the JSON and CSV keys.
 struct ValueNames {
     const char* header;
@@ -98,8 +108,9 @@ std::string heading(const ComparisonReport& report) {
 TextTable comparisonTable(const ComparisonReport& report) {
     const std::string value = valueNames(report.counter).header;
     const int decimals = report.counter == Counter::Instructions ? 1 : 3;
-    TextTable table{{{"method", false},
-                     {"mode", false},
+    const KeyNames keys = keyNames(report.kind);
+    TextTable table{{{keys.row, false},
+                     {keys.column, false},
                      {"old " + value, true},
                      {"new " + value, true},
                      {"change", true},
@@ -107,8 +118,7 @@ TextTable comparisonTable(const ComparisonReport& report) {
                      {"verdict", false}},
                     {}};
     for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              optionalFixed(c.oldValue, decimals),
+        table.rows.push_back({c.row, c.column, optionalFixed(c.oldValue, decimals),
                               optionalFixed(c.newValue, decimals), signedPercent(c.changePct),
                               optionalFixed(c.pValue, 4), verdictName(c.verdict)});
     }
@@ -117,17 +127,17 @@ TextTable comparisonTable(const ComparisonReport& report) {
 
 std::string csv(const ComparisonReport& report) {
     const std::string key = valueNames(report.counter).key;
+    const KeyNames keys = keyNames(report.kind);
     TextTable table;
     for (const std::string& name :
-         {std::string("method"), std::string("mode"), "old_" + key, "new_" + key,
+         {std::string(keys.row), std::string(keys.column), "old_" + key, "new_" + key,
           std::string("change_pct"), std::string("p_value"), std::string("verdict")}) {
         table.columns.push_back({name, false});
     }
     for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              optionalShortest(c.oldValue), optionalShortest(c.newValue),
-                              optionalShortest(c.changePct), optionalShortest(c.pValue),
-                              verdictName(c.verdict)});
+        table.rows.push_back({c.row, c.column, optionalShortest(c.oldValue),
+                              optionalShortest(c.newValue), optionalShortest(c.changePct),
+                              optionalShortest(c.pValue), verdictName(c.verdict)});
     }
     return table.csv();
 }
@@ -142,10 +152,11 @@ QJsonObject savedContextJson(const SavedContext& context) {
 
 std::string json(const ComparisonReport& report) {
     const QString key = QString::fromLatin1(valueNames(report.counter).key);
+    const KeyNames keys = keyNames(report.kind);
     QJsonArray array;
     for (const Comparison& c : report.comparisons) {
-        array.append(QJsonObject{{"method", methodName(c.method)},
-                                 {"mode", modeName(c.shortLines)},
+        array.append(QJsonObject{{keys.row, QString::fromStdString(c.row)},
+                                 {keys.column, QString::fromStdString(c.column)},
                                  {"old_" + key, orNull(c.oldValue)},
                                  {"new_" + key, orNull(c.newValue)},
                                  {"change_pct", orNull(c.changePct)},
@@ -199,6 +210,11 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
     const auto what = [](Counter counter) {
         return counter == Counter::Time ? "times runs" : "counts instructions";
     };
+    if (older.kind != newer.kind) {
+        throw ReportFileError(olderName + " and " + newerName +
+                              " are not of one kind: compare a run report with a run report, a "
+                              "sweep with a sweep");
+    }
     if (older.counter != newer.counter) {
         throw ReportFileError(olderName + " " + what(older.counter) + " and " + newerName + " " +
                               what(newer.counter) + ": compare reports of one counter");
@@ -208,7 +224,7 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
     for (const SavedResult& result : newer.results) {
         newRows.emplace(keyOf(result), &result);
     }
-    ComparisonReport report{older.counter, older.context, newer.context, {}};
+    ComparisonReport report{older.kind, older.counter, older.context, newer.context, {}};
     std::map<RowKey, bool> seen;
     for (const SavedResult& old : older.results) {
         if (!seen.emplace(keyOf(old), true).second) {

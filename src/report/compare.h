@@ -9,8 +9,6 @@
 
 namespace zembrat {
 
-inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
-
 // Below this p-value two sets of samples differ.
 inline constexpr double kSignificance = 0.01;
 
@@ -22,8 +20,8 @@ const char* verdictName(Verdict verdict);
 
 // One method in one mode, as two reports measured it. Every figure comes from the samples.
 struct Comparison {
-    Method method;
-    bool shortLines;
+    std::string row;                  // method, or the sweep's entry
+    std::string column;               // mode, or the sweep's length
     std::optional<double> oldValue;   // the median ms, or the instructions per line; none
     std::optional<double> newValue;   // where that report lacks the row
     std::optional<double> changePct;  // new against old: positive is slower, or more
@@ -35,13 +33,15 @@ struct Comparison {
 };
 
 struct ComparisonReport {
+    SavedKind kind;
     Counter counter;
     SavedContext older;
     SavedContext newer;
     std::vector<Comparison> comparisons;  // the old report's rows in order, then the new ones
 };
 
-// Throws ReportFileError when one report times and the other counts.
+// Throws ReportFileError when one report times and the other counts, or they are not of one
+// kind.
 ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer,
                                 const std::string& olderName, const std::string& newerName);
 

@@ -47,12 +47,18 @@ QJsonObject resultJson(const Result& result) {
 
 [[noreturn]] void notAReport(const std::string& name, const std::string& fault) {
     throw ReportFileError(name + " is not a zembrat-report JSON run report of schema " +
-                          std::to_string(kRunReportDocument.schema) + ": " + fault);
+                          std::to_string(kRunReportDocument.schema) +
+                          " or counted sweep of schema " + std::to_string(kSweepDocument.schema) +
+                          ": " + fault);
+}
+
+bool is(const QJsonValue& kind, const DocumentKind& expected) {
+    return kind.toString() == QString::fromLatin1(expected.name);
 }
 
 // Which document of which schema the file says it is; a run report written before documents
 // named themselves says only its schema.
-void checkKind(const std::string& path, const QJsonDocument& document) {
+SavedKind checkKind(const std::string& path, const QJsonDocument& document) {
     if (!document.isObject()) {
         notAReport(path, "not a JSON object");
     }
@@ -60,12 +66,14 @@ void checkKind(const std::string& path, const QJsonDocument& document) {
     const QJsonValue schema = document["schema"];
     const std::string schemaText =
         schema.isDouble() ? "schema " + std::to_string(schema.toInt()) : "no schema";
-    if (!kind.isUndefined() && kind.toString() != QString::fromLatin1(kRunReportDocument.name)) {
+    const bool sweep = is(kind, kSweepDocument);
+    if (!kind.isUndefined() && !is(kind, kRunReportDocument) && !sweep) {
         notAReport(path, "it is a " + kind.toString().toStdString() + " document of " + schemaText);
     }
-    if (schema.toInt(-1) != kRunReportDocument.schema) {
+    if (schema.toInt(-1) != (sweep ? kSweepDocument : kRunReportDocument).schema) {
         notAReport(path, "it has " + schemaText);
     }
+    return sweep ? SavedKind::Sweep : SavedKind::Run;
 }
 
 std::string rowName(std::size_t index) {
@@ -107,7 +115,7 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     if (!method || (!longLines && mode != QLatin1String(modeName(true)))) {
         notAReport(name, rowName(index) + " names no known method and mode");
     }
-    return {*method, !longLines,
+    return {methodName(*method), modeName(!longLines),
             counter == Counter::Instructions ? countOf(name, index, result["instructions_per_line"])
                                              : samplesOf(name, index, result["samples_ms"])};
 }
@@ -153,23 +161,59 @@ QJsonObject runReportJson(const RunReport& report) {
                      {"results", results}});
 }
 
+// A counted sweep's points: an entry (and its slope) at a length, its instructions per line.
+std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document) {
+    if (!document["sweep"].isArray()) {
+        notAReport(name, "no \"sweep\" array");
+    }
+    std::vector<SavedResult> results;
+    const QJsonArray entries = document["sweep"].toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonObject entry = entries[i].toObject();
+        const std::string where = "sweep[" + std::to_string(i) + "]";
+        if (!entry["name"].isString() || !entry["points"].isArray()) {
+            notAReport(name, where + " has no name or points");
+        }
+        const std::string row =
+            printable(entry["name"].toString()) + (entry["slope"].isString()
+                                                       ? " " + printable(entry["slope"].toString())
+                                                       : std::string());
+        for (const QJsonValue point : entry["points"].toArray()) {
+            const QJsonValue count = point["median_instructions"];
+            if (!point["length"].isDouble() || !aboveZero(count)) {
+                notAReport(name, where + " has a point without a length and a count above zero");
+            }
+            results.push_back({row, std::to_string(point["length"].toInt()), {count.toDouble()}});
+        }
+    }
+    return results;
+}
+
 SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         notAReport(name, "not JSON (" + error.errorString().toStdString() + ")");
     }
-    checkKind(name, document);
-    if (!document["results"].isArray()) {
-        notAReport(name, "no \"results\" array");
-    }
+    const SavedKind kind = checkKind(name, document);
     // Reports written before counts were kept say nothing of it: they timed.
     const std::optional<Counter> counter =
         counterNamed(document["counter"].toString(counterName(Counter::Time)).toStdString());
     if (!counter) {
         notAReport(name, "it counts something unknown");
     }
-    SavedReport report{*counter, savedContext(document["context"]), {}};
+    SavedReport report{kind, *counter, savedContext(document["context"]), {}};
+    if (kind == SavedKind::Sweep) {
+        // Only counts compare point by point: a timed sweep's points are fits' material.
+        if (*counter != Counter::Instructions) {
+            notAReport(name, "it is a timed sweep; compare reads counted ones");
+        }
+        report.results = sweepResults(name, document);
+        return report;
+    }
+    if (!document["results"].isArray()) {
+        notAReport(name, "no \"results\" array");
+    }
     const QJsonArray results = document["results"].toArray();
     for (qsizetype i = 0; i < results.size(); ++i) {
         report.results.push_back(

@@ -11,14 +11,13 @@
 
 namespace zembrat {
 
-inline constexpr DocumentKind kRunReportDocument{"run", 2};
-
 QJsonObject runReportJson(const RunReport& report);
 
-// A result as a saved report holds it, all that comparing two reports needs.
+// A result as a saved report holds it, all that comparing two reports needs: a run report's
+// method and mode, or a counted sweep's entry (with its slope) and length.
 struct SavedResult {
-    Method method;
-    bool shortLines;
+    std::string row;
+    std::string column;
     // Never empty; each finite and above zero: the runs' milliseconds, or of a counted report
     // its one count of instructions per line.
     std::vector<double> samples;
@@ -32,7 +31,11 @@ struct SavedContext {
     std::string buildType;
 };
 
+// What compare can read: run reports, timed or counted, and counted sweeps.
+enum class SavedKind { Run, Sweep };
+
 struct SavedReport {
+    SavedKind kind;
     Counter counter;
     SavedContext context;
     std::vector<SavedResult> results;
@@ -45,9 +48,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A saved JSON run report, read from its bytes; name says where they came from ("'file.json'",
-// "standard input"). Every field
-// comparing needs is checked, as the file may come from anywhere. Throws ReportFileError.
+// A saved JSON run report (or a counted sweep), read from its bytes; name says where they came from
+// ("'file.json'", "standard input"). Every field comparing needs is checked, as the file may come
+// from anywhere. Throws ReportFileError.
 SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name);
 
 }  // namespace zembrat

@@ -145,6 +145,34 @@ TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
         << err.str();
 }
 
+// A counted sweep with these instructions per line for runs at 100 and 800 pixels.
+QJsonObject countedSweep(double at100, double at800) {
+    const QJsonArray points{QJsonObject{{"length", 100}, {"median_instructions", at100}},
+                            QJsonObject{{"length", 800}, {"median_instructions", at800}}};
+    return {{"document", "sweep"},
+            {"schema", 3},
+            {"counter", "instructions"},
+            {"sweep", QJsonArray{QJsonObject{{"name", "runs"}, {"points", points}}}}};
+}
+
+TEST_F(ReportFiles, CountedSweepsCompareEntryByEntryAndLengthByLength) {
+    write(path("old.json"), countedSweep(300, 900));
+    write(path("new.json"), countedSweep(300, 950));
+    const Outcome outcome = report(
+        {"compare", path("old.json"), path("new.json"), "--format", "csv", "--fail-above", "2"});
+    EXPECT_EQ(outcome.status, 1) << "800 px grew by 5.6%";
+    EXPECT_EQ(outcome.out,
+              "primitive,length,old_instructions_per_line,new_instructions_per_line,change_pct,"
+              "p_value,verdict\n"
+              "runs,100,300,300,0,,same\n"
+              "runs,800,900,950,5.555555555555555,,more\n");
+
+    write(path("run.json"), savedReport({{"digital", "long", kDigital}}));
+    const Outcome mixed = report({"compare", path("run.json"), path("new.json")});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("are not of one kind"), std::string::npos) << mixed.err;
+}
+
 TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     const std::string saved = path("runs.json");
     ASSERT_EQ(
@@ -169,6 +197,8 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
     write(path("old-schema.json"), {{"rounds", 5}, {"results", QJsonArray{}}});
     write(path("sweep.json"), {{"document", "sweep"}, {"schema", 2}, {"sweep", QJsonArray{}}});
     write(path("newer.json"), {{"document", "run"}, {"schema", 3}, {"results", QJsonArray{}}});
+    write(path("timed-sweep.json"),
+          {{"document", "sweep"}, {"schema", 3}, {"counter", "time"}, {"sweep", QJsonArray{}}});
     write(path("no-samples.json"),
           {{"schema", 2}, {"results", QJsonArray{QJsonObject{{"method", "real"}}}}});
     write(path("empty-samples.json"), savedReport({{"real", "long", {}}}));
@@ -189,7 +219,9 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
     ASSERT_EQ(truncate(huge.c_str(), 65 * 1024 * 1024), 0);  // sparse: takes no room
 
     const auto notA = [this](const char* name) {
-        return "'" + path(name) + "' is not a zembrat-report JSON run report of schema 2: ";
+        return "'" + path(name) +
+               "' is not a zembrat-report JSON run report of schema 2 or counted sweep of "
+               "schema 3: ";
     };
     struct Case {
         std::string file;
@@ -202,7 +234,9 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
         {huge, "cannot read '" + huge + "': more than 64 MiB"},
         {path("text.json"), notA("text.json") + "not JSON"},
         {path("old-schema.json"), notA("old-schema.json") + "it has no schema"},
-        {path("sweep.json"), notA("sweep.json") + "it is a sweep document of schema 2"},
+        {path("sweep.json"), notA("sweep.json") + "it has schema 2"},
+        {path("timed-sweep.json"),
+         notA("timed-sweep.json") + "it is a timed sweep; compare reads counted ones"},
         {path("newer.json"), notA("newer.json") + "it has schema 3"},
         {path("no-samples.json"), notA("no-samples.json") + "results[0] names no known method"},
         {path("empty-samples.json"), notA("empty-samples.json") + "results[0] has no samples_ms"},

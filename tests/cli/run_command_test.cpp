@@ -337,8 +337,8 @@ TEST_F(ReportFiles, SavedJsonReadsBackAsWritten) {
     ASSERT_EQ(read.size(), static_cast<std::size_t>(written.size()));
     for (std::size_t i = 0; i < read.size(); ++i) {
         const QJsonObject result = written[static_cast<qsizetype>(i)].toObject();
-        EXPECT_EQ(methodName(read[i].method), result["method"].toString().toStdString());
-        EXPECT_TRUE(read[i].shortLines);
+        EXPECT_EQ(read[i].row, result["method"].toString().toStdString());
+        EXPECT_EQ(read[i].column, "short");
         ASSERT_EQ(read[i].samples.size(), 3U);
         for (std::size_t j = 0; j < 3; ++j) {
             EXPECT_EQ(read[i].samples[j],
