@@ -19,91 +19,56 @@ struct Raster8 {
     std::ptrdiff_t stride;
 };
 
-// Where each run starts, from the division's error term: run k (from 1) starts at step
-// ceil((2 k major - major + 1) / (2 minor)), kept as a quotient and a remainder and advanced by
-// 2 major a run. Runs come in pairs, each pair's starts worked out from the state before it,
-// so that the chain of additions from one run to the next (the loop's critical path) is
-// walked half as often.
+// Where each run starts: run k (from 1) starts at step ceil((2 k major - major + 1) / (2 minor)),
+// kept as that step and the slack below the next multiple of 2 minor, and advanced by 2 major
+// a run. In ceiling form the start is the state itself: a run costs a subtraction, a carry and
+// an addition. Integer is int where the line lies in the raster: the narrower division is a
+// fair part of a short line's cost.
+template <typename Integer>
 class RunStarts {
 public:
-    RunStarts(std::int64_t major, std::int64_t minor)
-        : denominator_(std::max<std::int64_t>(2 * minor, 1)),
-          wholeAdvance_(2 * major / denominator_),
-          partAdvance_(2 * major % denominator_),
-          wholePairAdvance_(2 * wholeAdvance_ + (2 * partAdvance_ >= denominator_ ? 1 : 0)),
-          partPairAdvance_(2 * partAdvance_ % denominator_),
-          quotient_((major + 1) / denominator_),
-          remainder_((major + 1) % denominator_) {}
+    RunStarts(Integer major, Integer minor) : denominator_(std::max<Integer>(2 * minor, 1)) {
+        wholeAdvance_ = 2 * major / denominator_;
+        partAdvance_ = 2 * major % denominator_;
+        // One division: with 2 major = whole d + part, part is even where d is (d = 1 leaves
+        // it 0), so major + 1 = (whole / 2) d + rest with 0 < rest <= d.
+        const Integer rest = (wholeAdvance_ % 2 != 0 ? denominator_ / 2 : 0) + partAdvance_ / 2 + 1;
+        // ceil((whole / 2) d + rest) / d) = whole / 2 + 1, rest short of d by the slack.
+        start_ = wholeAdvance_ / 2 + 1;
+        slack_ = denominator_ - rest;
+    }
 
-    struct Pair {
-        std::int64_t first;
-        std::int64_t second;
-    };
-
-    std::int64_t next() {
-        const std::int64_t start = startOf(quotient_, remainder_);
-        advance(wholeAdvance_, partAdvance_);
+    Integer next() {
+        const Integer start = start_;
+        slack_ -= partAdvance_;
+        const bool borrow = slack_ < 0;
+        slack_ += borrow ? denominator_ : 0;
+        start_ += wholeAdvance_ + (borrow ? 1 : 0);
         return start;
     }
 
-    Pair nextTwo() {
-        const std::int64_t second = remainder_ + partAdvance_;
-        const bool carry = second >= denominator_;
-        const Pair starts{startOf(quotient_, remainder_),
-                          startOf(quotient_ + wholeAdvance_ + (carry ? 1 : 0),
-                                  second - (carry ? denominator_ : 0))};
-        advance(wholePairAdvance_, partPairAdvance_);
-        return starts;
-    }
-
 private:
-    static std::int64_t startOf(std::int64_t quotient, std::int64_t remainder) {
-        return quotient + (remainder != 0 ? 1 : 0);
-    }
-
-    // Without a branch: the carry follows the slope's pattern, which a predictor may miss.
-    void advance(std::int64_t whole, std::int64_t part) {
-        remainder_ += part;
-        const bool carry = remainder_ >= denominator_;
-        remainder_ -= carry ? denominator_ : 0;
-        quotient_ += whole + (carry ? 1 : 0);
-    }
-
-    std::int64_t denominator_;
-    std::int64_t wholeAdvance_;
-    std::int64_t partAdvance_;
-    std::int64_t wholePairAdvance_;
-    std::int64_t partPairAdvance_;
-    std::int64_t quotient_;
-    std::int64_t remainder_;
+    Integer denominator_;
+    Integer wholeAdvance_;
+    Integer partAdvance_;
+    Integer start_;
+    Integer slack_;  // 0 <= slack < denominator
 };
 
 // The runs of a line that lies wholly inside the raster, from the start pixel at line: run k is
 // steps first..next-1, laid out from its lower address up. Specialised by direction and by
 // step, so that the loop holds no test of either.
 template <bool Backward, typename Step, typename Write>
-void runsInside(std::uint8_t* line, std::ptrdiff_t minorStep, Step majorStep, std::int64_t major,
-                std::int64_t minor, Write& write) {
-    RunStarts starts(major, minor);
-    const auto run = [&](std::int64_t first, std::int64_t next) {
-        write(line + (Backward ? 1 - next : first) * majorStep, static_cast<int>(next - first),
-              majorStep);
+void runsInside(std::uint8_t* line, std::ptrdiff_t minorStep, Step majorStep, int major, int minor,
+                Write& write) {
+    RunStarts<int> starts(major, minor);
+    int first = 0;
+    for (int k = 0; k <= minor; ++k) {
+        const int next = k < minor ? starts.next() : major + 1;
+        write(line + (Backward ? 1 - next : first) * majorStep, next - first, majorStep);
         line += minorStep;
-    };
-    std::int64_t first = 0;
-    std::int64_t k = 0;
-    for (; k + 1 < minor; k += 2) {
-        const RunStarts::Pair next = starts.nextTwo();
-        run(first, next.first);
-        run(next.first, next.second);
-        first = next.second;
-    }
-    if (k < minor) {
-        const std::int64_t next = starts.next();
-        run(first, next);
         first = next;
     }
-    run(first, major + 1);
 }
 
 // A segment seen along its major axis: a row (x, y) or, steep, a column (y, x).
@@ -153,23 +118,23 @@ inline LineAxes axesOf(const Raster8& raster, const Segment& s) {
 // column, and first the run's lowest address. No division and, for a line inside the raster,
 // no clipping inside the loop.
 template <typename Write>
-void forEachRun(const Raster8& raster, const Segment& s, Write&& write) {
+void forEachRun(const Raster8& raster, const LineAxes& a, Write&& write) {
     using AlongARow = std::integral_constant<std::ptrdiff_t, 1>;
-    const LineAxes a = axesOf(raster, s);
     if (a.inside) {
         const std::ptrdiff_t minorStep = a.minorSign * a.minorUnit;
+        // Inside the raster both extents fit an int.
+        const int major = static_cast<int>(a.major);
+        const int minor = static_cast<int>(a.minor);
         if (!a.steep) {
-            a.backward
-                ? runsInside<true>(a.start, minorStep, AlongARow{}, a.major, a.minor, write)
-                : runsInside<false>(a.start, minorStep, AlongARow{}, a.major, a.minor, write);
+            a.backward ? runsInside<true>(a.start, minorStep, AlongARow{}, major, minor, write)
+                       : runsInside<false>(a.start, minorStep, AlongARow{}, major, minor, write);
         } else {
-            a.backward
-                ? runsInside<true>(a.start, minorStep, a.majorStep, a.major, a.minor, write)
-                : runsInside<false>(a.start, minorStep, a.majorStep, a.major, a.minor, write);
+            a.backward ? runsInside<true>(a.start, minorStep, a.majorStep, major, minor, write)
+                       : runsInside<false>(a.start, minorStep, a.majorStep, major, minor, write);
         }
         return;
     }
-    RunStarts starts(a.major, a.minor);
+    RunStarts<std::int64_t> starts(a.major, a.minor);
     std::int64_t first = 0;
     for (std::int64_t k = 0; k <= a.minor; ++k) {
         const std::int64_t next = k == a.minor ? a.major + 1 : starts.next();
@@ -186,6 +151,11 @@ void forEachRun(const Raster8& raster, const Segment& s, Write&& write) {
         }
         first = next;
     }
+}
+
+template <typename Write>
+void forEachRun(const Raster8& raster, const Segment& s, Write&& write) {
+    forEachRun(raster, axesOf(raster, s), write);
 }
 
 // Sets length bytes from first to value with a few wide stores, as a run of about forty bytes

@@ -55,7 +55,7 @@ void drawRunSliceLine(const Raster8& raster, const Segment& segment, std::uint8_
         pixelByPixel(axes, value);
         return;
     }
-    forEachRun(raster, segment, [value](std::uint8_t* first, int length, auto step) {
+    forEachRun(raster, axes, [value](std::uint8_t* first, int length, auto step) {
         if (step == 1) {
             fillRun(first, length, value);
             return;
