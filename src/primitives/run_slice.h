@@ -21,9 +21,9 @@ struct Raster8 {
 
 // Where each run starts: run k (from 1) starts at step ceil((2 k major - major + 1) / (2 minor)),
 // kept as that step and the slack below the next multiple of 2 minor, and advanced by 2 major
-// a run. In ceiling form the start is the state itself: a run costs a subtraction, a carry and
-// an addition. Integer is int where the line lies in the raster: the narrower division is a
-// fair part of a short line's cost.
+// a run. In ceiling form the start is the state itself: a run costs a subtraction, a borrow and
+// an addition. Integer is int where the line lies in the raster, and 64 bits where a clipped
+// segment's extents may pass an int.
 template <typename Integer>
 class RunStarts {
 public:
@@ -33,7 +33,8 @@ public:
         // One division: with 2 major = whole d + part, part is even where d is (d = 1 leaves
         // it 0), so major + 1 = (whole / 2) d + rest with 0 < rest <= d.
         const Integer rest = (wholeAdvance_ % 2 != 0 ? denominator_ / 2 : 0) + partAdvance_ / 2 + 1;
-        // ceil((whole / 2) d + rest) / d) = whole / 2 + 1, rest short of d by the slack.
+        // So ceil((major + 1) / d) = whole / 2 + 1, and major + 1 falls short of that multiple
+        // of d by d - rest.
         start_ = wholeAdvance_ / 2 + 1;
         slack_ = denominator_ - rest;
     }
