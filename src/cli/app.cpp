@@ -26,14 +26,14 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
             return compareCommand(*options, out, err);
         }
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
-            if (options->common.counter == Counter::Instructions && !countingInstructions() &&
-                !options->list) {
+            if (options->common.meter.counter() == Counter::Instructions &&
+                !countingInstructions() && !options->list) {
                 return countUnderCallgrind(arguments);
             }
             return sweepCommand(*options, out, err, showProgress);
         }
         const auto& options = std::get<RunOptions>(command);
-        if (options.common.counter == Counter::Instructions && !countingInstructions()) {
+        if (options.common.meter.counter() == Counter::Instructions && !countingInstructions()) {
             return countUnderCallgrind(arguments);
         }
         return runCommand(options, out, err, showProgress);

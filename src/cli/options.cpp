@@ -158,12 +158,28 @@ CLI::Option* addFormat(CLI::App& app, Format& format) {
         ->option_text("FORMAT");
 }
 
+// What --counter and --normalise say, from which the meter is made once they are all read.
+struct MeterWords {
+    Counter counter = Counter::Time;
+    bool normalise = false;
+};
+
+Meter meterOf(const MeterWords& words) {
+    const std::optional<Meter> meter = Meter::of(words.counter, words.normalise);
+    if (!meter) {
+        throw UsageError(
+            "--normalise divides times by the speed reference; instruction counts need none "
+            "(see --help)");
+    }
+    return *meter;
+}
+
 // --counter, --cpu, --format, --output, the exports, --quiet and --no-progress.
-Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common) {
+Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords& words) {
     Options added{
         app.add_option_function<std::string>(
                "--counter",
-               [&common](const std::string& name) { common.counter = *counterNamed(name); },
+               [&words](const std::string& name) { words.counter = *counterNamed(name); },
                wrapped("time (the default) or instructions: counted under Valgrind's callgrind, "
                        "the same from run to run and machine to machine of one build, for "
                        "regressions of our own code; blind to caches and memory, and libraries "
@@ -218,6 +234,7 @@ Options addRounds(CLI::App& app, int& rounds, int& warmup, int defaultRounds) {
 struct RunWords {
     std::vector<std::string> methods;
     std::string mode = "both";
+    MeterWords meter;
 };
 
 Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
@@ -248,7 +265,7 @@ Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
                           ->needs(precision)
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                           ->option_text("SECONDS"));
-    const Options measuring = addMeasuringOptions(app, run.common);
+    const Options measuring = addMeasuringOptions(app, run.common, words.meter);
     options.insert(options.end(), measuring.begin(), measuring.end());
     CLI::Option* png =
         app.add_option("--png", run.pngPath, wrapped("save the surface after the runs as a PNG"))
@@ -262,7 +279,7 @@ Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
     return options;
 }
 
-void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
+void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords) {
     app.add_option("--lengths", sweep.sweep.lengths,
                    wrapped("comma-separated segment lengths, 1 to 1000 "
                            "(default 1,2,5,10,20,50,100,200,400,800)"))
@@ -270,11 +287,12 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
         ->check(wholeNumber())
         ->check(CLI::Range(1, kMaxSweepLength))
         ->option_text("LIST");
+    const std::vector<std::string> primitives = primitiveNames();
     app.add_option("--primitives", sweep.sweep.primitives,
-                   wrapped("comma-separated, from: " + listed(allPrimitiveNames()) +
+                   wrapped("comma-separated, from: " + listed(primitives) +
                            " (default all this build has)"))
         ->delimiter(',')
-        ->check(CLI::IsMember(allPrimitiveNames()))
+        ->check(CLI::IsMember(primitives))
         ->option_text("LIST");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, SweepSettings{}.rounds);
     app.add_option_function<std::string>(
@@ -289,10 +307,10 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep) {
                    "for the random segments, the batch order and the bootstrap (default "
                    "20261214)",
                    0, std::numeric_limits<int>::max());
-    app.add_flag("--normalise", sweep.sweep.normalise,
+    app.add_flag("--normalise", meterWords.normalise,
                  wrapped("give each batch's time as a multiple of the speed reference timed "
                          "next to it, so that sweeps from different machines or phases compare"));
-    addMeasuringOptions(app, sweep.common);
+    addMeasuringOptions(app, sweep.common, meterWords);
     app.add_option("--plot", sweep.plotPath,
                    wrapped("chart ns per line against length as a PNG (with --workload slopes, "
                            "ns per pixel against slope)"))
@@ -410,7 +428,8 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         "sweep",
         wrapped("the line lab: cost per line and per pixel of our methods and of 2D libraries"));
     sweepCommand->footer(kExitStatus);
-    addSweepOptions(*sweepCommand, sweep);
+    MeterWords sweepMeterWords;
+    addSweepOptions(*sweepCommand, sweep, sweepMeterWords);
     for (CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
         command->allow_extras();
     }
@@ -447,7 +466,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     if (sweepCommand->parsed()) {
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
-        sweep.sweep.counter = sweep.common.counter;
+        sweep.common.meter = meterOf(sweepMeterWords);
         return sweep;
     }
     if (compareCommand->parsed()) {
@@ -456,8 +475,8 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         }
         return compare;
     }
-    run.measure.counter = run.common.counter;
-    if (run.measure.counter == Counter::Instructions && run.measure.precisionPct) {
+    run.common.meter = meterOf(runWords.meter);
+    if (!run.common.meter.varies() && run.measure.precisionPct) {
         throw UsageError("--precision times runs; instruction counts need none (see --help)");
     }
     run.measure.modes = std::ranges::find(kModeChoices, runWords.mode, &ModeChoice::name)->modes;

@@ -9,7 +9,7 @@
 #include "cli/usage_error.h"
 #include "lab/sweep.h"
 #include "measure/format.h"
-#include "measure/instruction_counter.h"
+#include "measure/meter.h"
 #include "report/measurement.h"
 
 namespace zembrat {
@@ -28,7 +28,7 @@ struct Chatter {
 
 // What the measuring commands, run and sweep, share.
 struct MeasuringOptions {
-    Counter counter = Counter::Time;
+    Meter meter;  // from --counter, and the sweep's --normalise
     std::optional<int> cpu;
     Format format = Format::Table;
     std::optional<std::string> outputPath;  // "-" or none: standard output

@@ -35,12 +35,14 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    const Measurements measurements = measure(benchmark, options.measure, display.progress());
+    const Measurements measurements =
+        measure(benchmark, options.measure, common.meter, display.progress());
     display.done();
-    const bool counted = options.measure.counter == Counter::Instructions;
+    const bool counted = !common.meter.varies();
     const RunReport report{
         .context = context,
         .settings = options.measure,
+        .meter = common.meter,
         .rounds = measurements.rounds,
         .precisionReachedPct = measurements.precisionReachedPct,
         .results = counted ? std::vector<Result>() : summarise(measurements),

@@ -69,7 +69,7 @@ Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
     pin(options.cpu);
     Context context = gatherContext(options.cpu);
     // A busy machine changes times, not instruction counts.
-    if (options.chatter.warnings && options.counter == Counter::Time) {
+    if (options.chatter.warnings && options.meter.varies()) {
         for (const std::string& warning : noiseWarnings(context)) {
             err << "zembrat-report: warning: " << warning << '\n';
         }

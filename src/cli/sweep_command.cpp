@@ -30,10 +30,10 @@ std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& nam
     return chosen;
 }
 
-SweepOutcome measured(const SweepSettings& settings, const std::vector<PrimitiveEntry>& primitives,
-                      const Progress& progress) {
+SweepOutcome measured(const SweepSettings& settings, const Meter& meter,
+                      const std::vector<PrimitiveEntry>& primitives, const Progress& progress) {
     try {
-        return sweep(settings, primitives, progress);
+        return sweep(settings, meter, primitives, progress);
     } catch (const NothingToSweep& error) {
         throw UsageError(error.what());
     }
@@ -78,25 +78,23 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
         settings.primitives.push_back(primitive.info.name);
     }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    SweepOutcome outcome = measured(settings, primitives, display.progress());
+    SweepOutcome outcome = measured(settings, common.meter, primitives, display.progress());
     display.done();
     if (const std::optional<std::string> warning = driftWarning(outcome.reference);
         warning && common.chatter.warnings) {
         err << "zembrat-report: warning: " << *warning << '\n';
     }
 #ifdef ZEMBRAT_HAVE_PLPLOT
-    const std::string unit = settings.counter == Counter::Instructions ? "instructions"
-                             : settings.normalise                      ? "ref"
-                                                                       : "ns";
     if (plot != nullptr) {
-        plot->commit(bytesOf(settings.workload == Workload::Slopes ? slopesChartPng(outcome, unit)
-                                                                   : costChartPng(outcome, unit)));
+        plot->commit(bytesOf(settings.workload == Workload::Slopes
+                                 ? slopesChartPng(outcome, common.meter)
+                                 : costChartPng(outcome, common.meter)));
     }
     if (pixels != nullptr) {
         pixels->commit(bytesOf(pixelPicturePng(primitives)));
     }
 #endif
-    const SweepReport report{context, settings, std::move(outcome)};
+    const SweepReport report{context, settings, common.meter, std::move(outcome)};
     outputs.deliver([&report](Format format) { return formatSweepReport(report, format); }, out);
     return 0;
 }

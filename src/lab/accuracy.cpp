@@ -27,9 +27,9 @@ std::vector<int> nearestMinor(int minor0, int step, int dMinor, int dMajor) {
     return {twiceExcess < denominator ? low : low + 1};
 }
 
-Coverage drawn(LinePrimitive& primitive, const Segment& segment) {
+Coverage drawn(LinePrimitive& primitive, const Segment& segment, const Stroke& stroke) {
     primitive.clear();
-    primitive.draw(segment);
+    primitive.draw(segment, stroke);
     return primitive.coverage();
 }
 
@@ -122,8 +122,7 @@ CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {
 }
 
 Segment accuracySegment() {
-    const TestSegment s = runPlan(Method::Digital, false).segment;
-    return {s.x1, s.y1, s.x2, s.y2};
+    return runPlan(Method::Digital, false).segment;
 }
 
 std::vector<Segment> octantSegments() {
@@ -144,13 +143,16 @@ std::vector<Segment> octantSegments() {
 }
 
 Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
+    const Capabilities& can = info.capabilities;
+    const Stroke stroke = can.plainStroke();
+    const bool everyOctant = can.directions == Directions::All;
     const Segment main = accuracySegment();
-    Accuracy total = accuracyOf(drawn(primitive, main), main);
-    if (info.antialiased && !info.gentleOnly) {
+    Accuracy total = accuracyOf(drawn(primitive, main, stroke), main);
+    if (can.antialiased && everyOctant) {
         CoverageQuality worst{0, 0};
         for (const Segment& segment : octantSegments()) {
             for (const Segment& way : {segment, reversed(segment)}) {
-                const CoverageQuality one = coverageQualityOf(drawn(primitive, way), way);
+                const CoverageQuality one = coverageQualityOf(drawn(primitive, way, stroke), way);
                 worst.worstSumDeviation = std::max(worst.worstSumDeviation, one.worstSumDeviation);
                 worst.worstCentreError = std::max(worst.worstCentreError, one.worstCentreError);
             }
@@ -158,12 +160,12 @@ Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
         total.quality = worst;
         total.segments = 16;
     }
-    if (!info.gentleOnly && !info.antialiased) {
+    if (everyOctant && !can.antialiased) {
         const int touched = total.touched;
         total = {0, 0, true, touched, 0, true, std::nullopt};
         for (const Segment& segment : octantSegments()) {
-            const Coverage forth = drawn(primitive, segment);
-            const Coverage back = drawn(primitive, reversed(segment));
+            const Coverage forth = drawn(primitive, segment, stroke);
+            const Coverage back = drawn(primitive, reversed(segment), stroke);
             add(total, accuracyOf(forth, segment));
             add(total, accuracyOf(back, reversed(segment)));
             total.segments += 2;

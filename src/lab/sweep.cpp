@@ -23,14 +23,21 @@ double nanosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// ns per line of a batch of this many lines, drawn in turn from the segments.
-double timedBatch(LinePrimitive& primitive, std::span<const Segment> segments, int lines) {
-    const Clock::time_point start = Clock::now();
+// A batch of this many lines, drawn in turn from the segments.
+void drawBatch(LinePrimitive& primitive, std::span<const Segment> segments, const Stroke& stroke,
+               int lines) {
     if (segments.size() == 1) {
-        primitive.drawRepeatedly(segments.front(), lines);
+        primitive.drawRepeatedly(segments.front(), stroke, lines);
     } else {
-        primitive.drawCycling(segments, lines);
+        primitive.drawCycling(segments, stroke, lines);
     }
+}
+
+// ns per line of such a batch.
+double timedBatch(LinePrimitive& primitive, std::span<const Segment> segments, const Stroke& stroke,
+                  int lines) {
+    const Clock::time_point start = Clock::now();
+    drawBatch(primitive, segments, stroke, lines);
     return nanosecondsSince(start) / lines;
 }
 
@@ -53,13 +60,6 @@ private:
     std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kWidth * (kRise + 1));
 };
 
-// One primitive in one family of segments: a slope, or the whole workload.
-struct Entry {
-    std::size_t primitive;
-    std::optional<std::string> slope;
-    std::vector<std::vector<Segment>> segmentsByPoint;
-};
-
 std::vector<Segment> segmentsOf(const SweepSettings& settings, const std::optional<Slope>& slope,
                                 int length) {
     if (settings.workload == Workload::Random) {
@@ -68,46 +68,68 @@ std::vector<Segment> segmentsOf(const SweepSettings& settings, const std::option
     return {slope ? slopeSegment(*slope, length) : gentleSegment(length)};
 }
 
-// Each primitive once for the gentle and random workloads, once a slope for the slopes one;
-// gentle-only primitives only where every segment is gentle.
-std::vector<Entry> entriesOf(const SweepSettings& settings,
-                             const std::vector<PrimitiveEntry>& primitives,
-                             std::vector<std::string>& leftOut) {
-    std::vector<std::optional<Slope>> families{std::nullopt};
-    if (settings.workload == Workload::Slopes) {
-        families.assign(kSlopes.begin(), kSlopes.end());
+// Why an entry cannot draw an entry's segments, or nothing where it can.
+std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& entry) {
+    const bool drawable = std::ranges::all_of(entry.points, [&can](const PlannedPoint& point) {
+        return std::ranges::all_of(point.segments,
+                                   [&can](const Segment& s) { return can.draws(s); });
+    });
+    if (!drawable) {
+        return "draws gentle segments only";
     }
-    std::vector<Entry> entries;
-    for (std::size_t p = 0; p < primitives.size(); ++p) {
-        for (const std::optional<Slope>& slope : families) {
-            Entry entry{p, slope ? std::optional<std::string>(slope->name) : std::nullopt, {}};
-            for (const int length : settings.lengths) {
-                entry.segmentsByPoint.push_back(segmentsOf(settings, slope, length));
-            }
-            const bool drawable = std::ranges::all_of(entry.segmentsByPoint, [](const auto& all) {
-                return std::ranges::all_of(all, isGentle);
-            });
-            if (primitives[p].info.gentleOnly && !drawable) {
-                leftOut.push_back(primitives[p].info.name +
-                                  (slope ? std::string(" at slope ") + slope->name : "") +
-                                  ": draws gentle segments only");
-                continue;
-            }
-            entries.push_back(std::move(entry));
-        }
+    if (!can.draws(entry.stroke)) {
+        return "cannot draw this stroke";
     }
-    return entries;
+    return std::nullopt;
+}
+
+// One planned batch: an entry at a point, and what its rounds gave.
+struct Batch {
+    std::size_t entry;
+    std::size_t point;
+    int lines;
+    std::vector<double> referenceNs;  // every round's, warm-up first
+};
+
+// The rounds' tasks, one a batch, each drawing its batch and timing the reference beside it.
+std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
+                          std::span<LinePrimitive* const> lines, const Meter& meter,
+                          ReferenceWorkload& reference) {
+    std::vector<Task> tasks;
+    for (Batch& batch : batches) {
+        const PlannedEntry& entry = plan.entries[batch.entry];
+        const PlannedPoint& point = entry.points[batch.point];
+        LinePrimitive& line = *lines[entry.primitive];
+        const std::span<const Segment> segments(point.segments);
+        const auto draw = [&line, segments, &entry, &batch] {
+            drawBatch(line, segments, entry.stroke, batch.lines);
+        };
+        tasks.push_back({entry.label + " at " + std::to_string(point.length),
+                         [&meter, &reference, &batch, draw] {
+                             if (!meter.varies()) {
+                                 return meter.take(draw) / batch.lines;
+                             }
+                             clearUpperVectorState();
+                             const double referenceNs = reference.timeNs();
+                             batch.referenceNs.push_back(referenceNs);
+                             clearUpperVectorState();
+                             const double ns = meter.take(draw) / batch.lines;
+                             return meter.normalised() ? ns / referenceNs : ns;
+                         },
+                         {}});
+    }
+    return tasks;
 }
 
 // The medians of each point, their intervals, and the fit with its bootstrap.
 void summarise(SweepResult& result, const Resamples& resamples, std::vector<CostFit>& resampled,
-               bool counted) {
+               const Meter& meter) {
     std::vector<double> pixels;
     std::vector<double> medians;
     std::vector<std::vector<double>> samples;
     for (SweepPoint& point : result.points) {
         point.median = median(point.samples);
-        point.ci95 = medianInterval95(point.samples);
+        point.ci95 = meter.varies() ? medianInterval95(point.samples) : std::nullopt;
         pixels.push_back(point.pixels);
         medians.push_back(point.median);
         samples.push_back(point.samples);
@@ -116,7 +138,7 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
         return;
     }
     const CostFit fit = fitCost(pixels, medians);
-    if (counted) {
+    if (!meter.varies()) {
         // Counts do not vary: the one fit stands for every resample.
         resampled.assign(1, fit);
         result.fit = FitSummary{fit, std::nullopt, std::nullopt};
@@ -125,9 +147,9 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
     resampled = resampledFits(pixels, samples, resamples);
     std::vector<double> fixed;
     std::vector<double> perPixel;
-    for (const CostFit& fit : resampled) {
-        fixed.push_back(fit.fixedNs);
-        perPixel.push_back(fit.perPixelNs);
+    for (const CostFit& each : resampled) {
+        fixed.push_back(each.fixedNs);
+        perPixel.push_back(each.perPixelNs);
     }
     result.fit = FitSummary{fit, percentileInterval95(fixed), percentileInterval95(perPixel)};
 }
@@ -152,18 +174,19 @@ void compareWithDigital(std::vector<SweepResult>& results,
 
 }  // namespace
 
-int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments) {
+int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments,
+                    const Stroke& stroke) {
     // A library's first calls can cost a thousand times the later ones (cairo's first stroke
     // sets up its caches): made and thrown away.
-    timedBatch(primitive, segments, kWarmUpLines);
+    timedBatch(primitive, segments, stroke, kWarmUpLines);
     int lines = 1;
-    while (timedBatch(primitive, segments, lines) * lines < kBatchTargetNs / 8 &&
+    while (timedBatch(primitive, segments, stroke, lines) * lines < kBatchTargetNs / 8 &&
            lines < (1 << 24)) {
         lines *= 2;
     }
-    double nsPerLine = timedBatch(primitive, segments, lines);
+    double nsPerLine = timedBatch(primitive, segments, stroke, lines);
     for (int i = 1; i < kCalibrationTries; ++i) {
-        nsPerLine = std::min(nsPerLine, timedBatch(primitive, segments, lines));
+        nsPerLine = std::min(nsPerLine, timedBatch(primitive, segments, stroke, lines));
     }
     if (nsPerLine > kBatchTargetNs) {
         return 1;
@@ -183,95 +206,133 @@ SpeedReference speedReference(const std::vector<std::vector<double>>& samplesByR
     return {median(all), low, high, 100 * (high - low) / middle};
 }
 
-SweepOutcome sweep(const SweepSettings& settings, const std::vector<PrimitiveEntry>& primitives,
-                   const Progress& progress) {
-    SweepOutcome outcome;
-    const std::vector<Entry> entries = entriesOf(settings, primitives, outcome.leftOut);
-    if (entries.empty()) {
-        throw NothingToSweep(
-            "nothing to measure: every primitive asked for draws gentle "
-            "segments only, and this workload has others");
+SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives) {
+    std::vector<std::optional<Slope>> families{std::nullopt};
+    if (settings.workload == Workload::Slopes) {
+        families.assign(kSlopes.begin(), kSlopes.end());
     }
-    std::vector<std::unique_ptr<LinePrimitive>> lines;
-    for (const PrimitiveEntry& primitive : primitives) {
-        lines.push_back(primitive.make());
-    }
-
-    const bool counted = settings.counter == Counter::Instructions;
-    ReferenceWorkload reference;
-    std::vector<double> referenceSamples;
-    std::vector<Task> tasks;
-    for (const Entry& entry : entries) {
-        SweepResult& result = outcome.results.emplace_back();
-        result.info = primitives[entry.primitive].info;
-        result.slope = entry.slope;
-        LinePrimitive& line = *lines[entry.primitive];
-        for (std::size_t i = 0; i < settings.lengths.size(); ++i) {
-            const std::vector<Segment>& segments = entry.segmentsByPoint[i];
-            const int batch = counted ? (segments.size() > 1 ? kRandomSegments : kCountedLines)
-                                      : calibratedBatch(line, segments);
-            const int length = settings.lengths[i];
-            result.points.push_back({length, pixelsOfLength(length), batch, {}, 0, std::nullopt});
-            tasks.push_back({result.info.name + (entry.slope ? " " + *entry.slope : "") + " at " +
-                                 std::to_string(length),
-                             [&, segments = std::span(segments), batch] {
-                                 if (counted) {
-                                     return countInstructions(
-                                                [&] { timedBatch(line, segments, batch); }) /
-                                            batch;
-                                 }
-                                 clearUpperVectorState();
-                                 const double referenceNs = reference.timeNs();
-                                 referenceSamples.push_back(referenceNs);
-                                 clearUpperVectorState();
-                                 const double ns = timedBatch(line, segments, batch);
-                                 return settings.normalise ? ns / referenceNs : ns;
-                             },
-                             {}});
+    SweepPlan plan;
+    for (std::size_t p = 0; p < primitives.size(); ++p) {
+        const Capabilities& can = primitives[p].capabilities;
+        for (const std::optional<Slope>& slope : families) {
+            PlannedEntry entry{p,
+                               slope ? std::optional<std::string>(slope->name) : std::nullopt,
+                               primitives[p].name + (slope ? std::string(" ") + slope->name : ""),
+                               can.plainStroke(),
+                               {}};
+            for (const int length : settings.lengths) {
+                entry.points.push_back({length, segmentsOf(settings, slope, length)});
+            }
+            if (const std::optional<std::string> why = whyNot(can, entry)) {
+                plan.leftOut.push_back(primitives[p].name +
+                                       (slope ? std::string(" at slope ") + slope->name : "") +
+                                       ": " + *why);
+                continue;
+            }
+            plan.entries.push_back(std::move(entry));
         }
     }
+    if (plan.entries.empty()) {
+        throw NothingToSweep(
+            "nothing to measure: no primitive asked for can draw this workload's segments");
+    }
+    return plan;
+}
 
+SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
+                          const SweepSettings& settings, const Meter& meter,
+                          const Progress& progress) {
+    std::vector<Batch> batches;
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+        const PlannedEntry& entry = plan.entries[e];
+        for (std::size_t p = 0; p < entry.points.size(); ++p) {
+            const std::vector<Segment>& segments = entry.points[p].segments;
+            const int count = meter.varies()
+                                  ? calibratedBatch(*lines[entry.primitive], segments, entry.stroke)
+                                  : (segments.size() > 1 ? kRandomSegments : kCountedLines);
+            batches.push_back({e, p, count, {}});
+        }
+    }
+    ReferenceWorkload reference;
+    std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, reference);
     std::mt19937 shuffler(settings.seed);
-    const RoundPlan plan{counted ? 0 : settings.warmup, counted ? 1 : settings.rounds,
-                         std::nullopt};
-    RoundRunner(plan, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
+    const RoundPlan rounds{meter.varies() ? settings.warmup : 0,
+                           meter.varies() ? settings.rounds : 1, std::nullopt};
+    RoundRunner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
         std::shuffle(order.begin(), order.end(), shuffler);
     }).run();
 
-    auto task = tasks.begin();
-    const Resamples resamples = counted ? Resamples()
-                                        : drawResamples(static_cast<std::size_t>(plan.rounds),
-                                                        kBootstrapResamples, settings.seed);
-    std::vector<std::vector<CostFit>> resampled(outcome.results.size());
-    for (std::size_t r = 0; r < outcome.results.size(); ++r) {
-        for (SweepPoint& point : outcome.results[r].points) {
-            point.samples = std::move(task++->samples);
-        }
-        summarise(outcome.results[r], resamples, resampled[r], counted);
+    SweepSamples samples;
+    for (const PlannedEntry& entry : plan.entries) {
+        samples.byEntry.emplace_back(entry.points.size());
     }
-    compareWithDigital(outcome.results, resampled, settings.lengths);
-
-    // The reference's timings round by round, the warm-up's left out.
-    std::vector<std::vector<double>> referenceByRound;
-    for (std::size_t i = static_cast<std::size_t>(plan.warmup) * tasks.size();
-         i < referenceSamples.size(); i += tasks.size()) {
-        referenceByRound.emplace_back(
-            referenceSamples.begin() + static_cast<std::ptrdiff_t>(i),
-            referenceSamples.begin() + static_cast<std::ptrdiff_t>(i + tasks.size()));
+    // The runner keeps each task's samples with the task, made one a batch.
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        samples.byEntry[batches[b].entry][batches[b].point] = {batches[b].lines,
+                                                               std::move(tasks[b].samples)};
     }
-    if (!counted) {
-        outcome.reference = speedReference(referenceByRound);
-    }
-
-    for (std::size_t p = 0; p < primitives.size(); ++p) {
-        const Accuracy accuracy = measureAccuracy(*lines[p], primitives[p].info);
-        for (SweepResult& result : outcome.results) {
-            if (result.info.name == primitives[p].info.name) {
-                result.accuracy = accuracy;
+    if (meter.varies()) {
+        auto& byRound = samples.referenceByRound.emplace(static_cast<std::size_t>(rounds.rounds));
+        for (const Batch& batch : batches) {
+            for (std::size_t r = 0; r < byRound.size(); ++r) {
+                byRound[r].push_back(
+                    batch.referenceNs[static_cast<std::size_t>(rounds.warmup) + r]);
             }
         }
     }
+    return samples;
+}
+
+SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
+                            const std::vector<PrimitiveInfo>& primitives,
+                            const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
+                            const Meter& meter) {
+    SweepOutcome outcome{{}, std::nullopt, plan.leftOut};
+    const std::size_t rounds = samples.byEntry.empty() || samples.byEntry.front().empty()
+                                   ? 0
+                                   : samples.byEntry.front().front().samples.size();
+    const Resamples resamples =
+        meter.varies() ? drawResamples(rounds, kBootstrapResamples, settings.seed) : Resamples();
+    std::vector<std::vector<CostFit>> resampled(plan.entries.size());
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+        const PlannedEntry& entry = plan.entries[e];
+        SweepResult& result = outcome.results.emplace_back();
+        result.info = primitives[entry.primitive];
+        result.slope = entry.slope;
+        result.accuracy = accuracies[entry.primitive];
+        for (std::size_t p = 0; p < entry.points.size(); ++p) {
+            PointSamples& point = samples.byEntry[e][p];
+            const int length = entry.points[p].length;
+            result.points.push_back({length, pixelsOfLength(length), point.linesPerBatch,
+                                     std::move(point.samples), 0, std::nullopt});
+        }
+        summarise(result, resamples, resampled[e], meter);
+    }
+    compareWithDigital(outcome.results, resampled, settings.lengths);
+    if (samples.referenceByRound) {
+        outcome.reference = speedReference(*samples.referenceByRound);
+    }
     return outcome;
+}
+
+SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
+                   const std::vector<PrimitiveEntry>& primitives, const Progress& progress) {
+    std::vector<PrimitiveInfo> infos;
+    for (const PrimitiveEntry& primitive : primitives) {
+        infos.push_back(primitive.info);
+    }
+    const SweepPlan plan = planSweep(settings, infos);
+    std::vector<std::unique_ptr<LinePrimitive>> made;
+    std::vector<LinePrimitive*> lines;
+    for (const PrimitiveEntry& primitive : primitives) {
+        lines.push_back(made.emplace_back(primitive.make()).get());
+    }
+    SweepSamples samples = measureSweep(plan, lines, settings, meter, progress);
+    std::vector<Accuracy> accuracies;
+    for (std::size_t p = 0; p < primitives.size(); ++p) {
+        accuracies.push_back(measureAccuracy(*lines[p], infos[p]));
+    }
+    return summariseSweep(plan, std::move(samples), infos, accuracies, settings, meter);
 }
 
 }  // namespace zembrat

@@ -10,7 +10,7 @@
 #include "lab/crossover.h"
 #include "lab/workload.h"
 #include "measure/fit.h"
-#include "measure/instruction_counter.h"
+#include "measure/meter.h"
 #include "measure/rounds.h"
 #include "measure/statistics.h"
 #include "primitives/line_primitive.h"
@@ -23,13 +23,8 @@ struct SweepSettings {
     int rounds = 15;                      // enough for a 95% interval with room to spare
     int warmup = 1;
     Workload workload = Workload::Gentle;
-    // Each batch's time over the speed reference's next to it, so that sweeps from different
-    // phases of the machine's speed, or different machines, compare.
-    bool normalise = false;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
-    // With instructions, each point one counted batch: no rounds, no reference, no bootstrap.
-    Counter counter = Counter::Time;
 };
 
 // Lines a counted batch draws: enough to spread the batch's own cost thin.
@@ -45,14 +40,14 @@ struct SweepPoint {
     int length;
     int pixels;  // of the ideal line
     int linesPerBatch;
-    std::vector<double> samples;  // per line, one batch a round: ns, or reference units
+    std::vector<double> samples;  // per line, one batch a round, in the meter's unit
     double median;
-    std::optional<Interval> ci95;
+    std::optional<Interval> ci95;  // none for samples that do not vary
 };
 
 struct FitSummary {
     CostFit fit;
-    std::optional<Interval> fixedCi95;  // none for counts, which do not vary
+    std::optional<Interval> fixedCi95;  // none for samples that do not vary
     std::optional<Interval> perPixelCi95;
 };
 
@@ -77,29 +72,78 @@ struct SpeedReference {
 
 struct SweepOutcome {
     std::vector<SweepResult> results;
-    SpeedReference reference;
+    // Timed sweeps only: counts do not drift.
+    std::optional<SpeedReference> reference;
     // Primitives left out of a workload they cannot draw, with why.
     std::vector<std::string> leftOut;
 };
 
-// A sweep with nothing to measure: every primitive asked for draws gentle segments only, and
-// the workload has others.
+// A sweep with nothing to measure: no primitive asked for can draw this workload.
 class NothingToSweep : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Measures every primitive at every length of the workload: each primitive warmed up first,
-// then each point a batch of lines long enough to last about 2 ms, all batches in a shuffled
-// order each round so that the machine's drift spreads over them, the upper vector registers
-// cleared before each, and the speed reference timed next to each. Progress is told after
-// every batch. Throws NothingToSweep.
-SweepOutcome sweep(const SweepSettings& settings, const std::vector<PrimitiveEntry>& primitives,
-                   const Progress& progress);
+// A sweep is planned, measured, then summarised; sweep() does the three in turn.
+
+// One primitive in one family of segments (a slope, or the whole workload), with its stroke
+// and each length's segments.
+struct PlannedPoint {
+    int length;
+    std::vector<Segment> segments;
+};
+struct PlannedEntry {
+    std::size_t primitive;  // among the primitives the sweep was given
+    std::optional<std::string> slope;
+    std::string label;  // "cairo", "cairo 1/8": what the progress bar shows
+    Stroke stroke;
+    std::vector<PlannedPoint> points;  // the settings' lengths, in order
+};
+struct SweepPlan {
+    std::vector<PlannedEntry> entries;
+    std::vector<std::string> leftOut;  // as SweepOutcome's
+};
+
+// Which primitive draws which segments: each once for the gentle and random workloads, once a
+// slope for the slopes one, wherever its capabilities allow. Throws NothingToSweep.
+SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives);
+
+// What the rounds gave, by entry of the plan and point of the entry.
+struct PointSamples {
+    int linesPerBatch;
+    std::vector<double> samples;  // per line, one a measured round
+};
+struct SweepSamples {
+    std::vector<std::vector<PointSamples>> byEntry;  // [entry][point]
+    // The speed reference's ns, round by round; none where the meter's samples do not vary.
+    std::optional<std::vector<std::vector<double>>> referenceByRound;
+};
+
+// Every planned batch round after round: each primitive warmed up first, then each point a
+// batch of lines long enough to last about 2 ms, all batches in a shuffled order each round
+// so that the machine's drift spreads over them, the upper vector registers cleared before
+// each, and the speed reference timed next to each. Counted, each point one batch of
+// kCountedLines lines (kRandomSegments with a set of segments). The lines are the primitives
+// made, by the plan's index. Progress is told after every batch.
+SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
+                          const SweepSettings& settings, const Meter& meter,
+                          const Progress& progress);
+
+// Medians, fits with their bootstrap, crossings with digital, and each primitive's accuracy
+// (by the plan's index) on its results.
+SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
+                            const std::vector<PrimitiveInfo>& primitives,
+                            const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
+                            const Meter& meter);
+
+// The three steps for every primitive asked for. Throws NothingToSweep.
+SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
+                   const std::vector<PrimitiveEntry>& primitives, const Progress& progress);
 
 // Lines a batch of the primitive's segments takes to last about the target time, measured
 // after its first calls; at least 100, unless one line takes longer than the target.
-int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments);
+int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments,
+                    const Stroke& stroke);
 inline constexpr double kBatchTargetNs = 2e6;
 inline constexpr int kMinimumBatch = 100;
 

@@ -9,19 +9,6 @@ namespace zembrat {
 
 namespace {
 
-// Times are ns, or with --normalise multiples of the speed reference's time.
-struct Units {
-    std::string suffix;  // of the JSON and CSV keys
-    std::string label;   // of the table's headers
-};
-
-Units unitsOf(const SweepSettings& settings) {
-    if (settings.counter == Counter::Instructions) {
-        return {"_instructions", "instructions"};
-    }
-    return settings.normalise ? Units{"_ref", "ref"} : Units{"_ns", "ns"};
-}
-
 std::string segmentText(const Segment& s) {
     return "(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
            ", " + std::to_string(s.y2) + ")";
@@ -79,11 +66,11 @@ std::optional<double> overLimit(const SweepReport& report, const SweepResult& re
 }
 
 TextTable summaryTable(const SweepReport& report) {
-    const Units units = unitsOf(report.settings);
+    const std::string unit = report.meter.label();
     TextTable table{{{"primitive", false},
                      {"library", false},
-                     {"fixed " + units.label + " (95%)", true},
-                     {units.label + "/pixel (95%)", true},
+                     {"fixed " + unit + " (95%)", true},
+                     {unit + "/pixel (95%)", true},
                      {"x limit", true},
                      {"worst residual", true},
                      {"against digital", false},
@@ -98,13 +85,13 @@ TextTable summaryTable(const SweepReport& report) {
                               overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
                               fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
                               r.againstDigital ? r.againstDigital->text() : "-",
-                              accuracyText(r.accuracy, r.info.antialiased)});
+                              accuracyText(r.accuracy, r.info.capabilities.antialiased)});
     }
     return table;
 }
 
 TextTable mediansTable(const SweepReport& report) {
-    TextTable table{{{unitsOf(report.settings).label + " per line", false}}, {}};
+    TextTable table{{{std::string(report.meter.label()) + " per line", false}}, {}};
     for (const int length : report.settings.lengths) {
         table.columns.push_back({std::to_string(length), true});
     }
@@ -120,8 +107,8 @@ TextTable mediansTable(const SweepReport& report) {
 
 std::string note(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
-    const SpeedReference& reference = report.outcome.reference;
-    const bool counted = settings.counter == Counter::Instructions;
+    const std::optional<SpeedReference>& reference = report.outcome.reference;
+    const bool counted = !report.meter.varies();
     std::string text =
         "Workload " + std::string(workloadName(settings.workload)) +
         (counted ? "; instructions counted by callgrind, a batch of " +
@@ -139,13 +126,13 @@ std::string note(const SweepReport& report) {
     if (settings.lengths.size() < kFitMinimumPoints) {
         text += "No fits: a fit needs three lengths or more.\n";
     }
-    if (settings.normalise) {
+    if (report.meter.normalised()) {
         text += "Times are multiples of the speed reference's time measured next to each batch.\n";
     }
-    if (!counted) {
-        text += "Speed reference: " + fixed(reference.medianNs, 0) + " ns, rounds' medians " +
-                fixed(reference.minNs, 0) + "-" + fixed(reference.maxNs, 0) + " ns, drift " +
-                fixed(reference.driftPct, 1) + "%.\n";
+    if (reference) {
+        text += "Speed reference: " + fixed(reference->medianNs, 0) + " ns, rounds' medians " +
+                fixed(reference->minNs, 0) + "-" + fixed(reference->maxNs, 0) + " ns, drift " +
+                fixed(reference->driftPct, 1) + "%.\n";
     }
     if (const std::optional<std::string> warning = driftWarning(reference)) {
         text += "Warning: " + *warning + ".\n";
@@ -180,13 +167,11 @@ QJsonValue crossoverJson(const std::optional<Crossover>& c) {
                        {"text", QString::fromStdString(c->text())}};
 }
 
-QJsonValue fitJson(const std::optional<FitSummary>& fit, const Units& units) {
+QJsonValue fitJson(const std::optional<FitSummary>& fit, const Meter& meter) {
     if (!fit) {
         return {};
     }
-    const auto key = [&units](const char* name) {
-        return QString::fromStdString(name + units.suffix);
-    };
+    const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
     return QJsonObject{{key("fixed"), fit->fit.fixedNs},
                        {key("per_pixel"), fit->fit.perPixelNs},
                        {key("fixed") + "_ci95", pairOrNull(fit->fixedCi95)},
@@ -207,11 +192,9 @@ QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
              a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()}};
 }
 
-QJsonObject resultJson(const SweepResult& r, const Units& units,
+QJsonObject resultJson(const SweepResult& r, const Meter& meter,
                        const std::optional<double>& overTheLimit) {
-    const auto key = [&units](const char* name) {
-        return QString::fromStdString(name + units.suffix);
-    };
+    const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
     QJsonArray points;
     for (const SweepPoint& p : r.points) {
         points.append(
@@ -225,14 +208,14 @@ QJsonObject resultJson(const SweepResult& r, const Units& units,
     return {{"name", QString::fromStdString(r.info.name)},
             {"kind", kindName(r.info.kind)},
             {"library_version", libraryVersionJson(r.info)},
-            {"antialiased", r.info.antialiased},
-            {"gentle_only", r.info.gentleOnly},
+            {"antialiased", r.info.capabilities.antialiased},
+            {"gentle_only", r.info.capabilities.directions == Directions::GentleLeftToRight},
             {"slope", r.slope ? QJsonValue(QString::fromStdString(*r.slope)) : QJsonValue()},
             {"points", points},
-            {"fit", fitJson(r.fit, units)},
+            {"fit", fitJson(r.fit, meter)},
             {"per_pixel_over_limit", orNull(overTheLimit)},
             {"against_digital", crossoverJson(r.againstDigital)},
-            {"accuracy", accuracyJson(r.accuracy, r.info.antialiased)}};
+            {"accuracy", accuracyJson(r.accuracy, r.info.capabilities.antialiased)}};
 }
 
 std::string json(const SweepReport& report) {
@@ -251,10 +234,9 @@ std::string json(const SweepReport& report) {
     }
     QJsonArray sweep;
     for (const SweepResult& r : report.outcome.results) {
-        sweep.append(resultJson(r, unitsOf(settings), overLimit(report, r)));
+        sweep.append(resultJson(r, report.meter, overLimit(report, r)));
     }
-    const SpeedReference& reference = report.outcome.reference;
-    const bool counted = settings.counter == Counter::Instructions;
+    const std::optional<SpeedReference>& reference = report.outcome.reference;
     return jsonText(document(
         kSweepDocument,
         {{"context", contextJson(report.context)},
@@ -264,14 +246,14 @@ std::string json(const SweepReport& report) {
                                   {"primitives", names},
                                   {"workload", workloadName(settings.workload)},
                                   {"seed", static_cast<qint64>(settings.seed)},
-                                  {"normalise", settings.normalise},
+                                  {"normalise", report.meter.normalised()},
                                   {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
-         {"counter", counterName(settings.counter)},
-         {"speed_reference", counted ? QJsonValue()
-                                     : QJsonObject{{"median_ns", reference.medianNs},
-                                                   {"min_ns", reference.minNs},
-                                                   {"max_ns", reference.maxNs},
-                                                   {"drift_pct", reference.driftPct}}},
+         {"counter", counterName(report.meter.counter())},
+         {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
+                                                     {"min_ns", reference->minNs},
+                                                     {"max_ns", reference->maxNs},
+                                                     {"drift_pct", reference->driftPct}}
+                                       : QJsonValue()},
          {"left_out", leftOut},
          {"sweep", sweep}}));
 }
@@ -283,17 +265,17 @@ std::string bound(const std::optional<FitSummary>& fit,
 }
 
 std::string csv(const SweepReport& report) {
-    const Units units = unitsOf(report.settings);
+    const Meter& meter = report.meter;
     TextTable table;
     for (const std::string& name :
          {std::string("name"), std::string("slope"), std::string("kind"),
-          std::string("library_version"), std::string("antialiased"), "fixed" + units.suffix,
-          "fixed" + units.suffix + "_ci95_low", "fixed" + units.suffix + "_ci95_high",
-          "per_pixel" + units.suffix, "per_pixel" + units.suffix + "_ci95_low",
-          "per_pixel" + units.suffix + "_ci95_high", std::string("max_relative_residual"),
+          std::string("library_version"), std::string("antialiased"), meter.key("fixed"),
+          meter.key("fixed") + "_ci95_low", meter.key("fixed") + "_ci95_high",
+          meter.key("per_pixel"), meter.key("per_pixel") + "_ci95_low",
+          meter.key("per_pixel") + "_ci95_high", std::string("max_relative_residual"),
           std::string("against_digital"), std::string("missing"), std::string("extra"),
           std::string("end_point_drawn"), std::string("touched"), std::string("same_both_ways"),
-          "median" + units.suffix + "_by_length"}) {
+          meter.key("median") + "_by_length"}) {
         table.columns.push_back({name, false});
     }
     for (const SweepResult& r : report.outcome.results) {
@@ -304,7 +286,7 @@ std::string csv(const SweepReport& report) {
         }
         const std::optional<FitSummary>& fit = r.fit;
         const auto fitted = [&fit](auto get) { return fit ? shortest(get(*fit)) : std::string(); };
-        const bool aa = r.info.antialiased;
+        const bool aa = r.info.capabilities.antialiased;
         const Accuracy& a = r.accuracy;
         table.rows.push_back(
             {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
@@ -325,13 +307,13 @@ std::string csv(const SweepReport& report) {
 
 }  // namespace
 
-std::optional<std::string> driftWarning(const SpeedReference& reference) {
-    if (!reference.drifted()) {
+std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference) {
+    if (!reference || !reference->drifted()) {
         return std::nullopt;
     }
-    return "the machine's speed drifted " + fixed(reference.driftPct, 1) +
+    return "the machine's speed drifted " + fixed(reference->driftPct, 1) +
            "% during the sweep (the speed reference's round medians ran from " +
-           fixed(reference.minNs, 0) + " to " + fixed(reference.maxNs, 0) +
+           fixed(reference->minNs, 0) + " to " + fixed(reference->maxNs, 0) +
            " ns): compare its figures with care, or use --normalise";
 }
 
@@ -353,25 +335,44 @@ std::string formatSweepReport(const SweepReport& report, Format format) {
     unreachable();
 }
 
+QJsonObject capabilitiesJson(const Capabilities& can) {
+    QJsonArray caps;
+    for (const Cap cap : can.caps) {
+        caps.append(capName(cap));
+    }
+    return {{"all_directions", can.directions == Directions::All},
+            {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
+            {"dashes", can.dashes},
+            {"caps", caps},
+            {"antialiased", can.antialiased}};
+}
+
 std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format) {
     if (format == Format::Json) {
         QJsonArray list;
         for (const PrimitiveEntry& entry : primitives) {
+            const Capabilities& can = entry.info.capabilities;
             list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
                                     {"kind", kindName(entry.info.kind)},
                                     {"library_version", libraryVersionJson(entry.info)},
-                                    {"antialiased", entry.info.antialiased}});
+                                    {"antialiased", can.antialiased},
+                                    {"capabilities", capabilitiesJson(can)}});
         }
         return jsonText(document(kPrimitiveListDocument, {{"primitives", list}}));
     }
-    TextTable table{{{"name", false}, {"kind", false}, {"library", false}, {"antialiased", false}},
+    TextTable table{{{"name", false},
+                     {"kind", false},
+                     {"library", false},
+                     {"antialiased", false},
+                     {"draws", false}},
                     {}};
     const bool text = format == Format::Table || format == Format::Markdown;
     for (const PrimitiveEntry& entry : primitives) {
         const std::string& version = entry.info.libraryVersion;
+        const Capabilities& can = entry.info.capabilities;
         table.rows.push_back(
             {entry.info.name, kindName(entry.info.kind), version.empty() && text ? "-" : version,
-             entry.info.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false")});
+             can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"), can.text()});
     }
     switch (format) {
         case Format::Table:

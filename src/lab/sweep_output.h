@@ -13,11 +13,12 @@ namespace zembrat {
 struct SweepReport {
     Context context;
     SweepSettings settings;  // the primitives as run
+    Meter meter;
     SweepOutcome outcome;
 };
 
 // What the report says of the machine's drift, when it drifted enough to say so.
-std::optional<std::string> driftWarning(const SpeedReference& reference);
+std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference);
 
 std::string formatSweepReport(const SweepReport& report, Format format);
 

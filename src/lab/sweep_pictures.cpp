@@ -144,9 +144,13 @@ struct Series {
     }
 };
 
-std::string driftCaption(const SpeedReference& reference) {
-    return "speed reference drift " + fixed(reference.driftPct, 1) + "% over the rounds" +
-           (reference.drifted() ? " (over 10%: read with care)" : "");
+// Counted sweeps have no reference, and so no caption.
+std::string driftCaption(const std::optional<SpeedReference>& reference) {
+    if (!reference) {
+        return "";
+    }
+    return "speed reference drift " + fixed(reference->driftPct, 1) + "% over the rounds" +
+           (reference->drifted() ? " (over 10%: read with care)" : "");
 }
 
 std::string seriesName(const SweepResult& result) {
@@ -155,7 +159,8 @@ std::string seriesName(const SweepResult& result) {
 
 }  // namespace
 
-QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit) {
+QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter) {
+    const std::string unit = meter.label();
     const std::vector<SweepResult>& results = outcome.results;
     PngPage page(1100, 700);
     pladv(0);
@@ -173,7 +178,9 @@ QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit) {
     plcol0(kBlack);
     plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
     pllab("segment length (pixels, log scale)", (unit + " per line (log scale)").c_str(),
-          (unit + " per line against length: medians with 95% intervals, fitted cost").c_str());
+          (unit + " per line against length: " +
+           (meter.varies() ? "medians with 95% intervals" : "counts") + ", fitted cost")
+              .c_str());
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
     std::vector<std::string> names;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -205,7 +212,8 @@ QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit) {
     return page.finish();
 }
 
-QByteArray slopesChartPng(const SweepOutcome& outcome, const std::string& unit) {
+QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {
+    const std::string unit = meter.label();
     PngPage page(1100, 700);
     pladv(0);
     // One series a primitive, through its slopes; x is the slope on a log scale.
@@ -233,9 +241,11 @@ QByteArray slopesChartPng(const SweepOutcome& outcome, const std::string& unit) 
     plwind(std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1, std::floor(y.low), std::ceil(y.high));
     plcol0(kBlack);
     plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
-    pllab("slope, rise over run (log scale: 1/40, 1/8, 1/2, 1, 8)",
-          (unit + " per pixel (log scale)").c_str(),
-          (unit + " per pixel against slope: fitted, with 95% intervals").c_str());
+    pllab(
+        "slope, rise over run (log scale: 1/40, 1/8, 1/2, 1, 8)",
+        (unit + " per pixel (log scale)").c_str(),
+        (unit + " per pixel against slope: fitted" + (meter.varies() ? ", with 95% intervals" : ""))
+            .c_str());
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
     for (std::size_t i = 0; i < series.size(); ++i) {
         series[i].draw(i);
@@ -281,7 +291,7 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
         plwind(0, kColumns, kRows, 0);  // y grows downward, as on the raster
 
         const auto line = primitives[i].make();
-        line->draw(kPictureSegment);
+        line->draw(kPictureSegment, primitives[i].info.capabilities.plainStroke());
         const Coverage coverage = line->coverage();
         for (int y = 0; y < kRows; ++y) {
             for (int x = 0; x < kColumns; ++x) {

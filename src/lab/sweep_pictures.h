@@ -21,12 +21,12 @@ public:
 
 // Per line against segment length, both axes logarithmic: each entry's medians with their 95%
 // intervals and its fitted cost line, a marker of its own, a legend, and the speed reference's
-// drift beneath. The unit names the times ("ns", or "ref" when normalised). A PNG.
-QByteArray costChartPng(const SweepOutcome& outcome, const std::string& unit);
+// drift beneath, all in the meter's unit. A PNG.
+QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter);
 
 // Per pixel against slope, both axes logarithmic, for the slopes workload: each primitive's
 // fitted per-pixel cost at every slope with its 95% interval. A PNG.
-QByteArray slopesChartPng(const SweepOutcome& outcome, const std::string& unit);
+QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter);
 
 // The short segment of the picture, each primitive's pixels enlarged 16 times, side by side and
 // labelled, with the ideal line drawn over them, under a heading that names the segment. A PNG.

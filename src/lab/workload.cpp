@@ -54,10 +54,4 @@ std::vector<Segment> randomSegments(int length, std::uint32_t seed) {
     return segments;
 }
 
-bool isGentle(const Segment& s) {
-    const int dx = s.x2 - s.x1;
-    const int dy = s.y2 - s.y1;
-    return dx > 0 && dy >= 0 && dy <= dx;
-}
-
 }  // namespace zembrat

@@ -56,7 +56,4 @@ Segment slopeSegment(const Slope& slope, int length);
 // either way along it, each lying inside the raster. The same for the same seed.
 std::vector<Segment> randomSegments(int length, std::uint32_t seed);
 
-// Rising at most one in one, from left to right: what a gentle-only primitive can draw.
-bool isGentle(const Segment& segment);
-
 }  // namespace zembrat

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/errors.h"
 
 namespace zembrat {
@@ -35,7 +35,7 @@ public:
     CairoPrimitive(const CairoPrimitive&) = delete;
     CairoPrimitive& operator=(const CairoPrimitive&) = delete;
 
-    void draw(const Segment& s) override {
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
         cairo_move_to(cairo_, s.x1 + 0.5, s.y1 + 0.5);
         cairo_line_to(cairo_, s.x2 + 0.5, s.y2 + 0.5);
         cairo_stroke(cairo_);
@@ -66,13 +66,21 @@ private:
     cairo_t* cairo_;
 };
 
+// Cairo strokes any width, with its three caps and dash patterns.
+Capabilities cairoCapabilities(bool antialiased) {
+    return {.widestStroke = kAnyWidth,
+            .dashes = true,
+            .caps = {Cap::Butt, Cap::Square, Cap::Round},
+            .antialiased = antialiased};
+}
+
 }  // namespace
 
-std::vector<PrimitiveEntry> cairoPrimitives() {
+std::vector<PrimitiveEntry> cairoEntries() {
     const std::string version = std::string("cairo ") + cairo_version_string();
-    return {{{"cairo", PrimitiveKind::Library, version, false, false},
+    return {{{"cairo", PrimitiveKind::Library, version, cairoCapabilities(false)},
              [] { return std::make_unique<CairoPrimitive>(false); }},
-            {{"cairo-aa", PrimitiveKind::Library, version, true, false},
+            {{"cairo-aa", PrimitiveKind::Library, version, cairoCapabilities(true)},
              [] { return std::make_unique<CairoPrimitive>(true); }}};
 }
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/errors.h"
 
 namespace zembrat {
@@ -24,7 +24,9 @@ public:
     GdPrimitive(const GdPrimitive&) = delete;
     GdPrimitive& operator=(const GdPrimitive&) = delete;
 
-    void draw(const Segment& s) override { gdImageLine(image_, s.x1, s.y1, s.x2, s.y2, black_); }
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
+        gdImageLine(image_, s.x1, s.y1, s.x2, s.y2, black_);
+    }
 
     void clear() override { gdImageFilledRectangle(image_, 0, 0, kWidth - 1, kHeight - 1, white_); }
 
@@ -46,8 +48,12 @@ private:
 
 }  // namespace
 
-std::vector<PrimitiveEntry> gdPrimitives() {
-    return {{{"gd", PrimitiveKind::Library, "GD " GD_VERSION_STRING, false, false},
+std::vector<PrimitiveEntry> gdEntries() {
+    // gdImageSetThickness widens a line with square-cut ends; gdImageSetStyle dashes it.
+    return {{{"gd",
+              PrimitiveKind::Library,
+              "GD " GD_VERSION_STRING,
+              {.widestStroke = kAnyWidth, .dashes = true}},
              [] { return std::make_unique<GdPrimitive>(); }}};
 }
 

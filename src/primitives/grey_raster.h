@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "primitives/line_primitive.h"
-#include "primitives/run_slice.h"
+#include "primitives/raster8.h"
 
 namespace zembrat {
 

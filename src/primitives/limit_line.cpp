@@ -2,8 +2,9 @@
 // the run-slice line and no decision left to make. What any exact line must at least do.
 #include <cstring>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
+#include "primitives/run_slice.h"
 
 namespace zembrat {
 
@@ -17,9 +18,12 @@ struct Run {
 
 class LimitPrimitive : public GreyRasterPrimitive {
 public:
-    void draw(const Segment& segment) override { fill(runsOf(segment)); }
+    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
+        fill(runsOf(segment));
+    }
 
-    void drawRepeatedly(const Segment& segment, int repetitions) override {
+    void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
+                        int repetitions) override {
         const std::vector<Run>& runs = runsOf(segment);
         for (int i = 0; i < repetitions; ++i) {
             fill(runs);
@@ -29,7 +33,8 @@ public:
     // A set of segments is known by where it lies: comparing a thousand segments at every batch
     // would put that work inside the timed batch, and the lab keeps each set where it is for the
     // whole sweep.
-    void drawCycling(std::span<const Segment> segments, int lines) override {
+    void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
+                     int lines) override {
         if (segments.data() != cycled_.data() || segments.size() != cycled_.size()) {
             cycled_ = segments;
             cycledRuns_.clear();
@@ -86,8 +91,8 @@ private:
 
 }  // namespace
 
-std::vector<PrimitiveEntry> limitPrimitives() {
-    return {{{"limit", PrimitiveKind::Yardstick, "", false, false},
+std::vector<PrimitiveEntry> limitEntries() {
+    return {{{"limit", PrimitiveKind::Yardstick, "", {}},
              [] { return std::make_unique<LimitPrimitive>(); }}};
 }
 

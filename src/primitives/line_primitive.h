@@ -7,17 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "primitives/stroke.h"
+
 namespace zembrat {
-
-// A segment between two pixels, given by their whole coordinates.
-struct Segment {
-    int x1;
-    int y1;
-    int x2;
-    int y2;
-
-    friend bool operator==(const Segment&, const Segment&) = default;
-};
 
 // How much of each pixel a primitive's line covers, 0 (untouched) to 255, row by row.
 struct Coverage {
@@ -32,7 +24,8 @@ struct Coverage {
 };
 
 // A line primitive drawing into a raster of its own, the way its library is usually called:
-// the colour and everything else that a program sets once is set when it is made.
+// the colour and everything else that a program sets once is set when it is made. It is only
+// ever handed segments and strokes its entry's capabilities say it draws.
 class LinePrimitive {
 public:
     // Square, so that steep segments have the room of gentle ones.
@@ -42,17 +35,17 @@ public:
     virtual ~LinePrimitive() = default;
 
     // One line. The segment lies inside the raster.
-    virtual void draw(const Segment& segment) = 0;
+    virtual void draw(const Segment& segment, const Stroke& stroke) = 0;
     // The same line this many times in a row: a sweep's timed batch.
-    virtual void drawRepeatedly(const Segment& segment, int repetitions) {
+    virtual void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) {
         for (int i = 0; i < repetitions; ++i) {
-            draw(segment);
+            draw(segment, stroke);
         }
     }
     // Lines drawn in turn from the segments, cycling through them: a batch of varied lines.
-    virtual void drawCycling(std::span<const Segment> segments, int lines) {
+    virtual void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) {
         for (int i = 0; i < lines; ++i) {
-            draw(segments[static_cast<std::size_t>(i) % segments.size()]);
+            draw(segments[static_cast<std::size_t>(i) % segments.size()], stroke);
         }
     }
     // Every pixel back to the background.
@@ -61,16 +54,21 @@ public:
 };
 
 enum class PrimitiveKind { Method, Yardstick, Library };
-const char* kindName(PrimitiveKind kind);
+
+inline constexpr std::array<Named<PrimitiveKind>, 3> kPrimitiveKindNames{
+    {{PrimitiveKind::Method, "method"},
+     {PrimitiveKind::Yardstick, "yardstick"},
+     {PrimitiveKind::Library, "library"}}};
+
+inline const char* kindName(PrimitiveKind kind) {
+    return nameOf(kPrimitiveKindNames, kind);
+}
 
 struct PrimitiveInfo {
     std::string name;  // as --primitives takes it
     PrimitiveKind kind;
-    std::string libraryVersion;  // empty for our own code
-    bool antialiased;
-    // Draws only gentle segments (rising at most one in one) from left to right, as the
-    // window's methods and the yardstick do; the others draw in every direction.
-    bool gentleOnly;
+    std::string libraryVersion;  // "cairo 1.16.0"; empty for our own code
+    Capabilities capabilities;
 };
 
 struct PrimitiveEntry {
@@ -78,11 +76,10 @@ struct PrimitiveEntry {
     std::function<std::unique_ptr<LinePrimitive>()> make;
 };
 
-// Every primitive this build has: our methods, the yardstick, then the libraries found when it
-// was configured.
+// Every entry this build has, in the registry's order: our methods, the yardsticks, then the
+// libraries found when it was configured.
 std::vector<PrimitiveEntry> availablePrimitives();
-
-// Every name a build can have, in that order.
-const std::vector<std::string>& allPrimitiveNames();
+// Their names, in that order.
+std::vector<std::string> primitiveNames();
 
 }  // namespace zembrat

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 
 namespace zembrat {
 
@@ -20,7 +20,7 @@ public:
 
     // Qt's coordinates are pixel corners, aliased or not, so the line runs between pixel
     // centres at +0.5, as Qt's coordinate system documentation and cairo's address them.
-    void draw(const Segment& s) override {
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
         painter_.drawLine(QPointF(s.x1 + kCentre, s.y1 + kCentre),
                           QPointF(s.x2 + kCentre, s.y2 + kCentre));
     }
@@ -44,13 +44,21 @@ private:
     static constexpr double kCentre = 0.5;
 };
 
+// QPen draws any width, with flat, square and round caps and dash patterns.
+Capabilities qtCapabilities(bool antialiased) {
+    return {.widestStroke = kAnyWidth,
+            .dashes = true,
+            .caps = {Cap::Butt, Cap::Square, Cap::Round},
+            .antialiased = antialiased};
+}
+
 }  // namespace
 
-std::vector<PrimitiveEntry> qtPrimitives() {
+std::vector<PrimitiveEntry> qtEntries() {
     const std::string version = std::string("Qt ") + qVersion();
-    return {{{"qt", PrimitiveKind::Library, version, false, false},
+    return {{{"qt", PrimitiveKind::Library, version, qtCapabilities(false)},
              [] { return std::make_unique<QtPrimitive>(false); }},
-            {{"qt-aa", PrimitiveKind::Library, version, true, false},
+            {{"qt-aa", PrimitiveKind::Library, version, qtCapabilities(true)},
              [] { return std::make_unique<QtPrimitive>(true); }}};
 }
 

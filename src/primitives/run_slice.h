@@ -7,17 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "primitives/line_primitive.h"
+#include "primitives/raster8.h"
+#include "primitives/stroke.h"
 
 namespace zembrat {
-
-// An 8-bit raster in memory: height rows of width bytes, stride bytes apart.
-struct Raster8 {
-    std::uint8_t* pixels;
-    int width;
-    int height;
-    std::ptrdiff_t stride;
-};
 
 // Where each run starts: run k (from 1) starts at step ceil((2 k major - major + 1) / (2 minor)),
 // kept as that step and the slack below the next multiple of 2 minor, and advanced by 2 major

@@ -2,8 +2,9 @@
 // decision variable picks where each run ends, and a run along a row is a few wide stores.
 #include <cstring>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
+#include "primitives/run_slice.h"
 
 namespace zembrat {
 
@@ -11,7 +12,9 @@ namespace {
 
 class RunsPrimitive : public GreyRasterPrimitive {
 public:
-    void draw(const Segment& segment) override { drawRunSliceLine(raster(), segment, kInk); }
+    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
+        drawRunSliceLine(raster(), segment, kInk);
+    }
 
 private:
     static constexpr std::uint8_t kInk = 255;
@@ -66,8 +69,8 @@ void drawRunSliceLine(const Raster8& raster, const Segment& segment, std::uint8_
     });
 }
 
-std::vector<PrimitiveEntry> runsPrimitives() {
-    return {{{"runs", PrimitiveKind::Method, "", false, false},
+std::vector<PrimitiveEntry> runsEntries() {
+    return {{{"runs", PrimitiveKind::Method, "", {}},
              [] { return std::make_unique<RunsPrimitive>(); }}};
 }
 

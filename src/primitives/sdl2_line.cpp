@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/errors.h"
 
 namespace zembrat {
@@ -31,7 +31,7 @@ public:
     Sdl2Primitive& operator=(const Sdl2Primitive&) = delete;
 
     // Flushed at once: SDL may batch drawing until it is needed, and the pixels are the point.
-    void draw(const Segment& s) override {
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
         SDL_RenderDrawLine(renderer_, s.x1, s.y1, s.x2, s.y2);
         SDL_RenderFlush(renderer_);
     }
@@ -63,12 +63,13 @@ private:
 
 }  // namespace
 
-std::vector<PrimitiveEntry> sdl2Primitives() {
+std::vector<PrimitiveEntry> sdl2Entries() {
     SDL_version version;
     SDL_GetVersion(&version);
     const std::string name = "SDL " + std::to_string(version.major) + '.' +
                              std::to_string(version.minor) + '.' + std::to_string(version.patch);
-    return {{{"sdl2", PrimitiveKind::Library, name, false, false},
+    // SDL_RenderDrawLine draws one-pixel lines only.
+    return {{{"sdl2", PrimitiveKind::Library, name, {}},
              [] { return std::make_unique<Sdl2Primitive>(); }}};
 }
 

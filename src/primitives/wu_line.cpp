@@ -1,6 +1,6 @@
 #include "primitives/wu_line.h"
 
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
 
 namespace zembrat {
@@ -12,7 +12,9 @@ constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
 
 class WuPrimitive : public GreyRasterPrimitive {
 public:
-    void draw(const Segment& segment) override { drawWuLine(raster(), segment); }
+    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
+        drawWuLine(raster(), segment);
+    }
 };
 
 }  // namespace
@@ -52,8 +54,8 @@ void drawWuLine(const Raster8& raster, const Segment& s) {
     }
 }
 
-std::vector<PrimitiveEntry> wuPrimitives() {
-    return {{{"wu", PrimitiveKind::Method, "", true, false},
+std::vector<PrimitiveEntry> wuEntries() {
+    return {{{"wu", PrimitiveKind::Method, "", {.antialiased = true}},
              [] { return std::make_unique<WuPrimitive>(); }}};
 }
 

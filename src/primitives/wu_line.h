@@ -1,6 +1,7 @@
 #pragma once
 
-#include "primitives/run_slice.h"
+#include "primitives/raster8.h"
+#include "primitives/stroke.h"
 
 namespace zembrat {
 

@@ -4,7 +4,7 @@
 
 #include "bench/benchmark.h"
 #include "bench/line_methods.h"
-#include "primitives/entries.h"
+#include "primitives/entry_files.h"
 #include "primitives/line_primitive.h"
 #include "primitives/plain_integer_line.h"
 
@@ -40,20 +40,23 @@ class MethodPrimitive : public SurfacePrimitive {
 public:
     explicit MethodPrimitive(Method method) : draw_(lineMethod(method)) {}
 
-    void draw(const Segment& segment) override { drawRepeatedly(segment, 1); }
+    void draw(const Segment& segment, const Stroke& stroke) override {
+        drawRepeatedly(segment, stroke, 1);
+    }
 
-    void drawRepeatedly(const Segment& segment, int repetitions) override {
-        testSegment_ = {segment.x1, segment.y1, segment.x2, segment.y2};
+    void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
+                        int repetitions) override {
+        testSegment_ = segment;
         for (int i = 0; i < repetitions; ++i) {
             draw_(surface_, testSegment_);
         }
     }
 
     // Each line's segment is written into the shared one before it is drawn, as a run would.
-    void drawCycling(std::span<const Segment> segments, int lines) override {
+    void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
+                     int lines) override {
         for (int i = 0; i < lines; ++i) {
-            const Segment& s = segments[static_cast<std::size_t>(i) % segments.size()];
-            testSegment_ = {s.x1, s.y1, s.x2, s.y2};
+            testSegment_ = segments[static_cast<std::size_t>(i) % segments.size()];
             draw_(surface_, testSegment_);
         }
     }
@@ -72,7 +75,7 @@ public:
         pixels_ = surface_.row(0);
     }
 
-    void draw(const Segment& s) override {
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
         plainIntegerLine(pixels_, stride_, s.x1, s.y1, s.x2, s.y2, kDigitalColour);
     }
 
@@ -81,21 +84,23 @@ private:
     int stride_;
 };
 
+const Capabilities kGentleOnly{.directions = Directions::GentleLeftToRight};
+
 PrimitiveEntry method(Method method, std::string libraryVersion) {
     // The canvas draws in every direction; the two methods of our own, gentle segments only.
-    return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion), false,
-             method != Method::Traditional},
+    return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion),
+             method == Method::Traditional ? Capabilities{} : kGentleOnly},
             [method] { return std::make_unique<MethodPrimitive>(method); }};
 }
 
 }  // namespace
 
-std::vector<PrimitiveEntry> zembratPrimitives() {
+std::vector<PrimitiveEntry> zembratEntries() {
     return {
         method(Method::Traditional, "AGG " ZEMBRAT_AGG_VERSION),
         method(Method::Real, ""),
         method(Method::Digital, ""),
-        {{"plain", PrimitiveKind::Yardstick, "", false, true},
+        {{"plain", PrimitiveKind::Yardstick, "", kGentleOnly},
          [] { return std::make_unique<PlainLoopPrimitive>(); }},
     };
 }

@@ -1,7 +1,6 @@
 #include "report/measurement.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "measure/statistics.h"
@@ -9,13 +8,6 @@
 namespace zembrat {
 
 namespace {
-
-double timedRunMs(Benchmark& benchmark, Method method, bool shortLines) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark.run(method, shortLines);
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
 
 // Every row a round runs: the listed methods, and the traditional method wherever it is not
 // listed, since the ratios need it.
@@ -45,18 +37,17 @@ std::vector<Row*> rowsOf(Measurements& plan) {
     return rows;
 }
 
-std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows, Counter counter) {
+std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows, const Meter& meter) {
+    // Runs take milliseconds: the report's unit of time.
+    const double scale = meter.varies() ? 1e-6 : 1;
     std::vector<Task> tasks;
     for (const Row* row : rows) {
-        tasks.push_back({std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
-                         [&benchmark, counter, method = row->method, shortLines = row->shortLines] {
-                             if (counter == Counter::Instructions) {
-                                 return countInstructions(
-                                     [&] { benchmark.run(method, shortLines); });
-                             }
-                             return timedRunMs(benchmark, method, shortLines);
-                         },
-                         {}});
+        tasks.push_back(
+            {std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
+             [&benchmark, &meter, scale, method = row->method, shortLines = row->shortLines] {
+                 return scale * meter.take([&] { benchmark.run(method, shortLines); });
+             },
+             {}});
     }
     return tasks;
 }
@@ -77,27 +68,30 @@ const Row* traditionalRow(const Measurements& measurements, bool shortLines) {
 std::optional<double> widestIntervalPct(const std::vector<Row>& rows) {
     double widest = 0;
     for (const Row& row : rows) {
-        const std::optional<Interval> interval = medianInterval95(row.samplesMs);
+        const std::optional<Interval> interval = medianInterval95(row.samples);
         if (!interval) {
             return std::nullopt;
         }
-        widest = std::max(widest, halfWidthPct(*interval, median(row.samplesMs)));
+        widest = std::max(widest, halfWidthPct(*interval, median(row.samples)));
     }
     return widest;
 }
 
-Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
+Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress) {
     Measurements measurements = planOf(settings);
     const std::vector<Row*> rows = rowsOf(measurements);
-    std::vector<Task> tasks = tasksOf(benchmark, rows, settings.counter);
+    std::vector<Task> tasks = tasksOf(benchmark, rows, meter);
     const auto collect = [&] {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i]->samplesMs = tasks[i].samples;
+            rows[i]->samples = tasks[i].samples;
         }
     };
-    const RoundPlan plan{settings.warmup, settings.rounds,
-                         settings.precisionPct ? std::optional(settings.timeLimitS) : std::nullopt};
+    const RoundPlan plan =
+        meter.varies()
+            ? RoundPlan{settings.warmup, settings.rounds,
+                        settings.precisionPct ? std::optional(settings.timeLimitS) : std::nullopt}
+            : RoundPlan{0, 1, std::nullopt};
     // Rounds go on while any listed row's interval is wider than asked.
     const auto imprecise = [&] {
         collect();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/benchmark.h"
-#include "measure/instruction_counter.h"
+#include "measure/meter.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
@@ -19,15 +19,13 @@ struct MeasureSettings {
     // it, or the time limit is reached.
     std::optional<double> precisionPct;
     double timeLimitS = 30;
-    // With instructions, one counted round and no warm-up: counts do not vary.
-    Counter counter = Counter::Time;
 };
 
-// The timed runs of one method in one mode: milliseconds, or instructions when counted.
+// The runs of one method in one mode: their milliseconds, or their instructions.
 struct Row {
     Method method;
     bool shortLines;
-    std::vector<double> samplesMs;
+    std::vector<double> samples;
 };
 
 struct Measurements {
@@ -38,9 +36,10 @@ struct Measurements {
     std::optional<double> precisionReachedPct;
 };
 
-// Runs the methods round after round, each round every method in every mode. Each run is timed
-// with a monotonic clock, around the run alone, or its instructions counted.
-Measurements measure(Benchmark& benchmark, const MeasureSettings& settings,
+// Runs the methods round after round, each round every method in every mode. Each run is taken
+// by the meter, around the run alone: timed with a monotonic clock, or its instructions counted
+// in one round without warm-up, since counts do not vary.
+Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress);
 
 // The traditional runs in that mode, listed or not; none if that mode was not measured.

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <cmath>
 
+#include "measure/meter.h"
+
 namespace zembrat {
 
 namespace {
@@ -31,7 +33,7 @@ QJsonObject resultJson(const Result& result) {
             {"mode", QString::fromLatin1(modeName(result.shortLines))},
             {"repetitions", result.repetitions},
             {"pixels_per_repetition", result.pixelsPerRepetition},
-            {"samples_ms", numbers(result.samplesMs)},
+            {"samples_ms", numbers(result.samples)},
             {"median_ms", result.medianMs},
             {"ci95_low_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->low) : QJsonValue()},
             {"ci95_high_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->high) : QJsonValue()},
@@ -161,7 +163,10 @@ QJsonObject runReportJson(const RunReport& report) {
                      {"results", results}});
 }
 
-// A counted sweep's points: an entry (and its slope) at a length, its instructions per line.
+// A counted sweep's points: an entry (and its slope) at a length, its instructions per line,
+// under the key the sweep wrote them with.
+constexpr Meter kCountedMeter(Meter::Unit::Instructions);
+
 std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document) {
     if (!document["sweep"].isArray()) {
         notAReport(name, "no \"sweep\" array");
@@ -179,7 +184,7 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
                                                        ? " " + printable(entry["slope"].toString())
                                                        : std::string());
         for (const QJsonValue point : entry["points"].toArray()) {
-            const QJsonValue count = point["median_instructions"];
+            const QJsonValue count = point[QString::fromStdString(kCountedMeter.key("median"))];
             if (!point["length"].isDouble() || !aboveZero(count)) {
                 notAReport(name, where + " has a point without a length and a count above zero");
             }

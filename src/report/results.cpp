@@ -11,21 +11,21 @@ constexpr double kNanosecondsPerMillisecond = 1e6;
 Result summarise(const Row& row, double traditionalMedianMs) {
     const RunPlan plan = runPlan(row.method, row.shortLines);
     const std::int32_t pixels = pixelsPerRepetition(row.method, plan.segment);
-    const double medianMs = median(row.samplesMs);
+    const double medianMs = median(row.samples);
     const double nsPerLine = medianMs * kNanosecondsPerMillisecond / plan.repetitions;
-    const auto [minMs, maxMs] = std::minmax_element(row.samplesMs.begin(), row.samplesMs.end());
+    const auto [minMs, maxMs] = std::minmax_element(row.samples.begin(), row.samples.end());
     return {.method = row.method,
             .shortLines = row.shortLines,
             .repetitions = plan.repetitions,
             .pixelsPerRepetition = pixels,
-            .samplesMs = row.samplesMs,
+            .samples = row.samples,
             .medianMs = medianMs,
-            .ci95Ms = medianInterval95(row.samplesMs),
-            .meanMs = mean(row.samplesMs),
-            .stddevMs = standardDeviation(row.samplesMs),
+            .ci95Ms = medianInterval95(row.samples),
+            .meanMs = mean(row.samples),
+            .stddevMs = standardDeviation(row.samples),
             .minMs = *minMs,
             .maxMs = *maxMs,
-            .outliers = outlierCount(row.samplesMs),
+            .outliers = outlierCount(row.samples),
             .nsPerPixel = nsPerLine / pixels,
             .nsPerLine = nsPerLine,
             .ratio = traditionalMedianMs / medianMs};
@@ -37,7 +37,7 @@ std::vector<Result> summarise(const Measurements& measurements) {
     std::vector<Result> results;
     for (const Row& row : measurements.rows) {
         const Row* traditional = traditionalRow(measurements, row.shortLines);
-        results.push_back(summarise(row, median(traditional->samplesMs)));
+        results.push_back(summarise(row, median(traditional->samples)));
     }
     return results;
 }
@@ -47,7 +47,7 @@ std::vector<CountResult> summariseCounts(const Measurements& measurements) {
     for (const Row& row : measurements.rows) {
         const RunPlan plan = runPlan(row.method, row.shortLines);
         const std::int32_t pixels = pixelsPerRepetition(row.method, plan.segment);
-        const double perRun = row.samplesMs.front();
+        const double perRun = row.samples.front();
         const double perLine = perRun / plan.repetitions;
         counts.push_back({row.method, row.shortLines, plan.repetitions, pixels, perRun, perLine,
                           perLine / pixels});

@@ -17,7 +17,7 @@ struct Result {
     bool shortLines;
     std::int32_t repetitions;
     std::int32_t pixelsPerRepetition;
-    std::vector<double> samplesMs;
+    std::vector<double> samples;
     double medianMs;
     std::optional<Interval> ci95Ms;  // none below 6 samples
     double meanMs;
@@ -45,6 +45,7 @@ struct CountResult {
 struct RunReport {
     Context context;
     MeasureSettings settings;
+    Meter meter;
     int rounds;  // measured rounds run
     std::optional<double> precisionReachedPct;
     std::vector<Result> results;      // timed

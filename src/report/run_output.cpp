@@ -97,7 +97,7 @@ std::string csv(const RunReport& report) {
     }
     for (const Result& r : report.results) {
         std::string samples;
-        for (const double sample : r.samplesMs) {
+        for (const double sample : r.samples) {
             samples += samples.empty() ? "" : " ";
             samples += shortest(sample);
         }
@@ -116,7 +116,7 @@ std::string csv(const RunReport& report) {
 }  // namespace
 
 std::string formatRunReport(const RunReport& report, Format format) {
-    if (report.settings.counter == Counter::Instructions) {
+    if (!report.meter.varies()) {
         return formatCountReport(report, format);
     }
     switch (format) {

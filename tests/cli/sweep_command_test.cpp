@@ -70,7 +70,8 @@ TEST(Sweep, ListFollowsFormatAndOutputAndRepeatsAreDropped) {
     const Outcome written = report({"sweep", "--list", "--format", "csv", "--output", csv});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
-    EXPECT_TRUE(testing::contentsOf(csv).startsWith("name,kind,library_version,antialiased\n"));
+    EXPECT_TRUE(
+        testing::contentsOf(csv).startsWith("name,kind,library_version,antialiased,draws\n"));
 }
 
 QJsonDocument sweepJson(const std::vector<std::string>& arguments) {

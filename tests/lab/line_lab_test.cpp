@@ -205,7 +205,7 @@ TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
 // about 2 µs.
 class SlowToStart : public LinePrimitive {
 public:
-    void draw(const Segment&) override {
+    void draw(const Segment&, const Stroke&) override {
         const auto wait = first_ ? std::chrono::milliseconds(20) : std::chrono::microseconds(2);
         first_ = false;
         const auto until = std::chrono::steady_clock::now() + wait;
@@ -222,7 +222,7 @@ private:
 TEST(Calibration, BatchesReachTheTargetAfterASlowFirstCall) {
     SlowToStart primitive;
     const Segment segment{0, 0, 10, 1};
-    const int lines = calibratedBatch(primitive, std::span(&segment, 1));
+    const int lines = calibratedBatch(primitive, std::span(&segment, 1), Stroke{});
     // About 1,000 lines of 2 µs make 2 ms; the slow first call would have made it one.
     EXPECT_GE(lines, 400);
     EXPECT_LE(lines, 1000);

@@ -68,9 +68,10 @@ PrimitiveEntry entryNamed(const std::string& name) {
                          [&](const PrimitiveEntry& e) { return e.info.name == name; });
 }
 
-std::vector<std::uint8_t> drawnBy(LinePrimitive& line, const Segment& s) {
+std::vector<std::uint8_t> drawnBy(const PrimitiveEntry& entry, LinePrimitive& line,
+                                  const Segment& s) {
     line.clear();
-    line.draw(s);
+    line.draw(s, entry.info.capabilities.plainStroke());
     return line.coverage().values;
 }
 
@@ -100,17 +101,19 @@ TEST(OurLines, TheRuleIsTheDigitalMethodsWhereThatDraws) {
 
 TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
     for (const char* name : {"runs", "limit"}) {
-        const auto line = entryNamed(name).make();
+        const PrimitiveEntry entry = entryNamed(name);
+        const auto line = entry.make();
         for (const Segment& s : segmentTable()) {
-            EXPECT_EQ(drawnBy(*line, s), digitalRule(s)) << name << " " << named(s);
+            EXPECT_EQ(drawnBy(entry, *line, s), digitalRule(s)) << name << " " << named(s);
         }
     }
 }
 
 TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
-    const auto line = entryNamed("wu").make();
+    const PrimitiveEntry entry = entryNamed("wu");
+    const auto line = entry.make();
     for (const Segment& s : segmentTable()) {
-        const std::vector<std::uint8_t> pixels = drawnBy(*line, s);
+        const std::vector<std::uint8_t> pixels = drawnBy(entry, *line, s);
         const bool inside = std::min({s.x1, s.y1, s.x2, s.y2}) >= 0 && std::max(s.x1, s.x2) < kW &&
                             std::max(s.y1, s.y2) < kH - 1 && std::max(s.x1, s.x2) < kW - 1;
         if (!inside) {

@@ -11,12 +11,11 @@ namespace {
 
 TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
     const std::vector<PrimitiveEntry> primitives = availablePrimitives();
-    ASSERT_GE(primitives.size(), 6U) << "our methods, the yardstick and Qt are always there";
-    const std::vector<std::string>& names = allPrimitiveNames();
+    ASSERT_GE(primitives.size(), 6U) << "our methods, the yardsticks and Qt are always there";
     for (const PrimitiveEntry& entry : primitives) {
         SCOPED_TRACE(entry.info.name);
-        EXPECT_NE(std::find(names.begin(), names.end(), entry.info.name), names.end());
         const auto line = entry.make();
+        const Stroke stroke = entry.info.capabilities.plainStroke();
         // cairo's butt caps leave the one-pixel diagonal of length 1 without its start pixel,
         // so that segment is held only to staying near.
         // The lab's long gentle segments, corner to corner, and the shortest diagonal.
@@ -24,7 +23,7 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
              {Segment{50, 150, 450, 160}, Segment{16, 100, 816, 120},
               Segment{0, 0, LinePrimitive::kWidth - 1, 255}, Segment{16, 100, 17, 101}}) {
             line->clear();
-            line->draw(s);
+            line->draw(s, stroke);
             const Coverage coverage = line->coverage();
             ASSERT_EQ(coverage.values.size(),
                       static_cast<std::size_t>(LinePrimitive::kWidth) * LinePrimitive::kHeight);
@@ -48,6 +47,48 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
         EXPECT_TRUE(std::all_of(cleared.values.begin(), cleared.values.end(),
                                 [](std::uint8_t value) { return value == 0; }));
     }
+}
+
+// The names --primitives takes and the documents carry: each once, in the characters a command
+// line and a CSV cell take without quoting.
+TEST(Primitives, NamesAreUniqueAndPlain) {
+    const std::vector<std::string> names = primitiveNames();
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(std::ranges::all_of(name, [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        })) << name;
+        EXPECT_EQ(std::ranges::count(names, name), 1) << name;
+    }
+}
+
+TEST(Capabilities, SayWhichSegmentsAndStrokesAnEntryDraws) {
+    const Capabilities gentle{.directions = Directions::GentleLeftToRight};
+    const Capabilities wide{.widestStroke = kAnyWidth,
+                            .dashes = true,
+                            .caps = {Cap::Butt, Cap::Round},
+                            .antialiased = false};
+    struct Case {
+        Segment segment;
+        bool gentleDraws;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 10, 3}, true}, Case{{0, 0, 10, 10}, true}, Case{{10, 3, 0, 0}, false},
+          Case{{0, 3, 10, 0}, false}, Case{{0, 0, 3, 10}, false}, Case{{5, 5, 5, 5}, false}}) {
+        EXPECT_EQ(gentle.draws(c.segment), c.gentleDraws)
+            << c.segment.x1 << "," << c.segment.y1 << "-" << c.segment.x2 << "," << c.segment.y2;
+        EXPECT_TRUE(wide.draws(c.segment));
+    }
+    const Stroke plain = gentle.plainStroke();
+    EXPECT_TRUE(gentle.draws(plain));
+    EXPECT_FALSE(gentle.draws(Stroke{.width = 2}));
+    EXPECT_FALSE(gentle.draws(Stroke{.dashes = {3, 2}}));
+    EXPECT_FALSE(gentle.draws(Stroke{.antialiased = true}));
+    EXPECT_TRUE(wide.draws(Stroke{.width = 8, .cap = Cap::Round, .dashes = {3, 2}}));
+    EXPECT_FALSE(wide.draws(Stroke{.width = 8, .cap = Cap::Square}));
+    EXPECT_FALSE(wide.draws(Stroke{.width = 0}));
+    EXPECT_EQ(gentle.text(), "gentle, 1 px");
+    EXPECT_EQ(wide.text(), "all, wide, dashes, round caps");
 }
 
 }  // namespace

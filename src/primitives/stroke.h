@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/test_segment.h"
+#include "support/names.h"
+
+namespace zembrat {
+
+// The lab's segments are the window's: one type, so that a method draws a lab segment as the
+// window hands it over. Whole pixel coordinates of the two end points.
+using Segment = TestSegment;
+
+// How a wide line's ends are shaped.
+enum class Cap { Butt, Square, Round };
+
+inline constexpr std::array<Named<Cap>, 3> kCapNames{
+    {{Cap::Butt, "butt"}, {Cap::Square, "square"}, {Cap::Round, "round"}}};
+
+inline const char* capName(Cap cap) {
+    return nameOf(kCapNames, cap);
+}
+
+// How a line is drawn. The default is the one-pixel solid line every entry draws.
+struct Stroke {
+    int width = 1;  // in pixels, across the line
+    Cap cap = Cap::Butt;
+    std::vector<int> dashes{};  // on, off, on, off... in pixels along the line; empty: solid
+    bool antialiased = false;
+
+    friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+// Which segments an entry draws.
+enum class Directions {
+    GentleLeftToRight,  // rising at most one row a column, from left to right
+    All,
+};
+
+inline constexpr int kAnyWidth = std::numeric_limits<int>::max();
+
+// What an entry can draw, declared once where the entry is made: the lab plans its workloads
+// from this alone.
+struct Capabilities {
+    Directions directions = Directions::All;
+    int widestStroke = 1;
+    bool dashes = false;
+    std::vector<Cap> caps{Cap::Butt};  // of wide strokes; butt among them
+    bool antialiased = false;  // coverage 0-255, rather than set or not
+
+    bool draws(const Segment& segment) const;
+    bool draws(const Stroke& stroke) const;
+    // The stroke this entry draws a plain line with: one pixel, solid, its own antialiasing.
+    Stroke plainStroke() const { return {.antialiased = antialiased}; }
+    // What it can draw, in a few words: "all, wide, dashes, square/round caps"; "gentle, 1 px".
+    std::string text() const;
+};
+
+// Rising at most one row a column (y grows downward), from left to right.
+bool isGentle(const Segment& segment);
+
+}  // namespace zembrat
