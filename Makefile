@@ -1,9 +1,27 @@
 # One entry point: every target installs what is missing, configures, builds and then acts.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
-PACKAGE_DIR ?= build-package
+CLANG_DIR ?= build-clang
+SOFT_DIR ?= build-soft-extended
+AARCH64_DIR ?= build-aarch64
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
+
+# Every tree is built with warnings as errors; where the line lab is built, a missing optional
+# library stops the configure step, naming it, rather than leaving its entries out unnoticed.
+STRICT = -DZEMBRAT_WERROR=ON -DZEMBRAT_REQUIRE_ALL_PRIMITIVES=ON
+RELEASE = -DCMAKE_BUILD_TYPE=Release $(STRICT)
+
+# $(call configured,DIR,CMAKE OPTIONS): configure DIR (configure's own report shown) and build it.
+define configured
+	@cmake -S . -B $(1) $(2)
+	@cmake --build $(1) -j $(JOBS)
+endef
+# $(call tested,DIR,CMAKE OPTIONS): the same, then every test of that tree.
+define tested
+	$(call configured,$(1),$(2))
+	@ctest --test-dir $(1) --output-on-failure -j $(JOBS)
+endef
 
 .PHONY: setup deps build run report lab test test-clang test-soft-extended test-aarch64 test-asan count-guard count-baseline bench package \
 	screenshot format format-check clean
@@ -14,8 +32,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_WERROR=ON >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(call configured,$(BUILD_DIR),$(RELEASE))
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
@@ -34,38 +51,25 @@ lab: build
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The same tests built with Clang, warnings as errors.
-CLANG_DIR ?= build-clang
+# The same tests built with Clang.
 test-clang: deps
-	@cmake -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
-		-DZEMBRAT_WERROR=ON -DZEMBRAT_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(CLANG_DIR) -j $(JOBS)
-	@ctest --test-dir $(CLANG_DIR) --output-on-failure -j $(JOBS)
+	$(call tested,$(CLANG_DIR),$(RELEASE) -DCMAKE_CXX_COMPILER=clang++-14 -DZEMBRAT_BENCHMARKS=OFF)
 
 # The core and its tests computing in the software extended format, as machines without the
 # x87 unit do: the golden digests must come out as the x87 unit makes them.
-SOFT_DIR ?= build-soft-extended
 test-soft-extended: deps
-	@cmake -S . -B $(SOFT_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_CORE_ONLY=ON \
-		-DZEMBRAT_SOFT_EXTENDED=ON -DZEMBRAT_WERROR=ON >/dev/null
-	@cmake --build $(SOFT_DIR) -j $(JOBS)
-	@ctest --test-dir $(SOFT_DIR) --output-on-failure -j $(JOBS)
+	$(call tested,$(SOFT_DIR),$(RELEASE) -DZEMBRAT_CORE_ONLY=ON -DZEMBRAT_SOFT_EXTENDED=ON)
 
 # The core and its tests cross-built for 64-bit ARM, run under qemu-user.
-AARCH64_DIR ?= build-aarch64
 test-aarch64: deps
-	@cmake -S . -B $(AARCH64_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_CORE_ONLY=ON \
-		-DZEMBRAT_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
-	@cmake --build $(AARCH64_DIR) -j $(JOBS)
-	@ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
+	$(call tested,$(AARCH64_DIR),$(RELEASE) -DZEMBRAT_CORE_ONLY=ON \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan-third-party.supp
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAT_SANITIZE=ON -DZEMBRAT_WERROR=ON \
-		-DZEMBRAT_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(ASAN_DIR) -j $(JOBS)
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-third-party.supp \
-		ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	$(call tested,$(ASAN_DIR),-DCMAKE_BUILD_TYPE=Debug $(STRICT) -DZEMBRAT_SANITIZE=ON \
+		-DZEMBRAT_BENCHMARKS=OFF)
 
 # Our methods' instructions per line, counted under callgrind, held to the stored baselines:
 # the window's three and the lab's runs and wu; more than 2% more on any fails.
@@ -90,13 +94,10 @@ count-baseline: build
 bench: build
 	@$(BUILD_DIR)/microbench/line_benchmarks
 
-# A Debian package of everything `cmake --install` installs, from a build of the programs alone
-# (no tests, no microbenchmarks), left in that build's folder.
-package: deps
-	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEMBRAT_WERROR=ON \
-		-DBUILD_TESTING=OFF -DZEMBRAT_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
-	@cd $(PACKAGE_DIR) && cpack -G DEB
+# A Debian package of everything `cmake --install` installs from the Release tree (the tests and
+# microbenchmarks install nothing), left in that tree's folder.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The README's picture: the real window under Xvfb after one run of each method.
 screenshot: build
@@ -109,4 +110,4 @@ format-check:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(CLANG_DIR) $(SOFT_DIR) $(AARCH64_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR) $(SOFT_DIR) $(AARCH64_DIR)

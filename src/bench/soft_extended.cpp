@@ -142,7 +142,6 @@ SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) {
     if (a.isZero()) {
         return SoftExtended::fromParts(negative, 0, 0);
     }
-    using Wide = SoftExtended::Wide;
     const Wide dividend = Wide{a.significand_} << 64;
     Wide quotient = dividend / b.significand_;
     Wide remainder = dividend % b.significand_;

@@ -13,6 +13,10 @@ namespace zembrat {
 
 namespace {
 
+std::string tooLarge() {
+    return "more than " + std::to_string(kMaxInputBytes >> 20) + " MiB, which no report is";
+}
+
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) {
     throw ReportFileError("cannot read " + inputName(path) + ": " + reason);
 }
@@ -23,7 +27,7 @@ QByteArray readStandardInput(std::istream& in) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
         if (bytes.size() > kMaxInputBytes) {
-            refuse(std::string(kStandardStream), "more than 64 MiB, which no report is");
+            refuse(std::string(kStandardStream), tooLarge());
         }
     }
     if (in.bad()) {
@@ -51,7 +55,7 @@ QByteArray readInput(const std::string& path, std::istream& standardInput) {
         refuse(path, "not a regular file");
     }
     if (status.st_size > kMaxInputBytes) {
-        refuse(path, "more than 64 MiB, which no report is");
+        refuse(path, tooLarge());
     }
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,7 +64,7 @@ QByteArray readInput(const std::string& path, std::istream& standardInput) {
     // Read no more than the limit, whatever the file grew to since.
     QByteArray bytes = file.read(kMaxInputBytes + 1);
     if (bytes.size() > kMaxInputBytes) {
-        refuse(path, "more than 64 MiB, which no report is");
+        refuse(path, tooLarge());
     }
     return bytes;
 }

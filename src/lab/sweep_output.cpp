@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "measure/text_table.h"
+#include "support/names.h"
 #include "support/unreachable.h"
 
 namespace zembrat {
@@ -158,8 +159,11 @@ QJsonValue crossoverJson(const std::optional<Crossover>& c) {
     if (!c) {
         return {};
     }
-    constexpr std::array kFaster{"digital", "other", "neither"};
-    return QJsonObject{{"faster", kFaster.at(static_cast<std::size_t>(c->faster))},
+    constexpr std::array<Named<Crossover::Faster>, 3> kFaster{
+        {{Crossover::Faster::Digital, "digital"},
+         {Crossover::Faster::Other, "other"},
+         {Crossover::Faster::Neither, "neither"}}};
+    return QJsonObject{{"faster", nameOf(kFaster, c->faster)},
                        {"below_length", orNull(c->belowLength)},
                        {"above_length", orNull(c->aboveLength)},
                        {"in_measured_range", c->inMeasuredRange()},

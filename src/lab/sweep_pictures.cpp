@@ -150,7 +150,8 @@ std::string driftCaption(const std::optional<SpeedReference>& reference) {
         return "";
     }
     return "speed reference drift " + fixed(reference->driftPct, 1) + "% over the rounds" +
-           (reference->drifted() ? " (over 10%: read with care)" : "");
+           (reference->drifted() ? " (over " + fixed(kDriftWarningPct, 0) + "%: read with care)"
+                                 : "");
 }
 
 std::string seriesName(const SweepResult& result) {

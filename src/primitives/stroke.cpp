@@ -15,9 +15,8 @@ bool Capabilities::draws(const Segment& segment) const {
 }
 
 bool Capabilities::draws(const Stroke& stroke) const {
-    return stroke.width >= 1 && stroke.width <= widestStroke &&
-           (stroke.dashes.empty() || dashes) && std::ranges::find(caps, stroke.cap) != caps.end() &&
-           stroke.antialiased == antialiased;
+    return stroke.width >= 1 && stroke.width <= widestStroke && (stroke.dashes.empty() || dashes) &&
+           std::ranges::find(caps, stroke.cap) != caps.end() && stroke.antialiased == antialiased;
 }
 
 std::string Capabilities::text() const {

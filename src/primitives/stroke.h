@@ -51,7 +51,7 @@ struct Capabilities {
     int widestStroke = 1;
     bool dashes = false;
     std::vector<Cap> caps{Cap::Butt};  // of wide strokes; butt among them
-    bool antialiased = false;  // coverage 0-255, rather than set or not
+    bool antialiased = false;          // coverage 0-255, rather than set or not
 
     bool draws(const Segment& segment) const;
     bool draws(const Stroke& stroke) const;

@@ -7,15 +7,21 @@
 
 #include "measure/statistics.h"
 #include "measure/text_table.h"
+#include "support/names.h"
 #include "support/unreachable.h"
 
 namespace zembrat {
 
 namespace {
 
-// The verdicts' names, in the enumeration's order.
-constexpr std::array kVerdictNames{"faster",  "slower", "same", "undecided",
-                                   "missing", "new",    "more", "fewer"};
+constexpr std::array<Named<Verdict>, 8> kVerdictNames{{{Verdict::Faster, "faster"},
+                                                       {Verdict::Slower, "slower"},
+                                                       {Verdict::Same, "same"},
+                                                       {Verdict::Undecided, "undecided"},
+                                                       {Verdict::Missing, "missing"},
+                                                       {Verdict::New, "new"},
+                                                       {Verdict::More, "more"},
+                                                       {Verdict::Fewer, "fewer"}}};
 
 using RowKey = std::pair<std::string, std::string>;
 
@@ -185,7 +191,7 @@ const char* noteOf(const ComparisonReport& report) {
 }  // namespace
 
 const char* verdictName(Verdict verdict) {
-    return kVerdictNames.at(static_cast<std::size_t>(verdict));
+    return nameOf(kVerdictNames, verdict);
 }
 
 double smallestAttainablePValue(std::size_t oldCount, std::size_t newCount) {

@@ -80,7 +80,9 @@ TEST(Real6, ConvertsBackExactly) {
 TEST(Real6, RoundedSlopesExceedTheQuotientByTwoToTheMinus42) {
     for (const long double quotient : {1.0L / 40, 1.0L / 10}) {
         const long double stored = Real6::fromExtended(quotient).toExtended();
-        EXPECT_NEAR((stored - quotient) / quotient, std::ldexp(1.0L, -42), 1e-15L) << quotient;
+        // GoogleTest compares in double, which holds these to the tolerance asked.
+        const auto relative = static_cast<double>((stored - quotient) / quotient);
+        EXPECT_NEAR(relative, std::ldexp(1.0, -42), 1e-15) << quotient;
     }
 }
 

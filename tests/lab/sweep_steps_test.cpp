@@ -1,0 +1,175 @@
+// The sweep's three steps, each on its own, with scripted entries: no timing is judged here.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lab/sweep.h"
+#include "lab/sweep_output.h"
+
+namespace zembrat {
+namespace {
+
+const PrimitiveInfo kGentleOnly{
+    "gentle-one", PrimitiveKind::Method, "", {.directions = Directions::GentleLeftToRight}};
+const PrimitiveInfo kEveryWay{"every-way", PrimitiveKind::Library, "lib 1", {}};
+
+SweepSettings settingsFor(Workload workload) {
+    SweepSettings settings;
+    settings.lengths = {10, 20, 40};
+    settings.rounds = 3;
+    settings.warmup = 1;
+    settings.workload = workload;
+    return settings;
+}
+
+TEST(SweepPlan, EachEntryDrawsWhatItsCapabilitiesAllow) {
+    const SweepPlan plan = planSweep(settingsFor(Workload::Slopes), {kGentleOnly, kEveryWay});
+    // The gentle-only entry at every slope but 8; the other at all five.
+    ASSERT_EQ(plan.entries.size(), kSlopes.size() - 1 + kSlopes.size());
+    EXPECT_EQ(plan.leftOut, (std::vector<std::string>{"gentle-one at slope 8: draws gentle "
+                                                      "segments only"}));
+    for (const PlannedEntry& entry : plan.entries) {
+        SCOPED_TRACE(entry.label);
+        ASSERT_EQ(entry.points.size(), 3U);
+        EXPECT_EQ(entry.points[1].length, 20);
+        EXPECT_EQ(entry.stroke, Stroke{});
+        const Slope& slope = *std::ranges::find(kSlopes, *entry.slope, &Slope::name);
+        EXPECT_EQ(entry.points[1].segments, std::vector{slopeSegment(slope, 20)});
+    }
+    EXPECT_EQ(plan.entries.front().label, "gentle-one 1/40");
+    EXPECT_EQ(plan.entries.back().label, "every-way 8");
+    EXPECT_EQ(plan.entries.back().primitive, 1U);
+}
+
+TEST(SweepPlan, RefusesAWorkloadNobodyAskedForCanDraw) {
+    EXPECT_THROW(planSweep(settingsFor(Workload::Random), {kGentleOnly}), NothingToSweep);
+    const SweepPlan random = planSweep(settingsFor(Workload::Random), {kGentleOnly, kEveryWay});
+    ASSERT_EQ(random.entries.size(), 1U);
+    EXPECT_EQ(random.entries.front().points.front().segments.size(),
+              static_cast<std::size_t>(kRandomSegments));
+}
+
+// Writes down every segment it is asked to draw, and takes no time to speak of.
+class Scripted : public LinePrimitive {
+public:
+    void draw(const Segment& segment, const Stroke&) override { ++drawn[segment]; }
+    void clear() override {}
+    Coverage coverage() const override { return {kWidth, kHeight, {}}; }
+
+    struct Less {
+        bool operator()(const Segment& a, const Segment& b) const {
+            return std::tie(a.x1, a.y1, a.x2, a.y2) < std::tie(b.x1, b.y1, b.x2, b.y2);
+        }
+    };
+    std::map<Segment, long, Less> drawn;
+};
+
+TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
+    const SweepSettings settings = settingsFor(Workload::Slopes);
+    const SweepPlan plan = planSweep(settings, {kGentleOnly, kEveryWay});
+    Scripted gentle;
+    Scripted everyWay;
+    const std::vector<LinePrimitive*> lines{&gentle, &everyWay};
+    const SweepSamples samples = measureSweep(plan, lines, settings, Meter(), [](auto&) {});
+
+    ASSERT_EQ(samples.byEntry.size(), plan.entries.size());
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+        const PlannedEntry& entry = plan.entries[e];
+        const Scripted& line = entry.primitive == 0 ? gentle : everyWay;
+        ASSERT_EQ(samples.byEntry[e].size(), entry.points.size());
+        for (std::size_t p = 0; p < entry.points.size(); ++p) {
+            const PointSamples& point = samples.byEntry[e][p];
+            EXPECT_EQ(point.samples.size(), 3U) << entry.label << " the warm-up is left out";
+            // Each batch drew its own point's segment, calibration and warm-up included.
+            const Segment& segment = entry.points[p].segments.front();
+            EXPECT_GE(line.drawn.at(segment), 4L * point.linesPerBatch) << entry.label;
+        }
+    }
+    ASSERT_TRUE(samples.referenceByRound.has_value());
+    ASSERT_EQ(samples.referenceByRound->size(), 3U);
+    EXPECT_EQ(samples.referenceByRound->front().size(), plan.entries.size() * 3);
+}
+
+// Samples made to lie on a cost line: 50 + 2 a pixel, the same each round, enough rounds for
+// an interval of each median.
+constexpr std::size_t kRounds = 9;
+SweepSamples onACostLine(const SweepPlan& plan) {
+    SweepSamples samples;
+    for (const PlannedEntry& entry : plan.entries) {
+        std::vector<PointSamples>& points = samples.byEntry.emplace_back();
+        for (const PlannedPoint& point : entry.points) {
+            const double ns = 50 + 2.0 * pixelsOfLength(point.length);
+            points.push_back({100, std::vector<double>(kRounds, ns)});
+        }
+    }
+    return samples;
+}
+
+TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
+    const SweepSettings settings = settingsFor(Workload::Gentle);
+    const std::vector<PrimitiveInfo> infos{kGentleOnly, kEveryWay};
+    const SweepPlan plan = planSweep(settings, infos);
+    const std::vector<Accuracy> accuracies{{1, 2, true, 30, 1, std::nullopt, std::nullopt},
+                                           {3, 4, false, 40, 16, true, std::nullopt}};
+
+    SweepSamples timed = onACostLine(plan);
+    timed.referenceByRound.emplace(kRounds, std::vector<double>{2000, 2000});
+    timed.referenceByRound->back() = {2100, 2100};
+    const SweepOutcome outcome =
+        summariseSweep(plan, std::move(timed), infos, accuracies, settings, Meter());
+    ASSERT_EQ(outcome.results.size(), 2U);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const SweepResult& result = outcome.results[i];
+        EXPECT_EQ(result.info.name, infos[i].name);
+        EXPECT_EQ(result.accuracy.missing, accuracies[i].missing);
+        ASSERT_TRUE(result.fit.has_value());
+        EXPECT_NEAR(result.fit->fit.fixedNs, 50, 1e-6);
+        EXPECT_NEAR(result.fit->fit.perPixelNs, 2, 1e-9);
+        EXPECT_TRUE(result.fit->perPixelCi95.has_value());
+        EXPECT_EQ(result.points[2].median, 50 + 2.0 * 41);
+        EXPECT_TRUE(result.points[2].ci95.has_value());
+    }
+    ASSERT_TRUE(outcome.reference.has_value());
+    EXPECT_DOUBLE_EQ(outcome.reference->maxNs, 2100);
+
+    // Counts: no intervals, no reference, whatever the samples.
+    const Meter counted(Meter::Unit::Instructions);
+    const SweepOutcome counts =
+        summariseSweep(plan, onACostLine(plan), infos, accuracies, settings, counted);
+    EXPECT_FALSE(counts.reference.has_value());
+    EXPECT_FALSE(driftWarning(counts.reference).has_value());
+    for (const SweepResult& result : counts.results) {
+        ASSERT_TRUE(result.fit.has_value());
+        EXPECT_FALSE(result.fit->perPixelCi95.has_value());
+        EXPECT_FALSE(result.points.front().ci95.has_value());
+    }
+}
+
+TEST(Meter, SaysWhatASampleIsOnce) {
+    struct Case {
+        Counter counter;
+        bool normalise;
+        const char* label;
+        bool varies;
+    };
+    for (const Case& c : {Case{Counter::Time, false, "ns", true},
+                          Case{Counter::Time, true, "ref", true},
+                          Case{Counter::Instructions, false, "instructions", false}}) {
+        const std::optional<Meter> meter = Meter::of(c.counter, c.normalise);
+        ASSERT_TRUE(meter.has_value()) << c.label;
+        EXPECT_STREQ(meter->label(), c.label);
+        EXPECT_EQ(meter->key("median"), std::string("median_") + c.label);
+        EXPECT_EQ(meter->varies(), c.varies) << c.label;
+        EXPECT_EQ(meter->normalised(), c.normalise) << c.label;
+        EXPECT_EQ(meter->counter(), c.counter) << c.label;
+    }
+    EXPECT_FALSE(Meter::of(Counter::Instructions, true).has_value()) << "counts need no reference";
+    EXPECT_GE(Meter().take([] {}), 0);
+    EXPECT_THROW(Meter(Meter::Unit::Instructions).take([] {}), CountError)
+        << "outside callgrind";
+}
+
+}  // namespace
+}  // namespace zembrat
