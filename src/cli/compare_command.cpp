@@ -20,7 +20,8 @@ void explainUndecided(const ComparisonReport& report, std::ostream& err) {
                       [](const Comparison& c) { return c.verdict == Verdict::Undecided; });
     if (undecided > 0) {
         err << "zembrat-report: " << undecided << (undecided == 1 ? " result is" : " results are")
-            << " undecided: too few samples can never reach p < " << kSignificance << "; measure "
+            << " undecided: these samples can never reach p < " << kSignificance
+            << " by the test's method, or the test and the change disagree; measure "
             << samplesForAVerdict() << " or more rounds a side\n";
     }
 }

@@ -171,26 +171,50 @@ double halfWidthPct(const Interval& interval, double median) {
     return 100 * std::max(median - interval.low, interval.high - median) / median;
 }
 
-double mannWhitneyPValue(std::span<const double> a, std::span<const double> b) {
+RankComparison mannWhitney(std::span<const double> a, std::span<const double> b) {
     const double m = static_cast<double>(a.size());
     const double n = static_cast<double>(b.size());
     const Ranking ranking = rank(a, b);
     const double uFirst = ranking.rankSumOfFirst - m * (m + 1) / 2;
     const double u = std::max(uFirst, m * n - uFirst);
+    // U of the second is m n - U of the first: above half the pairs, the second ranks higher.
+    const int side = uFirst < m * n / 2 ? 1 : uFirst > m * n / 2 ? -1 : 0;
 
     const bool small =
         std::min(a.size(), b.size()) <= kExactSampleLimit && a.size() * b.size() <= kExactPairLimit;
     if (small && !ranking.hasTies) {
-        return std::min(1.0, 2 * exactUpperTail(a.size(), b.size(), u));
+        return {std::min(1.0, 2 * exactUpperTail(a.size(), b.size(), u)),
+                std::min(1.0, 2 * exactUpperTail(a.size(), b.size(), m * n)), side};
     }
     const double total = m + n;
     const double spread =
         std::sqrt(m * n / 12 * ((total + 1) - ranking.tieTerm / (total * (total - 1))));
     if (spread == 0) {
-        return 1.0;  // every value the same
+        return {1.0, 1.0, 0};  // every value the same
     }
-    const double z = (u - m * n / 2 - 0.5) / spread;
-    return std::min(1.0, 2 * normalUpperTail(z));
+    const auto pOf = [&](double statistic) {
+        return std::min(1.0, 2 * normalUpperTail((statistic - m * n / 2 - 0.5) / spread));
+    };
+    // The best the approximation can give is for samples wholly apart, with these ties.
+    return {pOf(u), pOf(m * n), side};
+}
+
+double mannWhitneyPValue(std::span<const double> a, std::span<const double> b) {
+    return mannWhitney(a, b).pValue;
+}
+
+std::optional<double> pairRatio(std::span<const double> a, std::span<const double> b) {
+    if (a.size() * b.size() > kMaxRatioPairs) {
+        return std::nullopt;
+    }
+    std::vector<double> ratios;
+    ratios.reserve(a.size() * b.size());
+    for (const double x : a) {
+        for (const double y : b) {
+            ratios.push_back(y / x);
+        }
+    }
+    return median(ratios);
 }
 
 }  // namespace zembrat

@@ -47,4 +47,21 @@ double halfWidthPct(const Interval& interval, double median);
 // continuity corrections. This is SciPy's choice, but for the cap on the exact distribution.
 double mannWhitneyPValue(std::span<const double> a, std::span<const double> b);
 
+// The same test, with what a verdict needs besides the p-value: which way the second sample
+// lies from the first by rank (the side of its U statistic: +1 higher, -1 lower, 0 neither),
+// and the smallest p-value the method used (exact, or the approximation with these ties) could
+// give these samples at all, which is that of the two lying wholly apart.
+struct RankComparison {
+    double pValue;
+    double smallestPValue;
+    int side;
+};
+RankComparison mannWhitney(std::span<const double> a, std::span<const double> b);
+
+// The Hodges-Lehmann estimate of how many times the first sample the second is: the median of
+// b / a over every pair. It lies on the side of 1 that the rank test's U says. None past
+// kMaxRatioPairs pairs, whose list would not fit a modest memory.
+inline constexpr std::size_t kMaxRatioPairs = 10'000'000;
+std::optional<double> pairRatio(std::span<const double> a, std::span<const double> b);
+
 }  // namespace zembrat

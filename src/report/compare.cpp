@@ -29,18 +29,26 @@ RowKey keyOf(const SavedResult& result) {
     return {result.row, result.column};
 }
 
+// The verdict's direction and its significance come from one statistic, U; the change shown
+// is the estimate that lies on U's side. Where the samples cannot reach significance by the
+// test's method, or (past kMaxRatioPairs) the medians' change disagrees with U, nothing is
+// decided.
 Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
     const double oldMedian = median(older.samples);
     const double newMedian = median(newer.samples);
-    const double change = 100 * (newMedian - oldMedian) / oldMedian;
-    const double p = mannWhitneyPValue(older.samples, newer.samples);
+    const RankComparison test = mannWhitney(older.samples, newer.samples);
+    const double ratio = pairRatio(older.samples, newer.samples).value_or(newMedian / oldMedian);
+    const double change = 100 * (ratio - 1);
+    const int changeSide = change > 0 ? 1 : change < 0 ? -1 : 0;
     Verdict verdict = Verdict::Same;
-    if (smallestAttainablePValue(older.samples.size(), newer.samples.size()) >= kSignificance) {
+    if (test.smallestPValue >= kSignificance) {
         verdict = Verdict::Undecided;
-    } else if (p < kSignificance) {
-        verdict = change > 0 ? Verdict::Slower : Verdict::Faster;
+    } else if (test.pValue < kSignificance) {
+        verdict = test.side != changeSide ? Verdict::Undecided
+                  : test.side > 0         ? Verdict::Slower
+                                          : Verdict::Faster;
     }
-    return {older.row, older.column, oldMedian, newMedian, change, p, verdict};
+    return {older.row, older.column, oldMedian, newMedian, change, test.pValue, verdict};
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
@@ -176,9 +184,11 @@ std::string json(const ComparisonReport& report) {
 }
 
 constexpr const char* kTimeNote =
-    "\nchange: of the median, new against old. p: two-sided Mann-Whitney U test on the "
-    "samples; \"faster\" or \"slower\" where p < 0.01; \"undecided\" where too few samples "
-    "can never reach it; \"missing\" and \"new\": in one report only.\n";
+    "\nchange: new against old, the median of the ratios of every pair of samples "
+    "(Hodges-Lehmann). p: two-sided Mann-Whitney U test on the samples; \"faster\" or "
+    "\"slower\" where p < 0.01, the way the test's U lies; \"undecided\" where these samples "
+    "can never reach it by the test's method; \"missing\" and \"new\": in one report "
+    "only.\n";
 
 constexpr const char* kCountNote =
     "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "

@@ -20,15 +20,17 @@ const char* verdictName(Verdict verdict);
 
 // One method in one mode, as two reports measured it. Every figure comes from the samples.
 struct Comparison {
-    std::string row;                  // method, or the sweep's entry
-    std::string column;               // mode, or the sweep's length
-    std::optional<double> oldValue;   // the median ms, or the instructions per line; none
-    std::optional<double> newValue;   // where that report lacks the row
-    std::optional<double> changePct;  // new against old: positive is slower, or more
-    std::optional<double> pValue;     // of times: two-sided Mann-Whitney U on the samples
-    // Times: Faster or Slower where p < kSignificance; Same where it is not though it could
-    // have been; Undecided where too few samples make p < kSignificance unreachable. Counts:
-    // More or Fewer beyond kCountChangePct, else Same.
+    std::string row;                 // method, or the sweep's entry
+    std::string column;              // mode, or the sweep's length
+    std::optional<double> oldValue;  // the median ms, or the instructions per line; none
+    std::optional<double> newValue;  // where that report lacks the row
+    // New against old, positive is slower, or more: of times, the median of the ratios of
+    // every pair of samples.
+    std::optional<double> changePct;
+    std::optional<double> pValue;  // of times: two-sided Mann-Whitney U on the samples
+    // Times: Faster or Slower where p < kSignificance, as U lies; Same where p is not though
+    // it could have been; Undecided where the test's method cannot reach kSignificance with
+    // these samples. Counts: More or Fewer beyond kCountChangePct, else Same.
     Verdict verdict;
 };
 

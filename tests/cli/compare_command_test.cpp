@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "measure/statistics.h"
 #include "report/compare.h"
 
 namespace zembrat {
@@ -107,10 +108,69 @@ TEST_F(ReportFiles, TooFewSamplesAreUndecidedAndFailTheGuard) {
         report({"compare", path("old.json"), path("new.json"), "--fail-above", "10"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.out.find("undecided"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.err.find("1 result is undecided: too few samples can never reach p < 0.01; "
-                               "measure 5 or more rounds a side"),
+    EXPECT_NE(outcome.err.find("1 result is undecided: these samples can never reach p < 0.01 by "
+                               "the test's method, or the test and the change disagree; measure "
+                               "5 or more rounds a side"),
               std::string::npos)
         << outcome.err;
+}
+
+// Samples whose medians, or whose sample counts and ties, would mislead a verdict taken from
+// the medians' change or from the exact test's bounds alone.
+TEST_F(ReportFiles, TheVerdictFollowsTheTestItsSignificanceComesFrom) {
+    std::vector<double> twoClusters;  // 14 near 1 ms, 15 near 10 ms, as a noisy machine gives
+    for (int i = 0; i < 29; ++i) {
+        twoClusters.push_back((i < 14 ? 1.0 : 10.0) + 0.01 * i);
+    }
+    std::vector<double> evenMedians{1, 2, 3, 4, 5, 6, 7};  // new: same median, slower by rank
+    std::vector<double> slowerByRank{1.5, 2.5, 3.5, 4, 8, 9, 10};
+    std::vector<double> many(250);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i] = 3.0 + 0.001 * static_cast<double>(i);
+    }
+    struct Case {
+        const char* name;
+        std::vector<double> older;
+        std::vector<double> newer;
+        const char* verdict;
+        int guardStatus;  // under --fail-above 5
+    };
+    const Case cases[] = {
+        {"every sample doubled, the medians crossing clusters", twoClusters, times(twoClusters, 2),
+         "slower", 1},
+        {"equal medians, slower by rank", evenMedians, slowerByRank, "same", 0},
+        {"5 a side wholly apart, two old samples tied",
+         {1, 1, 1.1, 1.2, 1.3},
+         {2, 2.1, 2.2, 2.3, 2.4},
+         "undecided",
+         1},
+        {"2 against 250 wholly apart", {1, 1.01}, many, "undecided", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("old.json"), savedReport({{"digital", "long", c.older}}));
+        write(path("new.json"), savedReport({{"digital", "long", c.newer}}));
+        const Outcome outcome =
+            report({"compare", path("old.json"), path("new.json"), "--fail-above", "5"});
+        EXPECT_EQ(outcome.status, c.guardStatus) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.out.find(std::string(c.verdict) + "\n"), std::string::npos)
+            << outcome.out;
+        EXPECT_EQ(outcome.out.find("faster\n"), std::string::npos) << outcome.out;
+    }
+}
+
+TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
+    const RankComparison apart =
+        mannWhitney(std::vector<double>{1, 2, 3, 4, 5}, std::vector<double>{6, 7, 8, 9, 10});
+    EXPECT_EQ(apart.side, 1);
+    EXPECT_DOUBLE_EQ(apart.pValue, 2.0 / 252);
+    EXPECT_DOUBLE_EQ(apart.smallestPValue, 2.0 / 252);
+    const RankComparison tied =
+        mannWhitney(std::vector<double>{1, 1, 3, 4, 5}, std::vector<double>{6, 7, 8, 9, 10});
+    EXPECT_DOUBLE_EQ(tied.pValue, tied.smallestPValue) << "wholly apart, by the approximation";
+    EXPECT_GT(tied.smallestPValue, 0.01);
+    EXPECT_EQ(mannWhitney(std::vector<double>{6, 7, 8}, std::vector<double>{1, 2, 3}).side, -1);
+    EXPECT_DOUBLE_EQ(*pairRatio(std::vector<double>{1, 2}, std::vector<double>{2, 4}), 2);
 }
 
 TEST(Compare, SmallestAttainablePValues) {

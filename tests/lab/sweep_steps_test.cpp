@@ -154,9 +154,9 @@ TEST(Meter, SaysWhatASampleIsOnce) {
         const char* label;
         bool varies;
     };
-    for (const Case& c : {Case{Counter::Time, false, "ns", true},
-                          Case{Counter::Time, true, "ref", true},
-                          Case{Counter::Instructions, false, "instructions", false}}) {
+    for (const Case& c :
+         {Case{Counter::Time, false, "ns", true}, Case{Counter::Time, true, "ref", true},
+          Case{Counter::Instructions, false, "instructions", false}}) {
         const std::optional<Meter> meter = Meter::of(c.counter, c.normalise);
         ASSERT_TRUE(meter.has_value()) << c.label;
         EXPECT_STREQ(meter->label(), c.label);
@@ -167,8 +167,7 @@ TEST(Meter, SaysWhatASampleIsOnce) {
     }
     EXPECT_FALSE(Meter::of(Counter::Instructions, true).has_value()) << "counts need no reference";
     EXPECT_GE(Meter().take([] {}), 0);
-    EXPECT_THROW(Meter(Meter::Unit::Instructions).take([] {}), CountError)
-        << "outside callgrind";
+    EXPECT_THROW(Meter(Meter::Unit::Instructions).take([] {}), CountError) << "outside callgrind";
 }
 
 }  // namespace
