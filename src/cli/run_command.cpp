@@ -47,10 +47,15 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
         .precisionReachedPct = measurements.precisionReachedPct,
         .results = counted ? std::vector<Result>() : summarise(measurements),
         .counts = counted ? summariseCounts(measurements) : std::vector<CountResult>()};
-    if (png != nullptr) {
-        savePng(surface, options.zoom, *png);
-    }
-    outputs.deliver([&report](Format format) { return formatRunReport(report, format); }, out);
+    writeEach({[&] {
+                   outputs.deliver(
+                       [&report](Format format) { return formatRunReport(report, format); }, out);
+               },
+               [&] {
+                   if (png != nullptr) {
+                       savePng(surface, options.zoom, *png);
+                   }
+               }});
     return 0;
 }
 

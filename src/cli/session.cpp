@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <system_error>
 
 #include "cli/usage_error.h"
@@ -56,6 +57,20 @@ void Outputs::deliver(const std::function<std::string(Format)>& document, std::o
         } else {
             file->commit(text);
         }
+    }
+}
+
+void writeEach(const std::vector<std::function<void()>>& pieces) {
+    std::exception_ptr first;
+    for (const std::function<void()>& piece : pieces) {
+        try {
+            piece();
+        } catch (...) {
+            first = first ? first : std::current_exception();
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
     }
 }
 

@@ -41,6 +41,11 @@ private:
     std::vector<std::pair<Format, OutputFile*>> documents_;
 };
 
+// Each piece of output in turn, the results first: each is tried whatever became of the ones
+// before, so that a picture that cannot be made keeps the results, and results that cannot be
+// written keep the pictures. Once all were tried, rethrows the first failure.
+void writeEach(const std::vector<std::function<void()>>& pieces);
+
 // Writes the text and flushes it. Throws WriteError.
 void writeOut(const std::string& text, std::ostream& out);
 

@@ -84,18 +84,27 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
         warning && common.chatter.warnings) {
         err << "zembrat-report: warning: " << *warning << '\n';
     }
-#ifdef ZEMBRAT_HAVE_PLPLOT
-    if (plot != nullptr) {
-        plot->commit(bytesOf(settings.workload == Workload::Slopes
-                                 ? slopesChartPng(outcome, common.meter)
-                                 : costChartPng(outcome, common.meter)));
-    }
-    if (pixels != nullptr) {
-        pixels->commit(bytesOf(pixelPicturePng(primitives)));
-    }
-#endif
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
-    outputs.deliver([&report](Format format) { return formatSweepReport(report, format); }, out);
+    writeEach({[&] {
+                   outputs.deliver(
+                       [&report](Format format) { return formatSweepReport(report, format); }, out);
+               },
+               [&] {
+#ifdef ZEMBRAT_HAVE_PLPLOT
+                   if (plot != nullptr) {
+                       plot->commit(bytesOf(report.settings.workload == Workload::Slopes
+                                                ? slopesChartPng(report.outcome, common.meter)
+                                                : costChartPng(report.outcome, common.meter)));
+                   }
+#endif
+               },
+               [&] {
+#ifdef ZEMBRAT_HAVE_PLPLOT
+                   if (pixels != nullptr) {
+                       pixels->commit(bytesOf(pixelPicturePng(primitives)));
+                   }
+#endif
+               }});
     return 0;
 }
 

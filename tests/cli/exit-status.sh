@@ -104,9 +104,18 @@ else
     check "the message names the file and the cause" \
       grep -q "cannot write '$disk/old.json': No space left on device" "$work/err"
     check "the old file is as it was" cmp -s "$disk/old.json" "$work/old.json"
-    expect "a PNG to a full disk" 1 "$report" "${quick[@]}" --png "$disk/surface.png"
+    expect "a PNG to a full disk" 1 "$report" "${quick[@]}" --png "$disk/surface.png" \
+      --format json --output "$work/kept.json"
+    check "the PNG's failure names it" grep -q "$disk/surface.png" "$work/err"
+    check "the results are written all the same" grep -q '"document": "run"' "$work/kept.json"
     expect "a sweep to a full disk" 1 \
       "$report" sweep --rounds 1 --warmup 0 --primitives digital --output "$disk/lab.json"
+    expect "a sweep's chart to a full disk" 1 "$report" sweep --rounds 1 --warmup 0 \
+      --primitives digital,plain --lengths 10,20,40 --format json --output "$work/lab.json" \
+      --plot "$disk/lab.png"
+    check "the chart's failure names it" grep -q "$disk/lab.png" "$work/err"
+    check "the sweep's results are written all the same" \
+      grep -q '"document": "sweep"' "$work/lab.json"
     # One free page: the file is cut off there, and the failure must still be seen.
     rm "$disk/filler"
     head -c $((60 * 1024)) /dev/zero >"$disk/filler"
