@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "cli/app.h"
 #include "cli/usage_error.h"
 #include "measure/instruction_counter.h"
 
@@ -28,7 +31,8 @@ std::optional<fs::path> onPath(const std::string& program) {
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
         const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-        if (access(candidate.c_str(), X_OK) == 0) {
+        std::error_code ignored;
+        if (fs::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
     }
@@ -62,6 +66,18 @@ private:
 }  // namespace
 
 int countUnderCallgrind(std::span<const std::string> arguments) {
+    if (!canCountInstructions()) {
+        throw UsageError(
+            "--counter instructions: this build was made without Valgrind's headers "
+            "(Debian: apt-get install valgrind, then build again)");
+    }
+    // Started by a counting parent, yet not under callgrind: whatever ran us as "valgrind"
+    // did not count, and starting it again would never end.
+    if (std::getenv(kCountsFolderVariable) != nullptr) {
+        throw CountError(
+            "asked to count instructions, but not running under callgrind: the "
+            "valgrind on PATH did not run the program under it");
+    }
     const std::optional<fs::path> valgrind = onPath("valgrind");
     if (!valgrind) {
         throw UsageError(
@@ -86,6 +102,9 @@ int countUnderCallgrind(std::span<const std::string> arguments) {
     std::vector<std::string> environment{std::string(kCountsFolderVariable) + '=' +
                                          folder.path().string()};
     for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).starts_with("VALGRIND_OPTS=")) {
+            continue;  // seen to move the dumps even with --command-line-only
+        }
         environment.emplace_back(*entry);
     }
     std::vector<char*> envp;
@@ -102,7 +121,18 @@ int countUnderCallgrind(std::span<const std::string> arguments) {
     int status = 0;
     while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (WIFSIGNALED(status)) {
+        throw CountError("the counting run under Valgrind was ended by signal " +
+                         std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+                         ")");
+    }
+    // Our own statuses pass through, the run having said why; any other is Valgrind's.
+    const int exitStatus = WEXITSTATUS(status);
+    if (exitStatus > kExitUsage) {
+        throw CountError("Valgrind ended the counting run with status " +
+                         std::to_string(exitStatus));
+    }
+    return exitStatus;
 }
 
 }  // namespace zembrat

@@ -15,18 +15,39 @@ namespace {
 // The dumps so far: callgrind numbers them from 1, one a client request.
 int dumps = 0;
 
+constexpr const char* kTrigger = "zembrat";
+
+// The dump's count, once it is seen to be ours: made by our own request, around work that did
+// something. Another trigger (a dump every so many blocks that the user's Valgrind settings
+// asked for) would put counts on the wrong batches.
 double totalIn(const std::string& path) {
     std::ifstream dump(path);
+    const std::string trigger = std::string("desc: Trigger: Client Request: ") + kTrigger;
     const std::string key = "totals:";
+    bool ours = false;
     for (std::string line; std::getline(dump, line);) {
+        ours = ours || line == trigger;
         if (line.rfind(key, 0) == 0) {
-            return std::stod(line.substr(key.size()));
+            const double total = std::stod(line.substr(key.size()));
+            if (!ours || !(total > 0)) {
+                throw CountError("callgrind's dump " + path +
+                                 " is not one of this program's counts");
+            }
+            return total;
         }
     }
     throw CountError("no count in callgrind's dump " + path);
 }
 
 }  // namespace
+
+bool canCountInstructions() {
+#ifdef ZEMBRAT_HAVE_VALGRIND
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool countingInstructions() {
 #ifdef ZEMBRAT_HAVE_VALGRIND
@@ -45,7 +66,7 @@ double countInstructions(const std::function<void()>& work) {
     CALLGRIND_START_INSTRUMENTATION;
     work();
     CALLGRIND_STOP_INSTRUMENTATION;
-    CALLGRIND_DUMP_STATS_AT("zembrat");
+    CALLGRIND_DUMP_STATS_AT(kTrigger);
 #endif
     ++dumps;
     return totalIn(std::string(std::getenv(kCountsFolderVariable)) + '/' + kCountsFile + '.' +

@@ -37,6 +37,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether this build can count at all: it was made with Valgrind's headers.
+bool canCountInstructions();
 // Whether this process runs under callgrind with a folder for its dumps.
 bool countingInstructions();
 

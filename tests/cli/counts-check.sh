@@ -47,5 +47,42 @@ env PATH=/nonexistent "$report" --counter instructions "${quick[@]}" >/dev/null 
 check "without Valgrind, --counter instructions is a usage error" test $? -eq 2
 check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")" -eq 1
 
+# Valgrind settings of the user's own: they may neither move the dumps nor stop the counting.
+VALGRIND_OPTS=--dump-every-bb=50000 "$report" --counter instructions "${quick[@]}" \
+  --output "$work/opts.json" 2>"$work/err"
+check "VALGRIND_OPTS is ignored: the counts are the same" \
+  "$report" compare "$work/first.json" "$work/opts.json" --fail-above 0 --format csv
+VALGRIND_OPTS=--collect-atstart=no "$report" --counter instructions "${quick[@]}" \
+  --output "$work/opts.json" 2>"$work/err"
+check "nor can it switch the counting off" \
+  "$report" compare "$work/first.json" "$work/opts.json" --fail-above 0 --format csv
+
+# A "valgrind" that runs the program without counting: one line and exit 1, never a loop.
+mkdir -p "$work/fake/valgrind-folder/valgrind" "$work/passthrough"
+cat >"$work/passthrough/valgrind" <<'SH'
+#!/bin/sh
+while [ $# -gt 0 ]; do case "$1" in -*) shift ;; *) break ;; esac; done
+exec "$@"
+SH
+chmod +x "$work/passthrough/valgrind"
+env PATH="$work/passthrough:$PATH" timeout 20 "$report" --counter instructions "${quick[@]}" \
+  >/dev/null 2>"$work/err"
+status=$?
+check "a pass-through valgrind ends at once with exit 1" test "$status" -eq 1
+check "saying it did not count, in one line" \
+  test "$(grep -c 'not running under callgrind' "$work/err")" -eq 1
+cat >"$work/passthrough/valgrind" <<'SH'
+#!/bin/sh
+exit 3
+SH
+env PATH="$work/passthrough:$PATH" "$report" --counter instructions "${quick[@]}" \
+  >/dev/null 2>"$work/err"
+check "a valgrind that fails is a failure of the run (exit 1)" test $? -eq 1
+check "which says so" grep -q 'Valgrind ended the counting run with status 3' "$work/err"
+# A folder named valgrind early on PATH is not the program.
+env PATH="$work/fake/valgrind-folder:$PATH" "$report" --counter instructions "${quick[@]}" \
+  --output "$work/folder.json" 2>"$work/err"
+check "a folder named valgrind on PATH is passed over" test -s "$work/folder.json"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
