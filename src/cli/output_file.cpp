@@ -105,6 +105,31 @@ std::string targetOf(const std::string& path, const std::string& option) {
     return target.string();
 }
 
+// Which of this program's standard descriptors the path names, whatever the path (/dev/stdout,
+// /proc/self/fd/1, the log file standard output is appended to): -1 where none. Replacing such
+// a file by rename would lose what is in it, and what the descriptor still writes would go to
+// the file unlinked; standard output is written through its descriptor instead, and the others
+// are refused.
+int ownDescriptorOf(const std::string& path, const std::string& option) {
+    struct stat named {};
+    if (stat(path.c_str(), &named) != 0) {
+        return -1;
+    }
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open {};
+        if (fstat(descriptor, &open) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino) {
+            if (descriptor != STDOUT_FILENO) {
+                throw OutputPathError(inQuotes(path) + " is this program's standard " +
+                                      (descriptor == STDIN_FILENO ? "input" : "error") + "; " +
+                                      option + " does not write there");
+            }
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
 // The permissions a new file gets here: those of the file it replaces, or the usual ones less
 // the umask.
 mode_t modeFor(const std::string& target) {
@@ -124,8 +149,8 @@ OutputFile::OutputFile(const std::string& path, const std::string& option)
     if (path.empty()) {
         throw OutputPathError(option + " needs a file name");
     }
-    if (path == kStandardStream) {
-        target_ = path;
+    if (path == kStandardStream || ownDescriptorOf(path, option) == STDOUT_FILENO) {
+        target_ = kStandardStream;
         return;
     }
     target_ = targetOf(path, option);
@@ -145,16 +170,11 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::commit(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            fail(written < 0 ? errno : ENOSPC);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (isStandardOutput()) {
+        writeAll(STDOUT_FILENO, bytes);
+        return;
     }
+    writeAll(descriptor_, bytes);
     // A full disk or a quota may only show when the data reach the disk.
     if (fchmod(descriptor_, modeFor(target_)) != 0 || fsync(descriptor_) != 0) {
         fail(errno);
@@ -169,6 +189,19 @@ void OutputFile::commit(std::string_view bytes) {
     }
     forget(temporary_);
     temporary_.clear();
+}
+
+void OutputFile::writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            fail(written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void OutputFile::fail(int error) {
@@ -203,12 +236,16 @@ void refuseSharedTargets(const std::vector<const OutputFile*>& files) {
 }
 
 void removeTemporariesOnSignals() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
         struct sigaction action {};
         action.sa_handler = removeTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
+    // A closed pipe and a file size limit become ordinary write errors (EPIPE, EFBIG), each
+    // reported in one line with the temporary file removed.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace zembrat

@@ -30,6 +30,9 @@ inline constexpr std::string_view kStandardStream = "-";
 // destruction if not committed, and by removeTemporariesOnSignals' handlers if the process is
 // interrupted or terminated.
 //
+// A path that names this program's standard output (/dev/stdout, the file it is redirected to)
+// is standard output, written through its descriptor rather than replaced.
+//
 // A path that is a symbolic link writes the file the link names, unless the link stands in a
 // sticky folder that anybody may write to and belongs neither to this user nor to the folder's
 // owner: such a link may have been planted by somebody else, and is refused as the kernel's
@@ -37,7 +40,8 @@ inline constexpr std::string_view kStandardStream = "-";
 class OutputFile {
 public:
     // Throws OutputPathError, or WriteError when the temporary file cannot be made. The option
-    // names the path in those messages. "-" is standard output, written by the caller.
+    // names the path in those messages. "-" is standard output: text the caller writes to its
+    // stream, a picture commit() writes.
     OutputFile(const std::string& path, const std::string& option);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -53,6 +57,7 @@ public:
     const std::string& target() const { return target_; }
 
 private:
+    void writeAll(int descriptor, std::string_view bytes);
     [[noreturn]] void fail(int error);
     void discard();
 
@@ -66,8 +71,9 @@ private:
 // Refuses two outputs that would write the same file (or both standard output).
 void refuseSharedTargets(const std::vector<const OutputFile*>& files);
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the temporary files still open,
-// then end the process as the signal would have.
+// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM that
+// remove the temporary files still open, then end the process as the signal would have; and
+// ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file size limit is a write error.
 void removeTemporariesOnSignals();
 
 }  // namespace zembrat

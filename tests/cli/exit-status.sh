@@ -60,8 +60,37 @@ expect "compare refuses a FIFO without waiting on it" 2 \
   sh -c 'mkfifo "$1/fifo"; timeout 5 "$0" compare "$1/fifo" "$1/dash.json"' "$report" "$work"
 expect "compare refuses /dev/zero" 2 timeout 5 "$report" compare /dev/zero "$work/dash.json"
 
-# Interrupted or terminated, the report leaves no temporary file behind.
-for signal in INT TERM; do
+# A target that is this program's own standard output is written through it, never replaced.
+printf 'old log\n' >"$work/run.log"
+expect "--output /dev/stdout appended to a log" 0 \
+  sh -c '"$0" sweep --list --format csv --output /dev/stdout >>"$1"' "$report" "$work/run.log"
+check "the log keeps its earlier lines" test "$(head -n 1 "$work/run.log")" = "old log"
+check "and the list follows them" grep -q '^name,kind,' "$work/run.log"
+expect "--export-json /dev/stdout beside the table on standard output" 2 \
+  sh -c '"$0" sweep --list --export-json /dev/stdout >"$1"' "$report" "$work/both.out"
+check "which says both would write standard output" \
+  grep -q 'would both write standard output' "$work/err"
+check "/dev/stdout into a pipe is standard output" \
+  sh -c '"$0" sweep --list --format csv --output /dev/stdout | grep -q "^name,kind,"' "$report"
+expect "--output /dev/stderr" 2 "$report" sweep --list --output /dev/stderr
+
+# A closed pipe and a file size limit are write errors, with nothing left behind.
+mkdir "$work/pipe"
+"$report" "${quick[@]}" --export-json "$work/pipe/x.json" 2>"$work/err" | true
+status=${PIPESTATUS[0]}
+check "a closed pipe fails the run (exit 1, not a signal)" test "$status" -eq 1
+check "in one line" test "$(grep -vc '^zembrat-report: warning: ' "$work/err")" -eq 1
+check "leaving no temporary file" test -z "$(ls -A "$work/pipe")"
+mkdir "$work/limit"
+(ulimit -f 1 && "$report" "${quick[@]}" --format json --output "$work/limit/big.json") \
+  2>"$work/err"
+status=$?
+check "a file size limit fails the run (exit 1, not a signal)" test "$status" -eq 1
+check "naming the file" grep -q "cannot write '$work/limit/big.json'" "$work/err"
+check "leaving no temporary file" test -z "$(ls -A "$work/limit")"
+
+# Interrupted, terminated or signalled, the report leaves no temporary file behind.
+for signal in INT TERM USR1 ALRM; do
   mkdir "$work/$signal"
   "$report" sweep --rounds 200 --primitives digital --output "$work/$signal/lab.json" \
     2>/dev/null &
