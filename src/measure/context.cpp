@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "measure/printable.h"
 #include "version.h"
 
 namespace zembrat {
@@ -36,7 +37,7 @@ std::string cpuModel() {
     for (std::string line; std::getline(cpuinfo, line);) {
         const std::size_t colon = line.find(':');
         if (line.rfind(key, 0) == 0 && colon != std::string::npos) {
-            return line.substr(line.find_first_not_of(' ', colon + 1));
+            return printable(line.substr(line.find_first_not_of(' ', colon + 1)));
         }
     }
     return "unknown";

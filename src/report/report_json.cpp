@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "measure/meter.h"
+#include "measure/printable.h"
 
 namespace zembrat {
 
@@ -54,6 +55,11 @@ QJsonObject resultJson(const Result& result) {
                           ": " + fault);
 }
 
+// Text from a file that may come from anywhere, as a terminal may show it.
+std::string shown(const QString& text) {
+    return printable(text.toStdString());
+}
+
 bool is(const QJsonValue& kind, const DocumentKind& expected) {
     return kind.toString() == QString::fromLatin1(expected.name);
 }
@@ -70,7 +76,7 @@ SavedKind checkKind(const std::string& path, const QJsonDocument& document) {
         schema.isDouble() ? "schema " + std::to_string(schema.toInt()) : "no schema";
     const bool sweep = is(kind, kSweepDocument);
     if (!kind.isUndefined() && !is(kind, kRunReportDocument) && !sweep) {
-        notAReport(path, "it is a " + kind.toString().toStdString() + " document of " + schemaText);
+        notAReport(path, "it is a " + shown(kind.toString()) + " document of " + schemaText);
     }
     if (schema.toInt(-1) != (sweep ? kSweepDocument : kRunReportDocument).schema) {
         notAReport(path, "it has " + schemaText);
@@ -82,9 +88,10 @@ std::string rowName(std::size_t index) {
     return "results[" + std::to_string(index) + "]";
 }
 
-// A time or a count is a positive, finite number; anything else would make the figures lie.
+// A time or a count is a positive, normal number: zero, infinities, and values so small that
+// their ratios overflow (subnormals) would make the figures lie.
 bool aboveZero(const QJsonValue& value) {
-    return value.isDouble() && std::isfinite(value.toDouble()) && value.toDouble() > 0;
+    return value.isDouble() && std::isnormal(value.toDouble()) && value.toDouble() > 0;
 }
 
 std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
@@ -122,26 +129,10 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
                                              : samplesOf(name, index, result["samples_ms"])};
 }
 
-// Text from a file that may come from anywhere, made safe to show on a terminal: control
-// characters (escape sequences among them) are written out as \xNN.
-std::string printable(const QString& text) {
-    std::string safe;
-    for (const char c : text.toStdString()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr const char* kHex = "0123456789abcdef";
-            safe += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
-}
-
 SavedContext savedContext(const QJsonValue& value) {
     const QJsonObject context = value.toObject();
     const auto field = [&context](const char* key) {
-        return printable(context[QLatin1String(key)].toString());
+        return shown(context[QLatin1String(key)].toString());
     };
     return {field("version"), field("date"), field("cpu"), field("build_type")};
 }
@@ -180,9 +171,8 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
             notAReport(name, where + " has no name or points");
         }
         const std::string row =
-            printable(entry["name"].toString()) + (entry["slope"].isString()
-                                                       ? " " + printable(entry["slope"].toString())
-                                                       : std::string());
+            shown(entry["name"].toString()) +
+            (entry["slope"].isString() ? " " + shown(entry["slope"].toString()) : std::string());
         for (const QJsonValue point : entry["points"].toArray()) {
             const QJsonValue count = point[QString::fromStdString(kCountedMeter.key("median"))];
             if (!point["length"].isDouble() || !aboveZero(count)) {

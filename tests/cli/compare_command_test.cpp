@@ -267,6 +267,10 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
     write(path("escape.json"), savedReport({{"\x1b]0;owned\x07", "long", {1}}}));
     write(path("nul.json"), savedReport({{"digital", QString::fromUtf8("long\0x", 6), {1}}}));
     write(path("good.json"), savedReport({{"digital", "long", kDigital}}));
+    write(path("document-escape.json"), {{"document", QString::fromUtf8("\x1b]0;owned\x07\xc2\x9b"
+                                                                        "2J\xe2\x80\xae")},
+                                         {"schema", 2}});
+    write(path("subnormal.json"), savedReport({{"real", "long", {5e-324}}}));
     QFile infinite(QString::fromStdString(path("infinite.json")));
     ASSERT_TRUE(infinite.open(QIODevice::WriteOnly));
     infinite.write(R"({"schema": 2, "results": [{"method": "digital", "mode": "long",
@@ -307,13 +311,21 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
         {path("infinite.json"), notA("infinite.json") + "not JSON"},
         {path("escape.json"), notA("escape.json") + "results[0] names no known method and mode"},
         {path("nul.json"), notA("nul.json") + "results[0] names no known method and mode"},
+        {path("document-escape.json"),
+         notA("document-escape.json") +
+             "it is a \\x1b]0;owned\\x07\\x9b2J\\u{202e} document of schema 2"},
+        {path("subnormal.json"),
+         notA("subnormal.json") + "results[0] has a sample that is not a time above zero"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = report({"compare", path("good.json"), c.file});
         EXPECT_EQ(outcome.status, 2) << c.file;
         EXPECT_EQ(outcome.err.rfind("zembrat-report: " + c.fault, 0), 0U) << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
-        EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << "no escape reaches the terminal";
+        for (const char* control : {"\x1b", "\xc2\x9b", "\xe2\x80\xae"}) {
+            EXPECT_EQ(outcome.err.find(control), std::string::npos)
+                << "no control reaches the terminal: " << outcome.err;
+        }
         EXPECT_EQ(outcome.out, "");
     }
 }

@@ -1,0 +1,46 @@
+#include "measure/printable.h"
+
+#include <QList>
+#include <QString>
+#include <cstdio>
+
+namespace zembrat {
+
+namespace {
+
+bool bidirectionalFormat(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool control(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+std::string escaped(char32_t c) {
+    char text[16];
+    if (c < 0x100) {
+        std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned>(c));
+    } else {
+        std::snprintf(text, sizeof text, "\\u{%04x}", static_cast<unsigned>(c));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string printable(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::string safe;
+    for (const uint code : text.toUcs4()) {
+        const auto c = static_cast<char32_t>(code);
+        if (control(c) || bidirectionalFormat(c)) {
+            safe += escaped(c);
+        } else {
+            safe += QString::fromUcs4(&c, 1).toStdString();
+        }
+    }
+    return safe;
+}
+
+}  // namespace zembrat
