@@ -108,8 +108,8 @@ std::string targetOf(const std::string& path, const std::string& option) {
 // Which of this program's standard descriptors the path names, whatever the path (/dev/stdout,
 // /proc/self/fd/1, the log file standard output is appended to): -1 where none. Replacing such
 // a file by rename would lose what is in it, and what the descriptor still writes would go to
-// the file unlinked; standard output is written through its descriptor instead, and the others
-// are refused.
+// the file unlinked; standard output is written through its descriptor instead, and files open
+// as standard input or error are refused.
 int ownDescriptorOf(const std::string& path, const std::string& option) {
     struct stat named {};
     if (stat(path.c_str(), &named) != 0) {
@@ -119,6 +119,9 @@ int ownDescriptorOf(const std::string& path, const std::string& option) {
         struct stat open {};
         if (fstat(descriptor, &open) == 0 && open.st_dev == named.st_dev &&
             open.st_ino == named.st_ino) {
+            if (descriptor != STDOUT_FILENO && !S_ISREG(named.st_mode)) {
+                return -1;  // a device or a pipe: refused below as not a regular file
+            }
             if (descriptor != STDOUT_FILENO) {
                 throw OutputPathError(inQuotes(path) + " is this program's standard " +
                                       (descriptor == STDIN_FILENO ? "input" : "error") + "; " +

@@ -12,13 +12,15 @@ TEST(Printable, WritesOutEveryControlAndBidirectionalFormatCharacter) {
     };
     const Case cases[] = {
         {"AMD EPYC 7B13", "AMD EPYC 7B13"},
-        {"caf\xc3\xa9 \xe2\x9c\x93", "caf\xc3\xa9 \xe2\x9c\x93"},          // é and ✓ stay
-        {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},         // OSC, BEL, CSI
-        {"a\xc2\x9b" "2Jb", "a\\x9b2Jb"},                                   // C1 CSI, U+009B
-        {"\xe2\x80\xaegnp.exe", "\\u{202e}gnp.exe"},                         // right-to-left override
-        {"x\xe2\x81\xa6y\xe2\x81\xa9", "x\\u{2066}y\\u{2069}"},             // isolates
+        {"caf\xc3\xa9 \xe2\x9c\x93", "caf\xc3\xa9 \xe2\x9c\x93"},   // é and ✓ stay
+        {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},  // OSC, BEL, CSI
+        {"a\xc2\x9b"
+         "2Jb",
+         "a\\x9b2Jb"},                                           // C1 CSI, U+009B
+        {"\xe2\x80\xaegnp.exe", "\\u{202e}gnp.exe"},             // right-to-left override
+        {"x\xe2\x81\xa6y\xe2\x81\xa9", "x\\u{2066}y\\u{2069}"},  // isolates
         {"tab\there\x7f", "tab\\x09here\\x7f"},
-        {"bad \xff byte", "bad \xef\xbf\xbd byte"},                          // U+FFFD
+        {"bad \xff byte", "bad \xef\xbf\xbd byte"},  // U+FFFD
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printable(c.text), c.shown) << c.shown;
