@@ -235,6 +235,11 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
         throw ReportFileError(olderName + " " + what(older.counter) + " and " + newerName + " " +
                               what(newer.counter) + ": compare reports of one counter");
     }
+    if (older.workload != newer.workload) {
+        throw ReportFileError(olderName + " sweeps the " + older.workload + " workload and " +
+                              newerName + " the " + newer.workload +
+                              ": compare sweeps of one workload");
+    }
     const auto compare = older.counter == Counter::Instructions ? compareCounts : compareTimes;
     std::map<RowKey, const SavedResult*> newRows;
     for (const SavedResult& result : newer.results) {
@@ -243,10 +248,16 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
     ComparisonReport report{older.kind, older.counter, older.context, newer.context, {}};
     std::map<RowKey, bool> seen;
     for (const SavedResult& old : older.results) {
-        if (!seen.emplace(keyOf(old), true).second) {
-            continue;  // a row given twice counts once
-        }
+        seen.emplace(keyOf(old), true);  // each row once, as the reading checked
         const auto match = newRows.find(keyOf(old));
+        if (match != newRows.end() && old.repetitions && match->second->repetitions &&
+            *old.repetitions != *match->second->repetitions) {
+            throw ReportFileError(old.row + " " + old.column + " draws " +
+                                  std::to_string(*old.repetitions) + " lines a run in " +
+                                  olderName + " and " +
+                                  std::to_string(*match->second->repetitions) + " in " + newerName +
+                                  ": compare runs of one plan");
+        }
         report.comparisons.push_back(match != newRows.end() ? compare(old, *match->second)
                                                             : unmatched(old, true));
     }

@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "measure/meter.h"
 #include "measure/printable.h"
@@ -94,6 +96,12 @@ bool aboveZero(const QJsonValue& value) {
     return value.isDouble() && std::isnormal(value.toDouble()) && value.toDouble() > 0;
 }
 
+// A count of lines or pixels: a whole number from 1 to 2^53, which a double holds exactly.
+bool wholeAboveZero(const QJsonValue& value) {
+    const double number = value.toDouble();
+    return value.isDouble() && number >= 1 && number <= 0x1p53 && std::floor(number) == number;
+}
+
 std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
     if (!value.isArray() || value.toArray().isEmpty()) {
         notAReport(name, rowName(index) + " has no samples_ms");
@@ -124,9 +132,35 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     if (!method || (!longLines && mode != QLatin1String(modeName(true)))) {
         notAReport(name, rowName(index) + " names no known method and mode");
     }
+    const QJsonValue repetitions = result["repetitions"];
+    if (!repetitions.isUndefined() && !wholeAboveZero(repetitions)) {
+        notAReport(name, rowName(index) + " has repetitions that are not a whole number above 0");
+    }
     return {methodName(*method), modeName(!longLines),
             counter == Counter::Instructions ? countOf(name, index, result["instructions_per_line"])
-                                             : samplesOf(name, index, result["samples_ms"])};
+                                             : samplesOf(name, index, result["samples_ms"]),
+            repetitions.isUndefined()
+                ? std::nullopt
+                : std::optional(static_cast<std::int64_t>(repetitions.toDouble()))};
+}
+
+// An entry's name as the lab gives them: lower-case letters, digits and '-'; a slope as the
+// slopes workload names them: digits and '/'. Anything else is no entry of ours, and could
+// break a table or a spreadsheet cell.
+bool wellFormed(const QString& text, QLatin1StringView extra) {
+    return !text.isEmpty() && std::ranges::all_of(text, [extra](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || extra.contains(c);
+    });
+}
+
+// Each row once: a second row of the same name would be compared, or dropped, silently.
+void refuseRepeats(const std::string& name, const std::vector<SavedResult>& results) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const SavedResult& result : results) {
+        if (!seen.emplace(result.row, result.column).second) {
+            notAReport(name, "it gives " + result.row + " " + result.column + " twice");
+        }
+    }
 }
 
 SavedContext savedContext(const QJsonValue& value) {
@@ -170,15 +204,27 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
         if (!entry["name"].isString() || !entry["points"].isArray()) {
             notAReport(name, where + " has no name or points");
         }
+        if (!wellFormed(entry["name"].toString(), QLatin1StringView("-")) ||
+            (!entry["slope"].isNull() && !entry["slope"].isUndefined() &&
+             !wellFormed(entry["slope"].toString(), QLatin1StringView("/")))) {
+            notAReport(name, where +
+                                 " names no entry of the lab's (lower-case letters, digits "
+                                 "and '-', a slope of digits and '/')");
+        }
         const std::string row =
             shown(entry["name"].toString()) +
             (entry["slope"].isString() ? " " + shown(entry["slope"].toString()) : std::string());
         for (const QJsonValue point : entry["points"].toArray()) {
             const QJsonValue count = point[QString::fromStdString(kCountedMeter.key("median"))];
-            if (!point["length"].isDouble() || !aboveZero(count)) {
-                notAReport(name, where + " has a point without a length and a count above zero");
+            if (!wholeAboveZero(point["length"]) || !aboveZero(count)) {
+                notAReport(name,
+                           where + " has a point without a whole length and a count above zero");
             }
-            results.push_back({row, std::to_string(point["length"].toInt()), {count.toDouble()}});
+            results.push_back(
+                {row,
+                 std::to_string(static_cast<std::int64_t>(point["length"].toDouble())),
+                 {count.toDouble()},
+                 std::nullopt});
         }
     }
     return results;
@@ -197,13 +243,15 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     if (!counter) {
         notAReport(name, "it counts something unknown");
     }
-    SavedReport report{kind, *counter, savedContext(document["context"]), {}};
+    SavedReport report{kind, *counter, savedContext(document["context"]), {}, {}};
     if (kind == SavedKind::Sweep) {
         // Only counts compare point by point: a timed sweep's points are fits' material.
         if (*counter != Counter::Instructions) {
             notAReport(name, "it is a timed sweep; compare reads counted ones");
         }
         report.results = sweepResults(name, document);
+        report.workload = shown(document["settings"]["workload"].toString());
+        refuseRepeats(name, report.results);
         return report;
     }
     if (!document["results"].isArray()) {
@@ -214,6 +262,7 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
         report.results.push_back(
             savedResult(name, static_cast<std::size_t>(i), results[i], *counter));
     }
+    refuseRepeats(name, report.results);
     return report;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,9 +20,11 @@ QJsonObject runReportJson(const RunReport& report);
 struct SavedResult {
     std::string row;
     std::string column;
-    // Never empty; each finite and above zero: the runs' milliseconds, or of a counted report
+    // Never empty; each normal and above zero: the runs' milliseconds, or of a counted report
     // its one count of instructions per line.
     std::vector<double> samples;
+    // A run report's lines a run, where it says; two rows compare only where they agree.
+    std::optional<std::int64_t> repetitions;
 };
 
 // What a saved report says produced it; empty where it does not say.
@@ -38,7 +42,8 @@ struct SavedReport {
     SavedKind kind;
     Counter counter;
     SavedContext context;
-    std::vector<SavedResult> results;
+    std::vector<SavedResult> results;  // each row (and column) once
+    std::string workload;              // a sweep's; two sweeps compare only of one workload
 };
 
 // A file that is not a readable run report of this schema, or not one that can be trusted;

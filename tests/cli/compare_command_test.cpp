@@ -233,6 +233,71 @@ TEST_F(ReportFiles, CountedSweepsCompareEntryByEntryAndLengthByLength) {
     EXPECT_NE(mixed.err.find("are not of one kind"), std::string::npos) << mixed.err;
 }
 
+// A counted sweep of one entry with these points, as a crafted file may give them.
+QJsonObject craftedSweep(const QString& entry, const QJsonArray& lengths,
+                         const QString& workload = "gentle") {
+    QJsonArray points;
+    for (const QJsonValue length : lengths) {
+        points.append(QJsonObject{{"length", length}, {"median_instructions", 300}});
+    }
+    return {{"document", "sweep"},
+            {"schema", 3},
+            {"counter", "instructions"},
+            {"settings", QJsonObject{{"workload", workload}}},
+            {"sweep", QJsonArray{QJsonObject{{"name", entry}, {"points", points}}}}};
+}
+
+QJsonObject withRepetitions(QJsonObject report, int repetitions) {
+    QJsonArray results = report["results"].toArray();
+    QJsonObject first = results[0].toObject();
+    first["repetitions"] = repetitions;
+    results[0] = first;
+    report["results"] = results;
+    return report;
+}
+
+TEST_F(ReportFiles, CraftedDocumentsThatWouldMisleadAreRefused) {
+    const QJsonObject good = craftedSweep("runs", {10, 20});
+    const QJsonObject run = savedReport({{"digital", "long", kDigital}});
+    struct Case {
+        const char* name;
+        QJsonObject older;
+        QJsonObject newer;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"another workload", good, craftedSweep("runs", {10, 20}, "random"),
+         "sweeps the gentle workload and "},
+        {"a table-breaking name", good, craftedSweep("runs|x", {10, 20}),
+         "sweep[0] names no entry of the lab's"},
+        {"a formula for a name", good, craftedSweep("=HYPERLINK(\"x\")", {10, 20}),
+         "sweep[0] names no entry of the lab's"},
+        {"a length that is not whole", good, craftedSweep("runs", {1.5, 2.5}),
+         "sweep[0] has a point without a whole length"},
+        {"a length of zero", good, craftedSweep("runs", {0, 20}),
+         "sweep[0] has a point without a whole length"},
+        {"a negative length", good, craftedSweep("runs", {-10, 20}),
+         "sweep[0] has a point without a whole length"},
+        {"a point twice", good, craftedSweep("runs", {10, 10}), "it gives runs 10 twice"},
+        {"a row twice", run,
+         savedReport({{"digital", "long", kDigital}, {"digital", "long", times(kDigital, 2)}}),
+         "it gives digital long twice"},
+        {"other repetitions", withRepetitions(run, 1000),
+         withRepetitions(savedReport({{"digital", "long", times(kDigital, 0.5)}}), 500),
+         "digital long draws 1000 lines a run in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("old.json"), c.older);
+        write(path("new.json"), c.newer);
+        const Outcome outcome = report({"compare", path("old.json"), path("new.json")});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
 TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     const std::string saved = path("runs.json");
     ASSERT_EQ(
