@@ -49,8 +49,18 @@ void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& pa
 }
 
 #ifdef ZEMBRAT_HAVE_PLPLOT
-std::string_view bytesOf(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+// The picture, drawn and written, or a failure that names the file it was for.
+void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
+    if (file == nullptr) {
+        return;
+    }
+    QByteArray png;
+    try {
+        png = draw();
+    } catch (const PictureError& error) {
+        throw WriteError(file->option() + " '" + file->path() + "': " + error.what());
+    }
+    file->commit({png.constData(), static_cast<std::size_t>(png.size())});
 }
 #endif
 
@@ -91,18 +101,16 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
                },
                [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-                   if (plot != nullptr) {
-                       plot->commit(bytesOf(report.settings.workload == Workload::Slopes
-                                                ? slopesChartPng(report.outcome, common.meter)
-                                                : costChartPng(report.outcome, common.meter)));
-                   }
+                   commitPicture(plot, [&] {
+                       return report.settings.workload == Workload::Slopes
+                                  ? slopesChartPng(report.outcome, common.meter)
+                                  : costChartPng(report.outcome, common.meter);
+                   });
 #endif
                },
                [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-                   if (pixels != nullptr) {
-                       pixels->commit(bytesOf(pixelPicturePng(primitives)));
-                   }
+                   commitPicture(pixels, [&] { return pixelPicturePng(primitives); });
 #endif
                }});
     return 0;

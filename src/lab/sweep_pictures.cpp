@@ -1,13 +1,20 @@
 #include "lab/sweep_pictures.h"
 
+#include <fcntl.h>
 #include <plplot.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +39,21 @@ constexpr int kFirstSeriesColour = 2;
 constexpr int kScratchColour = 15;
 constexpr int kBlack = 1;
 constexpr int kEnlargement = 16;
+
+bool writeAll(int descriptor, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = write(descriptor, bytes.constData() + done,
+                                      static_cast<std::size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
 
 // PLplot writes its PNG to a file; the picture is read back from a private temporary one.
 class PngPage {
@@ -158,9 +180,7 @@ std::string seriesName(const SweepResult& result) {
     return result.slope ? result.info.name + " " + *result.slope : result.info.name;
 }
 
-}  // namespace
-
-QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter) {
+QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter) {
     const std::string unit = meter.label();
     const std::vector<SweepResult>& results = outcome.results;
     PngPage page(1100, 700);
@@ -213,7 +233,7 @@ QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter) {
     return page.finish();
 }
 
-QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {
+QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     const std::string unit = meter.label();
     PngPage page(1100, 700);
     pladv(0);
@@ -257,7 +277,7 @@ QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {
     return page.finish();
 }
 
-QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
+QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
     constexpr int kColumns = 25;
     constexpr int kRows = 8;
     constexpr int kPanelWidth = kColumns * kEnlargement;
@@ -327,6 +347,81 @@ QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
         plmtex("t", 0.8, 0.0, 0.0, label.c_str());
     }
     return page.finish();
+}
+
+// A PNG made by PLplot in a child process of its own: PLplot ends the process on some errors
+// (no room in the temporary folder, no driver), and that must not take the results with it.
+// The child hands back the PNG's bytes through a pipe, and they are checked to be a whole PNG.
+QByteArray drawnApart(const std::function<QByteArray()>& draw) {
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        throw PictureError(std::string("no pipe to draw it through: ") + std::strerror(errno));
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        throw PictureError(std::string("cannot start its drawing: ") + std::strerror(errno));
+    }
+    if (child == 0) {
+        close(channel[0]);
+        // PLplot's own complaints would be several lines; the parent says what failed in one.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(quiet, STDERR_FILENO);
+        int status = 0;
+        try {
+            const QByteArray png = draw();
+            status = writeAll(channel[1], png) ? 0 : 1;
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    close(channel[1]);
+    QByteArray png;
+    char buffer[65536];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            break;
+        }
+        png.append(buffer, static_cast<qsizetype>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw PictureError("PLplot could not draw it (is there room in the temporary folder?)");
+    }
+    if (!wholePng(png)) {
+        throw PictureError("PLplot's picture came out cut short");
+    }
+    return png;
+}
+
+}  // namespace
+
+QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter) {
+    return drawnApart([&] { return drawCostChart(outcome, meter); });
+}
+
+QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {
+    return drawnApart([&] { return drawSlopesChart(outcome, meter); });
+}
+
+QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
+    return drawnApart([&] { return drawPixelPicture(primitives); });
+}
+
+bool wholePng(const QByteArray& bytes) {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    // The last chunk: IEND, no data, and its CRC.
+    static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.startsWith(signature) && bytes.endsWith(end);
 }
 
 }  // namespace zembrat

@@ -17,7 +17,9 @@ public:
         : std::runtime_error("cannot draw the picture: " + reason) {}
 };
 
-// The lab's pictures, drawn with PLplot's cairo driver; built only where PLplot was found.
+// The lab's pictures, drawn with PLplot's cairo driver in a child process (PLplot may end the
+// process it runs in), each checked to be a whole PNG; built only where PLplot was found. Each
+// throws PictureError.
 
 // Per line against segment length, both axes logarithmic: each entry's medians with their 95%
 // intervals and its fitted cost line, a marker of its own, a legend, and the speed reference's
@@ -32,5 +34,8 @@ QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter);
 // labelled, with the ideal line drawn over them, under a heading that names the segment. A PNG.
 inline constexpr Segment kPictureSegment{2, 2, 22, 5};
 QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives);
+
+// Whether the bytes are a whole PNG: its signature first, its end chunk last.
+bool wholePng(const QByteArray& bytes);
 
 }  // namespace zembrat

@@ -145,6 +145,20 @@ else
     check "the chart's failure names it" grep -q "$disk/lab.png" "$work/err"
     check "the sweep's results are written all the same" \
       grep -q '"document": "sweep"' "$work/lab.json"
+    # PLplot draws through a temporary file: with no room for it, the chart fails alone.
+    mkdir "$work/tmp"
+    if mount -t tmpfs -o size=8k tmpfs "$work/tmp" 2>/dev/null; then
+      for fill in small full; do
+        [ "$fill" = full ] && head -c 8192 /dev/zero >"$work/tmp/filler" 2>/dev/null
+        expect "a chart with a $fill temporary folder" 1 env TMPDIR="$work/tmp" "$report" sweep \
+          --rounds 1 --warmup 0 --primitives digital,plain --lengths 10,20,40 --format json \
+          --output "$work/tmp-$fill.json" --plot "$work/tmp-$fill.png"
+        check "names the chart" grep -q -- "--plot '$work/tmp-$fill.png'" "$work/err"
+        check "writes no chart" test ! -e "$work/tmp-$fill.png"
+        check "keeps the results" grep -q '"document": "sweep"' "$work/tmp-$fill.json"
+      done
+      umount "$work/tmp"
+    fi
     # One free page: the file is cut off there, and the failure must still be seen.
     rm "$disk/filler"
     head -c $((60 * 1024)) /dev/zero >"$disk/filler"
