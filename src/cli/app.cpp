@@ -10,6 +10,27 @@
 
 namespace zembrat {
 
+namespace {
+
+// The files a measuring command is to write, but for standard output.
+std::vector<std::string> promisedFiles(const MeasuringOptions& common,
+                                       const std::vector<std::optional<std::string>>& pictures) {
+    std::vector<std::optional<std::string>> all = pictures;
+    all.push_back(common.outputPath);
+    for (const Export& copy : common.exports) {
+        all.emplace_back(copy.path);
+    }
+    std::vector<std::string> files;
+    for (const std::optional<std::string>& path : all) {
+        if (path && *path != kStandardStream) {
+            files.push_back(*path);
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
 int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
               bool showProgress) {
     const auto failed = [&err](const std::exception& error, int status) {
@@ -28,13 +49,15 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
             if (options->common.meter.counter() == Counter::Instructions &&
                 !countingInstructions() && !options->list) {
-                return countUnderCallgrind(arguments);
+                return countUnderCallgrind(
+                    arguments,
+                    promisedFiles(options->common, {options->plotPath, options->pixelsPath}));
             }
             return sweepCommand(*options, out, err, showProgress);
         }
         const auto& options = std::get<RunOptions>(command);
         if (options.common.meter.counter() == Counter::Instructions && !countingInstructions()) {
-            return countUnderCallgrind(arguments);
+            return countUnderCallgrind(arguments, promisedFiles(options.common, {options.pngPath}));
         }
         return runCommand(options, out, err, showProgress);
     } catch (const UsageError& error) {

@@ -1,16 +1,18 @@
 #include "cli/counting.h"
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -39,6 +41,67 @@ std::optional<fs::path> onPath(const std::string& program) {
     return std::nullopt;
 }
 
+// The child running now, for the handlers that pass signals on to it.
+std::atomic<pid_t> runningChild{0};
+
+extern "C" void passOn(int signal) {
+    if (const pid_t child = runningChild.load(); child > 0) {
+        kill(child, signal);
+    }
+}
+
+// Runs the program with these words and this environment, and waits for it, passing on the
+// signals that would end this process, so that it never outlives this one nor is left behind
+// as an orphan; it is also told to end if this process dies without a word (SIGKILL).
+// Returns its wait status.
+int runToTheEnd(std::vector<std::string>& words, std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    constexpr std::array kPassedOn{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+    std::array<struct sigaction, kPassedOn.size()> before{};
+    struct sigaction passing {};
+    passing.sa_handler = passOn;
+    sigemptyset(&passing.sa_mask);
+    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
+        sigaction(kPassedOn[i], &passing, &before[i]);
+    }
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
+            signal(kPassedOn[i], SIG_DFL);
+        }
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(kExitFailure);  // the parent is gone already
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(kExitFailure);
+    }
+    const int forkError = errno;
+    runningChild = child;
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    }
+    runningChild = 0;
+    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
+        sigaction(kPassedOn[i], &before[i], nullptr);
+    }
+    if (child < 0) {
+        throw std::system_error(forkError, std::generic_category(), "cannot start Valgrind");
+    }
+    return status;
+}
+
 // A private folder for the dumps, gone with this object.
 class CountsFolder {
 public:
@@ -65,7 +128,8 @@ private:
 
 }  // namespace
 
-int countUnderCallgrind(std::span<const std::string> arguments) {
+int countUnderCallgrind(std::span<const std::string> arguments,
+                        const std::vector<std::string>& promised) {
     if (!canCountInstructions()) {
         throw UsageError(
             "--counter instructions: this build was made without Valgrind's headers "
@@ -86,41 +150,22 @@ int countUnderCallgrind(std::span<const std::string> arguments) {
     }
     const CountsFolder folder;
     std::vector<std::string> words{valgrind->string(),
-                                   "--tool=callgrind",
-                                   "--instr-atstart=no",
+                                   // The user's VALGRIND_OPTS and rc files could move or stop
+                                   // the dumps.
+                                   "--command-line-only=yes",
+                                   // No gdbserver, whose pipes a killed run would leave.
+                                   "--vgdb=no", "--tool=callgrind", "--instr-atstart=no",
                                    "--callgrind-out-file=" + (folder.path() / kCountsFile).string(),
-                                   "--dump-instr=no",
-                                   "-q",
+                                   "--dump-instr=no", "-q",
                                    fs::read_symlink("/proc/self/exe").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
     std::vector<std::string> environment{std::string(kCountsFolderVariable) + '=' +
                                          folder.path().string()};
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::string_view(*entry).starts_with("VALGRIND_OPTS=")) {
-            continue;  // seen to move the dumps even with --command-line-only
-        }
         environment.emplace_back(*entry);
     }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    pid_t child = 0;
-    if (const int error = posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data());
-        error != 0) {
-        throw std::system_error(error, std::generic_category(), "cannot start Valgrind");
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
+    const auto start = fs::file_time_type::clock::now();
+    const int status = runToTheEnd(words, environment);
     if (WIFSIGNALED(status)) {
         throw CountError("the counting run under Valgrind was ended by signal " +
                          std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
@@ -131,6 +176,14 @@ int countUnderCallgrind(std::span<const std::string> arguments) {
     if (exitStatus > kExitUsage) {
         throw CountError("Valgrind ended the counting run with status " +
                          std::to_string(exitStatus));
+    }
+    if (exitStatus == 0) {
+        for (const std::string& path : promised) {
+            std::error_code error;
+            if (fs::last_write_time(path, error) < start || error) {
+                throw CountError("the counting run ended without writing '" + path + "'");
+            }
+        }
     }
     return exitStatus;
 }

@@ -79,6 +79,39 @@ env PATH="$work/passthrough:$PATH" "$report" --counter instructions "${quick[@]}
   >/dev/null 2>"$work/err"
 check "a valgrind that fails is a failure of the run (exit 1)" test $? -eq 1
 check "which says so" grep -q 'Valgrind ended the counting run with status 3' "$work/err"
+cat >"$work/passthrough/valgrind" <<'SH'
+#!/bin/sh
+echo garbage
+exit 0
+SH
+env PATH="$work/passthrough:$PATH" "$report" --counter instructions "${quick[@]}" \
+  --output "$work/promised.json" >/dev/null 2>"$work/err"
+check "a valgrind that writes nothing and exits 0 fails the run (exit 1)" test $? -eq 1
+check "saying which file was not written" \
+  grep -q "ended without writing '$work/promised.json'" "$work/err"
+
+# Signals: passed on to the counting run, which ends with the command; nothing is left.
+mkdir "$work/tmp"
+for signal in TERM INT KILL-CHILD; do
+  env TMPDIR="$work/tmp" "$report" sweep --counter instructions --primitives digital,cairo \
+    --quiet --format json --output "$work/signalled.json" 2>"$work/err" &
+  parent=$!
+  sleep 2
+  if [ "$signal" = KILL-CHILD ]; then
+    pkill -KILL -P "$parent"
+  else
+    kill -s "$signal" "$parent"
+  fi
+  wait "$parent"
+  status=$?
+  sleep 1
+  check "$signal: the command fails (exit 1)" test "$status" -eq 1
+  check "$signal: saying so in one line" test "$(grep -c . "$work/err")" -eq 1
+  check "$signal: no counting run is left" test -z "$(pgrep -f "$work/signalled.json")"
+  check "$signal: no dump folder is left" test -z "$(ls -A "$work/tmp")"
+  check "$signal: no output is written" test ! -e "$work/signalled.json"
+done
+
 # A folder named valgrind early on PATH is not the program.
 env PATH="$work/fake/valgrind-folder:$PATH" "$report" --counter instructions "${quick[@]}" \
   --output "$work/folder.json" 2>"$work/err"
