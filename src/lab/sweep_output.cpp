@@ -115,7 +115,8 @@ std::string note(const SweepReport& report) {
         (counted ? "; instructions counted by callgrind, a batch of " +
                        std::to_string(kCountedLines) + " lines a point (" +
                        std::to_string(kRandomSegments) + " with random segments).\n"
-                 : "; medians of " + std::to_string(settings.rounds) + " rounds after " +
+                 : "; medians of " + std::to_string(settings.rounds) +
+                       (settings.rounds == 1 ? " round after " : " rounds after ") +
                        std::to_string(settings.warmup) +
                        " warm-up; each point a batch of about 2 ms, calibrated after the first "
                        "calls.\n") +

@@ -48,7 +48,8 @@ public:
                 Reorder reorder = {});
 
     // Runs the planned rounds, then with a time limit further ones while wantMore() says so,
-    // kMaxRounds measured rounds at most. Returns the measured rounds run.
+    // kMaxRounds measured rounds at most. A time limit also cuts the planned rounds short, but
+    // for the first measured one. Returns the measured rounds run.
     int run(const std::function<bool()>& wantMore = {});
 
 private:

@@ -60,6 +60,15 @@ expect "compare refuses a FIFO without waiting on it" 2 \
   sh -c 'mkfifo "$1/fifo"; timeout 5 "$0" compare "$1/fifo" "$1/dash.json"' "$report" "$work"
 expect "compare refuses /dev/zero" 2 timeout 5 "$report" compare /dev/zero "$work/dash.json"
 
+# A time limit bounds the rounds asked for as well as the ones added.
+expect "--time-limit with many rounds asked for" 0 timeout 60 "$report" --precision 0.001 \
+  --time-limit 1 --rounds 10000 --mode short --method digital --format json \
+  --output "$work/limited.json"
+check "stops well short of them" python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1]))["results"]
+sys.exit(0 if all(len(r["samples_ms"]) < 10000 for r in rows) else 1)' "$work/limited.json"
+
 # A target that is this program's own standard output is written through it, never replaced.
 printf 'old log\n' >"$work/run.log"
 expect "--output /dev/stdout appended to a log" 0 \
