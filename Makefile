@@ -66,7 +66,9 @@ test-aarch64: deps
 		-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan-third-party.supp
+# Suppressed third-party leaks are not worth a report of their own on standard error, which
+# the process checks hold to one line.
+test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan-third-party.supp:print_suppressions=0
 test-asan: deps
 	$(call tested,$(ASAN_DIR),-DCMAKE_BUILD_TYPE=Debug $(STRICT) -DZEMBRAT_SANITIZE=ON \
 		-DZEMBRAT_BENCHMARKS=OFF)
