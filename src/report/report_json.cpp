@@ -103,11 +103,14 @@ bool wholeAboveZero(const QJsonValue& value) {
 }
 
 std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
-    if (!value.isArray() || value.toArray().isEmpty()) {
+    // Held const: a range-for over a temporary array would detach it, copying every sample.
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.isEmpty()) {
         notAReport(name, rowName(index) + " has no samples_ms");
     }
     std::vector<double> samples;
-    for (const QJsonValue sample : value.toArray()) {
+    samples.reserve(static_cast<std::size_t>(array.size()));
+    for (const QJsonValue sample : array) {
         if (!aboveZero(sample)) {
             notAReport(name, rowName(index) + " has a sample that is not a time above zero");
         }
@@ -214,7 +217,8 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
         const std::string row =
             shown(entry["name"].toString()) +
             (entry["slope"].isString() ? " " + shown(entry["slope"].toString()) : std::string());
-        for (const QJsonValue point : entry["points"].toArray()) {
+        const QJsonArray points = entry["points"].toArray();
+        for (const QJsonValue point : points) {
             const QJsonValue count = point[QString::fromStdString(kCountedMeter.key("median"))];
             if (!wholeAboveZero(point["length"]) || !aboveZero(count)) {
                 notAReport(name,
