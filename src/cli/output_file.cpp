@@ -7,9 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace zembrat {
@@ -63,47 +66,155 @@ std::string inQuotes(const std::string& path) {
 
 // Whether the kernel's protected_symlinks would refuse to follow this link: it lies in a
 // sticky folder that others may write to, and neither this user nor the folder's owner owns it.
-bool plantedLink(const fs::path& link, const struct stat& linkStatus) {
-    struct stat folder {};
-    const fs::path parent = link.parent_path().empty() ? fs::path(".") : link.parent_path();
-    if (stat(parent.c_str(), &folder) != 0) {
+bool plantedLink(int folder, const struct stat& link) {
+    struct stat status {};
+    if (fstat(folder, &status) != 0) {
         return false;
     }
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && linkStatus.st_uid != geteuid() && linkStatus.st_uid != folder.st_uid;
+    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != geteuid() && link.st_uid != status.st_uid;
 }
 
-// The file the path will write: a link gives what it names, also where that does not exist
-// yet, one hop at a time so that each link is checked as above.
-std::string targetOf(const std::string& path, const std::string& option) {
-    constexpr int kMaxHops = 40;  // as the kernel's own limit
-    fs::path target = fs::absolute(path);
-    struct stat status {};
-    for (int hop = 0; lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++hop) {
-        if (hop == kMaxHops) {
-            throw OutputPathError(inQuotes(path) + " is a loop of links");
-        }
-        if (plantedLink(target, status)) {
-            throw OutputPathError(inQuotes(path) +
-                                  " is a link in a shared sticky folder that belongs to somebody "
-                                  "else; " +
-                                  option + " does not follow it");
-        }
-        const fs::path next = fs::read_symlink(target);
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(target, error);
-    if (!error) {
-        target = canonical;
-    }
-    const fs::file_status found = fs::status(target, error);
-    if (fs::exists(found) && !fs::is_regular_file(found)) {
-        throw OutputPathError(inQuotes(path) + " is not a regular file; " + option +
-                              " writes only to those");
-    }
-    return target.string();
+int openFolder(int folder, const char* name) {
+    return openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
+
+// The names of a path's components, in order.
+std::deque<std::string> componentsOf(const fs::path& path) {
+    std::deque<std::string> names;
+    for (const fs::path& part : path.relative_path()) {
+        if (!part.empty()) {
+            names.push_back(part.string());
+        }
+    }
+    return names;
+}
+
+// Where an output goes, found a component at a time from the root: every link on the way, in a
+// folder or at the end, checked as above and followed by hand, and each folder held open as it
+// is reached, so that what is checked is what is written (never a second lookup by name).
+struct Resolution {
+    int folder = -1;         // held open (O_PATH); the file is made and renamed in it
+    std::string name;        // in that folder
+    std::string folderPath;  // as reached, links resolved: for messages and identity
+};
+
+class Resolver {
+public:
+    Resolver(const std::string& path, const std::string& option) : path_(path), option_(option) {}
+
+    Resolution resolve() {
+        const fs::path absolute = fs::absolute(path_);
+        std::deque<std::string> rest = componentsOf(absolute);
+        restart();
+        while (!rest.empty()) {
+            std::string name = std::move(rest.front());
+            rest.pop_front();
+            if (name == ".") {
+                continue;
+            }
+            struct stat status {};
+            const bool exists = fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+            if (exists && S_ISLNK(status.st_mode)) {
+                follow(name, status, rest);
+            } else if (rest.empty()) {
+                return finish(name, exists ? &status : nullptr);
+            } else {
+                enter(name, exists);
+            }
+        }
+        throw OutputPathError(inQuotes(path_) + " names a folder; " + option_ +
+                              " writes to a file");
+    }
+
+    ~Resolver() {
+        if (folder_ >= 0) {
+            close(folder_);
+        }
+    }
+    Resolver(const Resolver&) = delete;
+    Resolver& operator=(const Resolver&) = delete;
+
+private:
+    void restart() {
+        replaceFolder(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        reached_.clear();
+    }
+
+    // A folder on the way that is missing or closed to us fails as the write would.
+    [[noreturn]] void cannotWrite(int error) const {
+        throw WriteError("cannot write " + inQuotes(path_) + ": " + std::strerror(error));
+    }
+
+    void replaceFolder(int folder) {
+        if (folder < 0) {
+            cannotWrite(errno);
+        }
+        if (folder_ >= 0) {
+            close(folder_);
+        }
+        folder_ = folder;
+    }
+
+    void enter(const std::string& name, bool exists) {
+        if (!exists) {
+            cannotWrite(ENOENT);
+        }
+        replaceFolder(openFolder(folder_, name.c_str()));
+        if (name == "..") {
+            reached_ = fs::path(reached_.empty() ? "/" : reached_).parent_path().string();
+            reached_ = reached_ == "/" ? "" : reached_;
+        } else {
+            reached_ += "/" + name;
+        }
+    }
+
+    void follow(const std::string& name, const struct stat& link, std::deque<std::string>& rest) {
+        constexpr int kMaxHops = 40;  // as the kernel's own limit
+        if (++hops_ > kMaxHops) {
+            throw OutputPathError(inQuotes(path_) + " is a loop of links");
+        }
+        if (plantedLink(folder_, link)) {
+            throw OutputPathError(inQuotes(path_) +
+                                  " goes through a link in a shared sticky folder that belongs "
+                                  "to somebody else; " +
+                                  option_ + " does not follow it");
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlinkat(folder_, name.c_str(), target.data(), target.size());
+        if (length < 0) {
+            throw OutputPathError(inQuotes(path_) + ": cannot read a link (" +
+                                  std::strerror(errno) + ")");
+        }
+        target.resize(static_cast<std::size_t>(length));
+        const fs::path next(target);
+        std::deque<std::string> names = componentsOf(next);
+        rest.insert(rest.begin(), names.begin(), names.end());
+        if (next.is_absolute()) {
+            restart();
+        }
+    }
+
+    Resolution finish(const std::string& name, const struct stat* existing) {
+        if (name == "..") {
+            throw OutputPathError(inQuotes(path_) + " names a folder; " + option_ +
+                                  " writes to a file");
+        }
+        if (existing != nullptr && !S_ISREG(existing->st_mode)) {
+            throw OutputPathError(inQuotes(path_) + " is not a regular file; " + option_ +
+                                  " writes only to those");
+        }
+        Resolution resolution{folder_, name, reached_.empty() ? "/" : reached_};
+        folder_ = -1;  // handed over
+        return resolution;
+    }
+
+    std::string path_;
+    std::string option_;
+    int folder_ = -1;
+    std::string reached_;  // the folder's path, "" for the root
+    int hops_ = 0;
+};
 
 // Which of this program's standard descriptors the path names, whatever the path (/dev/stdout,
 // /proc/self/fd/1, the log file standard output is appended to): -1 where none. Replacing such
@@ -135,14 +246,39 @@ int ownDescriptorOf(const std::string& path, const std::string& option) {
 
 // The permissions a new file gets here: those of the file it replaces, or the usual ones less
 // the umask.
-mode_t modeFor(const std::string& target) {
+mode_t modeFor(int folder, const std::string& name) {
     struct stat status {};
-    if (stat(target.c_str(), &status) == 0) {
+    if (fstatat(folder, name.c_str(), &status, 0) == 0) {
         return status.st_mode & 07777;
     }
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// A name for the temporary file beside the target, made and opened exclusively in the folder:
+// ".NAME.XXXXXX", or where that would pass the longest name a folder takes, ".zembrat.XXXXXX".
+int temporaryIn(int folder, const std::string& name, std::string& made) {
+    constexpr std::size_t kLongestName = NAME_MAX;
+    const std::string stem =
+        name.size() + 8 <= kLongestName ? "." + name + "." : std::string(".zembrat.");
+    std::random_device seed;
+    std::mt19937 random(seed());
+    constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = stem;
+        for (int i = 0; i < 6; ++i) {
+            made += kLetters[pick(random)];
+        }
+        const int descriptor =
+            openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -156,20 +292,28 @@ OutputFile::OutputFile(const std::string& path, const std::string& option)
         target_ = kStandardStream;
         return;
     }
-    target_ = targetOf(path, option);
-    const fs::path target(target_);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    descriptor_ = mkostemp(pattern.data(), O_CLOEXEC);
+    Resolution place = Resolver(path, option).resolve();
+    folder_ = place.folder;
+    name_ = place.name;
+    folderPath_ = place.folderPath;
+    target_ = (fs::path(folderPath_) / name_).string();
+    descriptor_ = temporaryIn(folder_, name_, temporary_);
     if (descriptor_ < 0) {
+        temporary_.clear();
         fail(errno);
     }
-    temporary_ = pattern;
-    remember(temporary_);
+    remember(temporaryPath());
+}
+
+std::string OutputFile::temporaryPath() const {
+    return (fs::path(folderPath_) / temporary_).string();
 }
 
 OutputFile::~OutputFile() {
     discard();
+    if (folder_ >= 0) {
+        close(folder_);
+    }
 }
 
 void OutputFile::commit(std::string_view bytes) {
@@ -179,7 +323,7 @@ void OutputFile::commit(std::string_view bytes) {
     }
     writeAll(descriptor_, bytes);
     // A full disk or a quota may only show when the data reach the disk.
-    if (fchmod(descriptor_, modeFor(target_)) != 0 || fsync(descriptor_) != 0) {
+    if (fchmod(descriptor_, modeFor(folder_, name_)) != 0 || fsync(descriptor_) != 0) {
         fail(errno);
     }
     const int closed = close(descriptor_);
@@ -187,10 +331,11 @@ void OutputFile::commit(std::string_view bytes) {
     if (closed != 0) {
         fail(errno);
     }
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    refuseMovedFolder();
+    if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
         fail(errno);
     }
-    forget(temporary_);
+    forget(temporaryPath());
     temporary_.clear();
 }
 
@@ -207,6 +352,19 @@ void OutputFile::writeAll(int descriptor, std::string_view bytes) {
     }
 }
 
+// The results are put where the folder now is, which is where it was when the path was given
+// unless it was moved meanwhile: then they would be hidden where nobody looks for them.
+void OutputFile::refuseMovedFolder() {
+    struct stat held {};
+    struct stat named {};
+    if (fstat(folder_, &held) != 0 || stat(folderPath_.c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        discard();
+        throw WriteError("cannot write " + inQuotes(path_) + ": its folder " +
+                         inQuotes(folderPath_) + " was moved or removed during the run");
+    }
+}
+
 void OutputFile::fail(int error) {
     discard();
     throw WriteError("cannot write " + inQuotes(path_) + ": " + std::strerror(error));
@@ -218,8 +376,8 @@ void OutputFile::discard() {
         descriptor_ = -1;
     }
     if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        forget(temporary_);
+        unlinkat(folder_, temporary_.c_str(), 0);
+        forget(temporaryPath());
         temporary_.clear();
     }
 }

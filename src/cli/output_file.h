@@ -33,10 +33,12 @@ inline constexpr std::string_view kStandardStream = "-";
 // A path that names this program's standard output (/dev/stdout, the file it is redirected to)
 // is standard output, written through its descriptor rather than replaced.
 //
-// A path that is a symbolic link writes the file the link names, unless the link stands in a
-// sticky folder that anybody may write to and belongs neither to this user nor to the folder's
-// owner: such a link may have been planted by somebody else, and is refused as the kernel's
-// protected_symlinks refuses to follow it.
+// A path through symbolic links, in its folders or at its end, writes the file the links name,
+// unless a link stands in a sticky folder that anybody may write to and belongs neither to this
+// user nor to the folder's owner: such a link may have been planted by somebody else, and is
+// refused as the kernel's protected_symlinks refuses to follow it. The path is resolved a
+// component at a time and the folder held open, so that the file is made and renamed where the
+// checks looked, and a folder moved during the run fails the write rather than hiding it.
 class OutputFile {
 public:
     // Throws OutputPathError, or WriteError when the temporary file cannot be made. The option
@@ -58,13 +60,18 @@ public:
 
 private:
     void writeAll(int descriptor, std::string_view bytes);
+    void refuseMovedFolder();
+    std::string temporaryPath() const;
     [[noreturn]] void fail(int error);
     void discard();
 
     std::string path_;
     std::string option_;
     std::string target_;
-    std::string temporary_;
+    int folder_ = -1;         // where the file goes, held open from the start
+    std::string folderPath_;  // that folder's path, links resolved
+    std::string name_;        // the file's name in it
+    std::string temporary_;   // the temporary file's name in it
     int descriptor_ = -1;
 };
 

@@ -191,7 +191,32 @@ else
   expect "a link of one's own there is followed" 0 \
     "$report" "${quick[@]}" --format json --output "$shared/own.json"
   check "and writes the file it names" grep -q '"document": "run"' "$work/mine.json"
+  # A planted link to a folder, in the middle of the path: checked as one at its end is.
+  mkdir "$work/elsewhere"
+  echo 'theirs' >"$work/elsewhere/out.json"
+  ln -s "$work/elsewhere" "$shared/evil"
+  chown -h nobody "$shared/evil"
+  expect "a planted link to a folder in the middle of the path" 2 \
+    "$report" "${quick[@]}" --format json --output "$shared/evil/out.json"
+  check "the file in the folder it names is untouched" grep -qx theirs "$work/elsewhere/out.json"
 fi
+
+# A folder moved away during the run: the write fails rather than hide the results in it.
+mkdir "$work/moving"
+"$report" sweep --rounds 100 --primitives digital --output "$work/moving/lab.json" \
+  2>"$work/err" &
+pid=$!
+sleep 0.5
+mv "$work/moving" "$work/moved"
+wait "$pid"
+check "a folder moved during the run fails the write (exit $?)" \
+  grep -q "was moved or removed during the run" "$work/err"
+check "and leaves nothing in it" test -z "$(ls -A "$work/moved")"
+
+# The longest names a folder takes are written, the temporary file named to fit.
+long=$(printf 'n%.0s' $(seq 250)).json
+expect "a file name of 255 bytes" 0 "$report" "${quick[@]}" --output "$work/$long"
+check "is written" test -s "$work/$long"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
