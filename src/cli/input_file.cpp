@@ -1,12 +1,15 @@
 #include "cli/input_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 
 #include "cli/output_file.h"
+#include "measure/printable.h"
 #include "report/report_json.h"
 
 namespace zembrat {
@@ -39,16 +42,26 @@ QByteArray readStandardInput(std::istream& in) {
 }  // namespace
 
 std::string inputName(const std::string& path) {
-    return path == kStandardStream ? "standard input" : "'" + path + "'";
+    return path == kStandardStream ? "standard input" : "'" + printable(path) + "'";
 }
 
 QByteArray readInput(const std::string& path, std::istream& standardInput) {
     if (path == kStandardStream) {
         return readStandardInput(standardInput);
     }
-    // Looked at before it is opened: opening a FIFO would wait for a writer.
+    // Opened without waiting (a FIFO would wait for a writer), by its bytes as the kernel
+    // takes them, then looked at through the descriptor: what is checked is what is read.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        refuse(path, std::strerror(errno));
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        refuse(path, file.errorString().toStdString());
+    }
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (fstat(descriptor, &status) != 0) {
         refuse(path, std::strerror(errno));
     }
     if (!S_ISREG(status.st_mode)) {
@@ -56,10 +69,6 @@ QByteArray readInput(const std::string& path, std::istream& standardInput) {
     }
     if (status.st_size > kMaxInputBytes) {
         refuse(path, tooLarge());
-    }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(path, file.errorString().toStdString());
     }
     // Read no more than the limit, whatever the file grew to since.
     QByteArray bytes = file.read(kMaxInputBytes + 1);

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,20 @@ TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
     EXPECT_GT(tied.smallestPValue, 0.01);
     EXPECT_EQ(mannWhitney(std::vector<double>{6, 7, 8}, std::vector<double>{1, 2, 3}).side, -1);
     EXPECT_DOUBLE_EQ(*pairRatio(std::vector<double>{1, 2}, std::vector<double>{2, 4}), 2);
+}
+
+// File names are bytes: one that is not UTF-8 is read as it is, and shown safely.
+TEST_F(ReportFiles, ReadsFilesWhoseNamesAreNotUtf8) {
+    const std::string here = folder.path().toStdString() + '/';
+    const std::string latin1 = here + "r\xe9port.json";
+    write(path("good.json"), savedReport({{"digital", "long", kDigital}}));
+    std::filesystem::copy_file(path("good.json"), latin1);
+    const Outcome outcome = report({"compare", latin1, path("good.json")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const Outcome missing = report({"compare", here + "n\xe9.json", path("good.json")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("n\xef\xbf\xbd.json': No such file"), std::string::npos)
+        << missing.err;
 }
 
 TEST(Compare, SmallestAttainablePValues) {
