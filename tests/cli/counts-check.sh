@@ -93,10 +93,15 @@ check "saying which file was not written" \
 # Signals: passed on to the counting run, which ends with the command; nothing is left.
 mkdir "$work/tmp"
 for signal in TERM INT KILL-CHILD; do
-  env TMPDIR="$work/tmp" "$report" sweep --counter instructions --primitives digital,cairo \
-    --quiet --format json --output "$work/signalled.json" 2>"$work/err" &
+  # Every entry at every length: several seconds under Valgrind, signalled once it runs.
+  env TMPDIR="$work/tmp" "$report" sweep --counter instructions --quiet --format json \
+    --output "$work/signalled.json" 2>"$work/err" &
   parent=$!
-  sleep 2
+  for _ in $(seq 100); do
+    pgrep -P "$parent" >/dev/null && break
+    sleep 0.1
+  done
+  sleep 1
   if [ "$signal" = KILL-CHILD ]; then
     pkill -KILL -P "$parent"
   else
