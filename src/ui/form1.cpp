@@ -130,8 +130,10 @@ void TForm1::handle(void (TForm1::*handler)()) {
 }
 
 void TForm1::Setting() {
-    // One surface pixel to one device pixel, whatever the screen's scaling.
-    const QSize pixels = scaled(Image1->size(), Image1->devicePixelRatioF());
+    // One surface pixel to one device pixel where the screen scales up, one to each pixel of
+    // the layout where it scales down: the fixed segments lie on the designed pixels, and a
+    // screen with fewer shows the surface shrunk to the image.
+    const QSize pixels = scaled(Image1->size(), std::max(1.0, Image1->devicePixelRatioF()));
     Image1->surface().setUp(pixels.width(), pixels.height());
 }
 

@@ -1,6 +1,7 @@
 #include "ui/surface_view.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "surface/qt/surface_image.h"
 
@@ -17,9 +18,11 @@ void SurfaceView::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     // The surface has a pixel for every device pixel: drawn at the device pixel ratio, Qt
-    // copies it one to one instead of stretching it.
+    // copies it one to one instead of stretching it. Where it has more (a screen scaled below
+    // one), it is shrunk to the image's size.
     QImage image = imageOf(surface_);
-    image.setDevicePixelRatio(devicePixelRatioF());
+    image.setDevicePixelRatio(
+        std::max(devicePixelRatioF(), double(surface_.width()) / std::max(1, width())));
     QPainter(this).drawImage(0, 0, image);
 }
 

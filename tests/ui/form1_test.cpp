@@ -192,9 +192,11 @@ TEST_F(Form1Test, ImageShowsEachMethodInItsBand) {
     EXPECT_EQ(shown.pixel(50, 150), white) << "the long digital line was not run";
 }
 
+// Where the screen is scaled below one, a pixel for each of the layout's: the segments lie on
+// those.
 TEST_F(Form1Test, SurfaceHasAPixelForEveryDevicePixelOfTheImage) {
     auto* view = child<SurfaceView>("Image1");
-    const double ratio = view->devicePixelRatioF();
+    const double ratio = std::max(1.0, view->devicePixelRatioF());
     EXPECT_EQ(view->surface().width(), std::lround(view->width() * ratio));
     EXPECT_EQ(view->surface().height(), std::lround(view->height() * ratio));
 }
