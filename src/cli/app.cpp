@@ -1,5 +1,6 @@
 #include "cli/app.h"
 
+#include <new>
 #include <variant>
 
 #include "cli/commands.h"
@@ -66,6 +67,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         return failed(error, kExitUsage);
     } catch (const ReportFileError& error) {
         return failed(error, kExitUsage);
+    } catch (const std::bad_alloc&) {  // a huge report, under a memory limit
+        err << "zembrat-report: not enough memory for the work asked\n";
+        return kExitFailure;
     } catch (const std::exception& error) {  // a write or a run that failed
         return failed(error, kExitFailure);
     }

@@ -60,6 +60,24 @@ expect "compare refuses a FIFO without waiting on it" 2 \
   sh -c 'mkfifo "$1/fifo"; timeout 5 "$0" compare "$1/fifo" "$1/dash.json"' "$report" "$work"
 expect "compare refuses /dev/zero" 2 timeout 5 "$report" compare /dev/zero "$work/dash.json"
 
+# The largest report compare reads, under a memory limit too small for it: one line, exit 1.
+python3 - "$work/huge.json" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write('{"document": "run", "schema": 2, "results": [{"method": "digital", '
+            '"mode": "long", "samples_ms": [')
+    f.write(",".join(["1"] * 30_000_000))
+    f.write("]}]}")
+PY
+if sh -c 'ulimit -v 700000 && "$0" --version' "$report" >/dev/null 2>&1; then
+  expect "a huge report under a memory limit" 1 \
+    sh -c 'ulimit -v 700000 && "$0" compare "$1" "$1"' "$report" "$work/huge.json"
+  check "says so" grep -q 'not enough memory' "$work/err"
+else
+  echo "skipped: this build cannot start under a memory limit (a sanitizer's)"
+fi
+rm -f "$work/huge.json"
+
 # A time limit bounds the rounds asked for as well as the ones added.
 expect "--time-limit with many rounds asked for" 0 timeout 60 "$report" --precision 0.001 \
   --time-limit 1 --rounds 10000 --mode short --method digital --format json \
