@@ -254,7 +254,12 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
             notAReport(name, "it is a timed sweep; compare reads counted ones");
         }
         report.results = sweepResults(name, document);
-        report.workload = shown(document["settings"]["workload"].toString());
+        // The random workload's segments are its seed's.
+        const QJsonValue settings = document["settings"];
+        report.workload = shown(settings["workload"].toString());
+        if (report.workload == "random") {
+            report.workload += " (seed " + std::to_string(settings["seed"].toInteger()) + ")";
+        }
         refuseRepeats(name, report.results);
         return report;
     }

@@ -262,6 +262,12 @@ QJsonObject craftedSweep(const QString& entry, const QJsonArray& lengths,
             {"sweep", QJsonArray{QJsonObject{{"name", entry}, {"points", points}}}}};
 }
 
+QJsonObject randomSweep(int seed) {
+    QJsonObject sweep = craftedSweep("runs", {10, 20}, "random");
+    sweep["settings"] = QJsonObject{{"workload", "random"}, {"seed", seed}};
+    return sweep;
+}
+
 QJsonObject withRepetitions(QJsonObject report, int repetitions) {
     QJsonArray results = report["results"].toArray();
     QJsonObject first = results[0].toObject();
@@ -283,6 +289,8 @@ TEST_F(ReportFiles, CraftedDocumentsThatWouldMisleadAreRefused) {
     const Case cases[] = {
         {"another workload", good, craftedSweep("runs", {10, 20}, "random"),
          "sweeps the gentle workload and "},
+        {"another seed", randomSweep(1), randomSweep(2),
+         "sweeps the random (seed 1) workload and "},
         {"a table-breaking name", good, craftedSweep("runs|x", {10, 20}),
          "sweep[0] names no entry of the lab's"},
         {"a formula for a name", good, craftedSweep("=HYPERLINK(\"x\")", {10, 20}),
