@@ -107,6 +107,9 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
         tasks.push_back({entry.label + " at " + std::to_string(point.length),
                          [&meter, &reference, &batch, draw] {
                              if (!meter.varies()) {
+                                 // Drawn once uncounted first, so that whatever an entry sets up
+                                 // on its first lines (the floor's runs) is not counted.
+                                 draw();
                                  return meter.take(draw) / batch.lines;
                              }
                              clearUpperVectorState();

@@ -123,7 +123,8 @@ struct SweepSamples {
 // batch of lines long enough to last about 2 ms, all batches in a shuffled order each round
 // so that the machine's drift spreads over them, the upper vector registers cleared before
 // each, and the speed reference timed next to each. Counted, each point one batch of
-// kCountedLines lines (kRandomSegments with a set of segments). The lines are the primitives
+// kCountedLines lines (kRandomSegments with a set of segments), drawn once uncounted first. The
+// lines are the primitives
 // made, by the plan's index. Progress is told after every batch.
 SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,

@@ -47,6 +47,17 @@ env PATH=/nonexistent "$report" --counter instructions "${quick[@]}" >/dev/null 
 check "without Valgrind, --counter instructions is a usage error" test $? -eq 2
 check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")" -eq 1
 
+# Counts of our own entries depend on the code alone: not on pinning, nor on an option given at
+# its default. (A library's may move with its heap: cairo's by about 3%.)
+ours=(sweep --counter instructions --primitives limit,runs,wu,digital --format json --quiet)
+"$report" "${ours[@]}" --output "$work/plain-sweep.json"
+"$report" "${ours[@]}" --cpu 0 --output "$work/pinned-sweep.json"
+"$report" "${ours[@]}" --seed 20261214 --output "$work/seeded-sweep.json"
+for other in pinned seeded; do
+  check "a $other counted sweep counts the same at every point" test -z "$("$report" compare \
+    "$work/plain-sweep.json" "$work/$other-sweep.json" --format csv | sed 1d | grep -v ',same$')"
+done
+
 # Valgrind settings of the user's own: they may neither move the dumps nor stop the counting.
 VALGRIND_OPTS=--dump-every-bb=50000 "$report" --counter instructions "${quick[@]}" \
   --output "$work/opts.json" 2>"$work/err"
