@@ -115,12 +115,15 @@ public:
             }
             struct stat status {};
             const bool exists = fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+            const int lookup = exists ? 0 : errno;
             if (exists && S_ISLNK(status.st_mode)) {
                 follow(name, status, rest);
             } else if (rest.empty()) {
                 return finish(name, exists ? &status : nullptr);
+            } else if (!exists) {
+                cannotWrite(lookup);  // a folder on the way missing, or closed to us
             } else {
-                enter(name, exists);
+                enter(name);
             }
         }
         throw OutputPathError(inQuotes(path_) + " names a folder; " + option_ +
@@ -156,10 +159,7 @@ private:
         folder_ = folder;
     }
 
-    void enter(const std::string& name, bool exists) {
-        if (!exists) {
-            cannotWrite(ENOENT);
-        }
+    void enter(const std::string& name) {
         replaceFolder(openFolder(folder_, name.c_str()));
         if (name == "..") {
             reached_ = fs::path(reached_.empty() ? "/" : reached_).parent_path().string();
