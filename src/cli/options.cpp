@@ -400,6 +400,26 @@ void refuseExtras(const CLI::App& app) {
                      " (see --help)");
 }
 
+// CLI11 takes whatever follows an option that wants a value as its value, an option too:
+// "--plot --quiet" would write a picture named --quiet. A value that starts with "--" is only
+// taken written onto its option ("--output=--odd-name"), or as a path ("./--odd-name").
+void refuseOptionsAsValues(std::span<const std::string> arguments,
+                           std::initializer_list<const CLI::App*> commands) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (!arguments[i + 1].starts_with("--")) {
+            continue;
+        }
+        for (const CLI::App* command : commands) {
+            const CLI::Option* option = command->get_option_no_throw(arguments[i]);
+            if (option != nullptr && option->get_expected_min() > 0) {
+                throw UsageError(arguments[i] + " needs a value, not the option " +
+                                 arguments[i + 1] + " (for a value that starts with --, write " +
+                                 arguments[i] + "=VALUE; see --help)");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Command parseCommandLine(std::span<const std::string> arguments) {
@@ -434,6 +454,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         command->allow_extras();
     }
 
+    refuseOptionsAsValues(arguments, {&app, runCommand, compareCommand, sweepCommand});
     // CLI11 takes the arguments from the back of the list.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {

@@ -78,6 +78,13 @@ else
 fi
 rm -f "$work/huge.json"
 
+# A file whose name starts with -- is written where the option says so with =.
+expect "--output=--odd-name" 0 sh -c 'cd "$1" && "$0" sweep --list --output=--odd-name' \
+  "$report" "$work"
+check "writes that file" test -s "$work/--odd-name"
+expect "--plot --quiet" 2 sh -c 'cd "$1" && "$0" sweep --plot --quiet' "$report" "$work"
+check "writes no file named --quiet" test ! -e "$work/--quiet"
+
 # A time limit bounds the rounds asked for as well as the ones added.
 expect "--time-limit with many rounds asked for" 0 timeout 60 "$report" --precision 0.001 \
   --time-limit 1 --rounds 10000 --mode short --method digital --format json \

@@ -35,6 +35,9 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
         {{"sweep", "--pixels", "/dev/null"}, "'/dev/null' is not a regular file; --pixels"},
         {{"sweep", "--zoom", "2"}, "The following arguments were not expected: --zoom 2"},
         {{"--rounds", "2", "sweep"}, "options go after the subcommand: give sweep its options"},
+        {{"sweep", "--plot", "--quiet"}, "--plot needs a value, not the option --quiet"},
+        {{"sweep", "--output", "--quiet", "--list"},
+         "--output needs a value, not the option --quiet"},
         {{"sweep", "--counter", "instructions", "--normalise"},
          "--normalise divides times by the speed reference; instruction counts need none"},
     };
