@@ -83,7 +83,9 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
     [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");
     const Context context = settleMachine(common, err);
 
+    // The names as run, each once: those asked for, or every one this build has.
     SweepSettings settings = options.sweep;
+    settings.primitives.clear();
     for (const PrimitiveEntry& primitive : primitives) {
         settings.primitives.push_back(primitive.info.name);
     }

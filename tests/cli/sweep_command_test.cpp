@@ -94,6 +94,9 @@ TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
     EXPECT_EQ(document["document"].toString(), "sweep");
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{1, 20, 400}));
     EXPECT_EQ(document["settings"]["workload"].toString(), "gentle");
+    EXPECT_EQ(document["settings"]["primitives"].toArray(),
+              (QJsonArray{"plain", "digital", "traditional"}))
+        << "each once, in the order asked";
     EXPECT_EQ(document["settings"]["seed"].toInteger(), 20261214);
     EXPECT_EQ(document["context"]["version"].toString(), ZEMBRAT_VERSION);
     EXPECT_GT(document["speed_reference"]["median_ns"].toDouble(), 0);
