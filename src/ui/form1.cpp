@@ -69,6 +69,8 @@ void TForm1::layOutControls() {
     }
     const double scale = std::max(layoutScale(font()), buttonCaptionScale(placements));
     resize(scaled(kDesignedClientSize, scale));
+    // Smaller, controls would be cut off or vanish: the layout is fixed, as designed.
+    setMinimumSize(size());
     for (const Placement& placement : placements) {
         placement.widget->setGeometry(fitted(placement, scale));
     }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -41,11 +42,29 @@ bool answeredInformation(int argc, char* argv[]) {
 // no display. While the application starts, its messages are held back: a fatal one becomes one
 // plain line and exit status 1, the others are shown once it has started.
 std::vector<std::string> heldMessages;
+// Whether Qt's -platform option was given, which names a platform as DISPLAY does.
+bool platformAsked = false;
+
+// Why the window cannot open: no display at all, or Qt's first word on the one it was given
+// ("could not connect to display :99", "Could not find the Qt platform plugin ...").
+std::string whyNoWindow() {
+    const bool displayGiven = std::getenv("DISPLAY") != nullptr ||
+                              std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                              std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (!displayGiven && !platformAsked) {
+        return "no display: the window cannot open here (set DISPLAY or WAYLAND_DISPLAY)";
+    }
+    if (heldMessages.empty()) {
+        return "the window cannot open on this display";
+    }
+    std::string reason = heldMessages.front();
+    reason = reason.substr(0, reason.find('\n'));
+    return reason + ": the window cannot open";
+}
 
 void holdDuringStartUp(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::cerr << "zembrat: no display: the window cannot open here (set DISPLAY or "
-                     "WAYLAND_DISPLAY); zembrat-report runs headless\n";
+        std::cerr << "zembrat: " << whyNoWindow() << "; zembrat-report runs headless\n";
         std::_Exit(1);
     }
     heldMessages.push_back(message.toStdString());
@@ -84,6 +103,9 @@ int main(int argc, char* argv[]) {
     if (answeredInformation(argc, argv)) {
         return std::cout.flush() ? 0 : 1;
     }
+    platformAsked = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "-platform") == 0;
+    });
     qInstallMessageHandler(holdDuringStartUp);
     QApplication application(argc, argv);
     showHeldMessages();

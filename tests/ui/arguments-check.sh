@@ -25,8 +25,10 @@ expect() {  # description, expected status, expected text on standard error, com
 
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 expect "no display" 1 "zembrat: no display:" "${no_display[@]}" "$zembrat"
-expect "an unreachable display" 1 "zembrat: no display:" \
+expect "an unreachable display" 1 "zembrat: could not connect to display :97" \
   env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 "$zembrat"
+expect "a platform Qt does not have" 1 'Could not find the Qt platform plugin "nosuch"' \
+  "${no_display[@]}" "$zembrat" -platform nosuch
 expect "an unknown argument" 2 "zembrat: unknown argument '--bogus'" \
   env QT_QPA_PLATFORM=offscreen "$zembrat" --bogus
 expect "Qt's -platform is taken, the rest refused" 2 "zembrat: unknown argument 'extra'" \

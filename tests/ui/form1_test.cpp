@@ -201,6 +201,14 @@ TEST_F(Form1Test, SurfaceHasAPixelForEveryDevicePixelOfTheImage) {
     EXPECT_EQ(view->surface().height(), std::lround(view->height() * ratio));
 }
 
+// Made smaller, the window would cut its controls off: it keeps its laid-out size at least.
+TEST_F(Form1Test, WindowIsNeverSmallerThanItsLayout) {
+    const QSize laidOut = form.size();
+    EXPECT_EQ(form.minimumSize(), laidOut);
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), laidOut);
+}
+
 TEST_F(Form1Test, WindowOpensWhereItCanBeSeenWhole) {
     const QRect available = form.screen()->availableGeometry();
     const QRect frame(form.pos(), form.size() + kDesignedFrameSize);
