@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/output_file.h"
 #include "cli/usage_error.h"
 #include "measure/instruction_counter.h"
 
@@ -66,7 +67,7 @@ int runToTheEnd(std::vector<std::string>& words, std::vector<std::string>& envir
     }
     envp.push_back(nullptr);
 
-    constexpr std::array kPassedOn{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+    constexpr auto kPassedOn = kEndingSignals;
     std::array<struct sigaction, kPassedOn.size()> before{};
     struct sigaction passing {};
     passing.sa_handler = passOn;

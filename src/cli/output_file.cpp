@@ -397,7 +397,7 @@ void refuseSharedTargets(const std::vector<const OutputFile*>& files) {
 }
 
 void removeTemporariesOnSignals() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    for (const int signal : kEndingSignals) {
         struct sigaction action {};
         action.sa_handler = removeTemporariesAndEnd;
         sigemptyset(&action.sa_mask);

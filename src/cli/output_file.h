@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,9 +80,13 @@ private:
 // Refuses two outputs that would write the same file (or both standard output).
 void refuseSharedTargets(const std::vector<const OutputFile*>& files);
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM that
-// remove the temporary files still open, then end the process as the signal would have; and
-// ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file size limit is a write error.
+// The signals that end a process unless handled, which the program handles to end tidily.
+inline constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                           SIGUSR1, SIGUSR2, SIGALRM};
+
+// Installs handlers for kEndingSignals that remove the temporary files still open, then end the
+// process as the signal would have; and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a
+// file size limit is a write error.
 void removeTemporariesOnSignals();
 
 }  // namespace zembrat
