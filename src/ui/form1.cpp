@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -47,8 +48,19 @@ QRect fitted(const Placement& placement, double scale) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Image1(new SurfaceView(this)), benchmark_(Image1->surface()) {
+    : QWidget(parent),
+      view_(new QScrollArea(this)),
+      client_(new QWidget),
+      Image1(new SurfaceView(client_)),
+      benchmark_(Image1->surface()) {
     setObjectName(QStringLiteral("Form1"));
+    view_->setFrameShape(QFrame::NoFrame);
+    // The controls take the keyboard focus in their own order; the view scrolls to each.
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setWidget(client_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(view_);
     setWindowTitle(QStringLiteral("Zembrat"));
     setFont(mainWindowFont());
     layOutControls();
@@ -68,20 +80,24 @@ void TForm1::layOutControls() {
         placements.push_back({widget, layout});
     }
     const double scale = std::max(layoutScale(font()), buttonCaptionScale(placements));
-    resize(scaled(kDesignedClientSize, scale));
-    // Smaller, controls would be cut off or vanish: the layout is fixed, as designed.
-    setMinimumSize(size());
     for (const Placement& placement : placements) {
         placement.widget->setGeometry(fitted(placement, scale));
     }
-    placeOnScreen();
+    const QSize laidOut = scaled(kDesignedClientSize, scale);
+    client_->resize(laidOut);
+    fitToScreen(laidOut);
 }
 
-void TForm1::placeOnScreen() {
+void TForm1::fitToScreen(QSize laidOut) {
     // The frame is the window manager's and unknown until the window is shown: reckon with
     // the one the layout was designed with.
-    const QRect frame(kDesignedPosition, size() + kDesignedFrameSize);
-    move(keptOnScreen(frame, screen()->availableGeometry()));
+    const QRect available = screen()->availableGeometry();
+    const QSize window = laidOut.boundedTo(available.size() - kDesignedFrameSize);
+    resize(window);
+    // Smaller, controls would be cut off or vanish: the layout is fixed, as designed, and only
+    // a screen too small for it has the view scroll.
+    setMinimumSize(window);
+    move(keptOnScreen(QRect(kDesignedPosition, window + kDesignedFrameSize), available));
 }
 
 void TForm1::bindControls() {
@@ -102,20 +118,20 @@ QWidget* TForm1::createControl(const ControlLayout& layout) {
         case ControlKind::Image:
             return Image1;
         case ControlKind::Button:
-            return new QPushButton(text, this);
+            return new QPushButton(text, client_);
         case ControlKind::StaticText:
-            return new QLabel(text, this);
+            return new QLabel(text, client_);
         case ControlKind::Edit:
-            return new QLineEdit(text, this);
+            return new QLineEdit(text, client_);
         case ControlKind::CheckBox:
-            return new QCheckBox(text, this);
+            return new QCheckBox(text, client_);
     }
     return nullptr;
 }
 
 template <typename Control>
 Control* TForm1::control(const char* name) const {
-    return findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    return client_->findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
 void TForm1::connectButton(QPushButton* button, void (TForm1::*handler)()) {

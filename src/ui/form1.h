@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "bench/benchmark.h"
@@ -31,7 +32,7 @@ public:
 private:
     // Makes every control of the layout, scaled so that the font's text and captions fit.
     void layOutControls();
-    void placeOnScreen();
+    void fitToScreen(QSize laidOut);
     QWidget* createControl(const ControlLayout& control);
     void bindControls();
     template <typename Control>
@@ -39,7 +40,11 @@ private:
     void connectButton(QPushButton* button, void (TForm1::*handler)());
     void showRun(Method method, QLineEdit* millisecondsField, QLineEdit* ratioField);
 
-    // First, so that it exists before the benchmark that draws on its surface.
+    // The controls lie on the client, in a view that scrolls only where the screen is smaller
+    // than the layout. First, so that they exist before the controls placed on them.
+    QScrollArea* view_ = nullptr;
+    QWidget* client_ = nullptr;
+    // Before the benchmark that draws on its surface.
     SurfaceView* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -38,8 +40,11 @@ protected:
         child<QCheckBox>("CheckBoxShort")->setCheckState(state);
     }
 
+    // The controls' own area, which the window shows whole where the screen holds it.
+    QWidget* client() { return child("Image1")->parentWidget(); }
+
     // The factor by which the window enlarged its designed layout.
-    double scale() { return form.width() / 529.0; }
+    double scale() { return client()->width() / 529.0; }
 
     TForm1 form;
 };
@@ -76,7 +81,7 @@ TEST_F(Form1Test, ControlsFollowTheDesignedLayout) {
     EXPECT_EQ(form.font().pixelSize(), 11);
     // The text height alone scales the layout, unless a button's caption needs more.
     EXPECT_GE(scale(), std::max(1.0, layoutScale(form.font())) - 0.01);
-    EXPECT_NEAR(form.height(), 338 * scale(), 1.0);
+    EXPECT_NEAR(client()->height(), 338 * scale(), 1.0);
 
     std::vector<QWidget*> takesFocus;
     for (const Expected& expected : controls) {
@@ -201,12 +206,15 @@ TEST_F(Form1Test, SurfaceHasAPixelForEveryDevicePixelOfTheImage) {
     EXPECT_EQ(view->surface().height(), std::lround(view->height() * ratio));
 }
 
-// Made smaller, the window would cut its controls off: it keeps its laid-out size at least.
-TEST_F(Form1Test, WindowIsNeverSmallerThanItsLayout) {
-    const QSize laidOut = form.size();
-    EXPECT_EQ(form.minimumSize(), laidOut);
-    form.resize(300, 200);
-    EXPECT_EQ(form.size(), laidOut);
+// Made smaller, the window would cut its controls off: it keeps its laid-out size, and only
+// where the screen is smaller than that does it fill the screen and scroll.
+TEST_F(Form1Test, WindowIsNeverSmallerThanItsLayoutOrTheScreen) {
+    const QSize room = form.screen()->availableGeometry().size() - kDesignedFrameSize;
+    const QSize shown = client()->size().boundedTo(room);
+    EXPECT_EQ(form.size(), shown);
+    EXPECT_EQ(form.minimumSize(), shown);
+    form.resize(shown / 2);
+    EXPECT_EQ(form.size(), shown);
 }
 
 TEST_F(Form1Test, WindowOpensWhereItCanBeSeenWhole) {
@@ -214,17 +222,24 @@ TEST_F(Form1Test, WindowOpensWhereItCanBeSeenWhole) {
     const QRect frame(form.pos(), form.size() + kDesignedFrameSize);
     if (available.contains(QRect(kDesignedPosition, frame.size()))) {
         EXPECT_EQ(form.pos(), kDesignedPosition);
-        return;
     }
-    // Each way: inside the area, or from its start where the window is larger than it.
-    const bool fitsAcross = frame.width() <= available.width();
-    EXPECT_TRUE(fitsAcross ? frame.left() >= available.left() && frame.right() <= available.right()
-                           : frame.left() == available.left())
-        << "at x " << frame.x();
-    const bool fitsDown = frame.height() <= available.height();
-    EXPECT_TRUE(fitsDown ? frame.top() >= available.top() && frame.bottom() <= available.bottom()
-                         : frame.top() == available.top())
-        << "at y " << frame.y();
+    EXPECT_TRUE(available.contains(frame)) << "at " << frame.x() << ", " << frame.y();
+}
+
+// On a screen too small for the layout, the window scrolls to every control below the image.
+TEST_F(Form1Test, EveryControlCanBeScrolledIntoView) {
+    form.show();
+    auto* view = form.findChild<QScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    for (QWidget* control : client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == child("Image1")) {
+            continue;  // wider than such a screen
+        }
+        view->horizontalScrollBar()->setValue(control->x());
+        view->verticalScrollBar()->setValue(control->y());
+        const QRect seen(control->mapTo(view->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(view->viewport()->rect().contains(seen)) << control->objectName().toStdString();
+    }
 }
 
 TEST(KeptOnScreen, MovesAFrameTheLeastAmountThatBringsItInside) {
