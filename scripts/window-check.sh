@@ -22,7 +22,8 @@ trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zembrat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-scale=${QT_SCALE_FACTOR:-1}
+# Below 1, where Qt paints no controls, the window opens at 1.
+scale=$(awk -v asked="${QT_SCALE_FACTOR:-1}" 'BEGIN { print (asked < 1 ? 1 : asked) }')
 at() {  # origin, offset in the designed layout: in device pixels
   awk -v scale="$scale" -v origin="$1" -v offset="$2" \
     'BEGIN { printf "%d", origin + int(offset * scale + 0.5) }'

@@ -89,6 +89,18 @@ bool refusedUnknownArguments(int argc, char* argv[]) {
     return true;
 }
 
+// Qt leaves controls unpainted on a screen scaled below one (a plain button shows as much): the
+// window at its natural size is the nearest it draws whole.
+void keepScaleFactorAtLeastOne() {
+    bool isNumber = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (isNumber && factor > 0 && factor < 1) {
+        std::cerr << "zembrat: Qt cannot draw the window's controls at QT_SCALE_FACTOR " << factor
+                  << "; drawing it at 1\n";
+        qputenv("QT_SCALE_FACTOR", "1");
+    }
+}
+
 QIcon applicationIcon() {
     QIcon icon;
     for (const char* size : {"48", "128", "256"}) {
@@ -106,6 +118,7 @@ int main(int argc, char* argv[]) {
     platformAsked = std::any_of(argv + 1, argv + argc, [](const char* argument) {
         return std::strcmp(argument, "-platform") == 0;
     });
+    keepScaleFactorAtLeastOne();
     qInstallMessageHandler(holdDuringStartUp);
     QApplication application(argc, argv);
     showHeldMessages();
