@@ -8,7 +8,7 @@
 
 #include "bench/benchmark.h"
 #include "measure/vector_state.h"
-#include "primitives/plain_integer_line.h"
+#include "primitives/speed_reference.h"
 
 namespace zembrat {
 
@@ -40,25 +40,6 @@ double timedBatch(LinePrimitive& primitive, std::span<const Segment> segments, c
     drawBatch(primitive, segments, stroke, lines);
     return nanosecondsSince(start) / lines;
 }
-
-// The speed reference: the plain loop drawing one fixed segment a few times, a few µs in all,
-// on a raster of its own.
-class ReferenceWorkload {
-public:
-    double timeNs() {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < kLines; ++i) {
-            plainIntegerLine(pixels_.data(), kWidth, 0, 0, kWidth - 1, kRise, 0);
-        }
-        return nanosecondsSince(start);
-    }
-
-private:
-    static constexpr int kWidth = 401;
-    static constexpr int kRise = 10;
-    static constexpr int kLines = 8;
-    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kWidth * (kRise + 1));
-};
 
 std::vector<Segment> segmentsOf(const SweepSettings& settings, const std::optional<Slope>& slope,
                                 int length) {
@@ -94,7 +75,7 @@ struct Batch {
 // The rounds' tasks, one a batch, each drawing its batch and timing the reference beside it.
 std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                           std::span<LinePrimitive* const> lines, const Meter& meter,
-                          ReferenceWorkload& reference) {
+                          SpeedReferenceWorkload& reference) {
     std::vector<Task> tasks;
     for (Batch& batch : batches) {
         const PlannedEntry& entry = plan.entries[batch.entry];
@@ -256,7 +237,7 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
             batches.push_back({e, p, count, {}});
         }
     }
-    ReferenceWorkload reference;
+    SpeedReferenceWorkload reference;
     std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, reference);
     std::mt19937 shuffler(settings.seed);
     const RoundPlan rounds{meter.varies() ? settings.warmup : 0,
