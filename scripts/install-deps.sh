@@ -31,6 +31,7 @@ packages=(
   "g++-aarch64-linux-gnu gcc-c++-aarch64-linux-gnu"
   "qemu-user qemu-user"
   "libcli11-dev cli11-devel"
+  "libboost-dev boost-devel"
   "libcairo2-dev cairo-devel"
   "libsdl2-dev SDL2-devel"
   "libgd-dev gd-devel"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numeric>
 #include <random>
 
 namespace zembrat {
@@ -90,12 +92,23 @@ CostFit fitCost(std::span<const double> pixels, std::span<const double> ns) {
     return {best.a, best.b, maxRelativeResidual(pixels, ns, best)};
 }
 
-Resamples drawResamples(std::size_t rounds, std::size_t count, std::uint32_t seed) {
+Resamples drawResamples(const std::vector<std::size_t>& roundsByProcess, std::size_t count,
+                        std::uint32_t seed) {
+    std::vector<std::size_t> firstRound{0};
+    std::partial_sum(roundsByProcess.begin(), roundsByProcess.end(),
+                     std::back_inserter(firstRound));
     std::mt19937 generator(seed);
-    std::uniform_int_distribution<std::size_t> round(0, rounds - 1);
-    Resamples resamples(count, std::vector<std::size_t>(rounds));
+    std::uniform_int_distribution<std::size_t> process(0, roundsByProcess.size() - 1);
+    Resamples resamples(count);
     for (std::vector<std::size_t>& resample : resamples) {
-        std::generate(resample.begin(), resample.end(), [&] { return round(generator); });
+        for (std::size_t drawn = 0; drawn < roundsByProcess.size(); ++drawn) {
+            // With one process there is nothing to draw at the first level.
+            const std::size_t p = roundsByProcess.size() == 1 ? 0 : process(generator);
+            std::uniform_int_distribution<std::size_t> round(0, roundsByProcess[p] - 1);
+            for (std::size_t r = 0; r < roundsByProcess[p]; ++r) {
+                resample.push_back(firstRound[p] + round(generator));
+            }
+        }
     }
     return resamples;
 }

@@ -32,9 +32,14 @@ inline constexpr std::size_t kFitMinimumPoints = 3;
 CostFit fitCost(std::span<const double> pixels, std::span<const double> ns);
 
 // Which rounds each bootstrap resample takes, drawn with replacement: drawn once for all the
-// fits of a sweep, so that what one round did to every primitive stays together.
+// fits of a sweep, so that what one round did to every primitive stays together. Where the
+// rounds come from several processes (numbered across them, each process's in turn) the draw
+// has two levels: as many processes as there were, drawn with replacement, then each drawn
+// process's rounds drawn from its own, so that what differs from process to process is in
+// every interval.
 using Resamples = std::vector<std::vector<std::size_t>>;
-Resamples drawResamples(std::size_t rounds, std::size_t count, std::uint32_t seed);
+Resamples drawResamples(const std::vector<std::size_t>& roundsByProcess, std::size_t count,
+                        std::uint32_t seed);
 
 // The fit again for every resample: each point's median of the samples of the rounds drawn.
 // samples[point][round].

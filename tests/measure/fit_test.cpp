@@ -77,7 +77,7 @@ TEST(CostFit, BootstrapIntervalsCoverTheTrueCostsMostOfTheTime) {
     for (std::uint32_t trial = 0; trial < 100; ++trial) {
         const std::vector<std::vector<double>> samples = noisyRounds(20, 0.6, random);
         const std::vector<CostFit> fits =
-            resampledFits(kPixels, samples, drawResamples(15, 200, trial));
+            resampledFits(kPixels, samples, drawResamples({15}, 200, trial));
         std::vector<double> fixed;
         std::vector<double> perPixel;
         for (const CostFit& fit : fits) {
@@ -95,9 +95,9 @@ TEST(CostFit, BootstrapIntervalsCoverTheTrueCostsMostOfTheTime) {
 }
 
 TEST(CostFit, ResamplesAreRoundsDrawnWithReplacementFromASeed) {
-    const Resamples first = drawResamples(15, 50, 3);
-    EXPECT_EQ(first, drawResamples(15, 50, 3));
-    EXPECT_NE(first, drawResamples(15, 50, 4));
+    const Resamples first = drawResamples({15}, 50, 3);
+    EXPECT_EQ(first, drawResamples({15}, 50, 3));
+    EXPECT_NE(first, drawResamples({15}, 50, 4));
     ASSERT_EQ(first.size(), 50U);
     for (const std::vector<std::size_t>& resample : first) {
         ASSERT_EQ(resample.size(), 15U);

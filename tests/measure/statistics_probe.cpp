@@ -1,6 +1,9 @@
 // Reads sample sets, one a line of numbers, and prints the report's statistics of each, and the
 // Mann-Whitney p-value of each set against the next, for a check against SciPy. With the word
-// "fit", reads pairs of lines instead (pixels, then ns) and prints the cost fit of each pair.
+// "fit", reads pairs of lines instead (pixels, then ns) and prints the cost fit of each pair;
+// with "processes", pairs of process medians (before, then after) and prints their comparison;
+// with "spread", pairs of a line of samples and a line of rounds a process, and prints the
+// spread between and within processes.
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "measure/fit.h"
+#include "measure/processes.h"
 #include "measure/statistics.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +29,23 @@ int main(int argc, char** argv) {
             const zembrat::CostFit fit = zembrat::fitCost(sets[i], sets[i + 1]);
             std::cout << "fit " << fit.fixedNs << ' ' << fit.perPixelNs << ' '
                       << fit.maxRelativeResidual << '\n';
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "processes") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            const auto comparison = zembrat::compareProcesses(sets[i], sets[i + 1]);
+            std::cout << "compare " << comparison->ratio << ' ' << comparison->ratio95.low << ' '
+                      << comparison->ratio95.high << ' ' << comparison->pValue << '\n';
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "spread") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            const std::vector<std::size_t> rounds(sets[i + 1].begin(), sets[i + 1].end());
+            const auto spread = zembrat::spreadComponents(sets[i], rounds);
+            std::cout << "spread " << spread->betweenProcessPct << ' ' << spread->withinProcessPct
+                      << '\n';
         }
         return 0;
     }

@@ -88,6 +88,63 @@ def check_fits():
     return 3 * len(cases), failures
 
 
+def process_cases():
+    """Process medians before and after: the same, 10% slower, unequal spreads and counts."""
+    rng = np.random.default_rng(23)
+    cases = []
+    for after_scale, spread_after, n_before, n_after in [(1.0, 0.02, 3, 3), (1.1, 0.02, 3, 3),
+                                                         (1.0, 0.08, 5, 3), (0.9, 0.01, 2, 6)]:
+        before = 2.0 * np.exp(0.02 * rng.standard_normal(n_before))
+        after = 2.0 * after_scale * np.exp(spread_after * rng.standard_normal(n_after))
+        cases.append((list(before), list(after)))
+    return cases
+
+
+def expected_comparison(before, after):
+    """Welch's t-test on the logarithms, by SciPy, with the interval of the ratio."""
+    a, b = np.log(before), np.log(after)
+    test = stats.ttest_ind(b, a, equal_var=False)
+    va, vb = np.var(a, ddof=1) / len(a), np.var(b, ddof=1) / len(b)
+    freedom = (va + vb) ** 2 / (va ** 2 / (len(a) - 1) + vb ** 2 / (len(b) - 1))
+    shift = np.mean(b) - np.mean(a)
+    reach = stats.t.ppf(0.975, freedom) * np.sqrt(va + vb)
+    return [np.exp(shift), np.exp(shift - reach), np.exp(shift + reach), test.pvalue]
+
+
+def spread_cases():
+    """Samples of several processes whose means differ, and of processes that do not."""
+    rng = np.random.default_rng(5)
+    cases = []
+    for rounds, between in [([9, 9, 9], 0.05), ([5, 7, 6, 9, 5], 0.02), ([8, 8], 0.0)]:
+        samples = []
+        for count in rounds:
+            centre = 1.0 + between * rng.standard_normal()
+            samples += list(centre + 0.03 * rng.standard_normal(count))
+        cases.append((samples, [float(n) for n in rounds]))
+    return cases
+
+
+def expected_spread(samples, rounds):
+    """One-way random effects by the method of moments, from NumPy's variances."""
+    bounds = np.cumsum([0] + [int(n) for n in rounds])
+    groups = [np.array(samples[bounds[i]:bounds[i + 1]]) for i in range(len(rounds))]
+    within = np.mean([np.var(g, ddof=1) for g in groups])
+    between = max(0.0, np.var([np.mean(g) for g in groups], ddof=1) - within / np.mean(rounds))
+    centre = np.mean(samples)
+    return [100 * np.sqrt(between) / centre, 100 * np.sqrt(within) / centre]
+
+
+def check_pairs(mode, cases, expect, names):
+    failures = 0
+    lines = probe([mode], [values for case in cases for values in case])
+    for i, (line, case) in enumerate(zip(lines, cases)):
+        for name, got, want in zip(names, map(float, line.split()[1:]), expect(*case)):
+            if not np.isclose(got, want, rtol=1e-9, atol=1e-12):
+                print(f"FAIL {mode} {i} {name}: {got} against SciPy/NumPy {want}")
+                failures += 1
+    return len(names) * len(cases), failures
+
+
 def main():
     sets = sample_sets()
     lines = probe([], sets)
@@ -108,9 +165,13 @@ def main():
             print(f"FAIL p-value of set {i} against {i + 1}: {seen_p[i]} against SciPy {want}")
             failures += 1
     checks = 8 * len(sets) + len(sets) - 1
-    fit_checks, fit_failures = check_fits()
-    checks += fit_checks
-    failures += fit_failures
+    for counted, failed in [check_fits(),
+                            check_pairs("processes", process_cases(), expected_comparison,
+                                        ["ratio", "ratio low", "ratio high", "p-value"]),
+                            check_pairs("spread", spread_cases(), expected_spread,
+                                        ["between", "within"])]:
+        checks += counted
+        failures += failed
     print(f"{checks - failures} passed, {failures} failed")
     sys.exit(1 if failures else 0)
 

@@ -1,0 +1,60 @@
+#include "measure/preemption.h"
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace zembrat {
+
+namespace {
+
+constexpr double kOffCpuTolerance = 1.01;
+
+double threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e9 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec);
+}
+
+long involuntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+}  // namespace
+
+BatchTally& BatchTally::operator+=(const BatchTally& other) {
+    batches += other.batches;
+    preempted += other.preempted;
+    reruns += other.reruns;
+    return *this;
+}
+
+bool wasPreempted(double wallNs, double cpuNs, long involuntarySwitches) {
+    return involuntarySwitches > 0 || wallNs > kOffCpuTolerance * cpuNs;
+}
+
+double PreemptionGuard::take(const std::function<void()>& batch) {
+    if (!meter_.varies()) {
+        return meter_.take(batch);
+    }
+    ++tally_.batches;
+    bool preempted = false;
+    for (int attempt = 0;; ++attempt) {
+        // The CPU time and the switches are read outside the wall time, so that the CPU time
+        // covers it whole: a batch that kept the CPU is never taken for a pre-empted one.
+        const long switchesBefore = involuntarySwitches();
+        const double cpuBefore = threadCpuNs();
+        const double wallNs = meter_.take(batch);
+        const double cpuNs = threadCpuNs() - cpuBefore;
+        const long switches = involuntarySwitches() - switchesBefore;
+        if (!wasPreempted(wallNs, cpuNs, switches) || attempt == kMaxReruns) {
+            tally_.preempted += preempted ? 1 : 0;
+            return wallNs;
+        }
+        preempted = true;
+        ++tally_.reruns;
+    }
+}
+
+}  // namespace zembrat

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include "measure/meter.h"
+
+namespace zembrat {
+
+// How many batches were timed, how many of them the scheduler took the CPU from, and how many
+// times one was timed again for that.
+struct BatchTally {
+    int batches = 0;
+    int preempted = 0;  // switched out, or off the CPU for more than 1% of their time
+    int reruns = 0;
+
+    double preemptedPct() const { return batches == 0 ? 0 : 100.0 * preempted / batches; }
+    BatchTally& operator+=(const BatchTally& other);
+    friend bool operator==(const BatchTally&, const BatchTally&) = default;
+};
+
+// Above this share of pre-empted batches, the output says the timings are not to be trusted.
+inline constexpr double kPreemptedWarningPct = 5;
+// A pre-empted batch is timed again at most this many times; the last time is kept.
+inline constexpr int kMaxReruns = 3;
+
+// Takes batches with the meter, and for timed ones sees whether the thread kept the CPU: a
+// batch that was switched out (an involuntary context switch) or whose wall time exceeds the
+// thread's CPU time by more than 1% was waiting on someone else, and its time says so. Such a
+// batch is run again. The speed reference cannot see this: it is too short to be interrupted.
+class PreemptionGuard {
+public:
+    explicit PreemptionGuard(Meter meter) : meter_(meter) {}
+
+    // The batch's sample, as the meter takes it. Throws as the meter does.
+    double take(const std::function<void()>& batch);
+    const BatchTally& tally() const { return tally_; }
+
+private:
+    Meter meter_;
+    BatchTally tally_;
+};
+
+// Whether a batch of this wall time, this thread CPU time and these involuntary switches was
+// pre-empted.
+bool wasPreempted(double wallNs, double cpuNs, long involuntarySwitches);
+
+}  // namespace zembrat

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "measure/fit.h"
+#include "measure/statistics.h"
+
+namespace zembrat {
+
+// Samples from several processes of the same program, each process's rounds in turn: one
+// process cannot show what differs between processes (where the loader and the caches put
+// things, the CPU it lands on), so an interval over rounds of one process is too narrow.
+
+// Each process's median, in turn.
+std::vector<double> processMedians(std::span<const double> samples,
+                                   const std::vector<std::size_t>& roundsByProcess);
+
+// The two sources of spread as relative standard deviations, in per cent of the mean: between
+// processes, and between rounds within one (one-way random effects, estimated by the method
+// of moments; the between part is nil where the processes' means differ no more than their
+// rounds would make them). None with fewer than two processes or two rounds in each.
+struct SpreadComponents {
+    double betweenProcessPct;
+    double withinProcessPct;
+};
+std::optional<SpreadComponents> spreadComponents(std::span<const double> samples,
+                                                 const std::vector<std::size_t>& roundsByProcess);
+
+// The middle 95% of the medians of the resampled rounds.
+Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples);
+
+// How many times the first set of process medians the second is: Welch's t-test on their
+// logarithms, since timings vary in proportion to their size. The ratio is that of their
+// geometric means, with its 95% interval; the p-value is two-sided. None with fewer than two
+// processes a side, or where neither side varies at all.
+struct ProcessComparison {
+    double ratio;
+    Interval ratio95;
+    double pValue;
+};
+std::optional<ProcessComparison> compareProcesses(std::span<const double> before,
+                                                  std::span<const double> after);
+
+}  // namespace zembrat

@@ -1,0 +1,125 @@
+#include "measure/processes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "measure/preemption.h"
+
+namespace zembrat {
+namespace {
+
+// Three processes whose levels differ by a few per cent, each with rounds that vary less.
+std::vector<double> threeProcesses(const std::vector<double>& levels, std::size_t rounds) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, 0.005);
+    std::vector<double> samples;
+    for (const double level : levels) {
+        for (std::size_t r = 0; r < rounds; ++r) {
+            samples.push_back(level * (1 + noise(random)));
+        }
+    }
+    return samples;
+}
+
+TEST(TwoLevelResamples, DrawWholeProcessesThenRoundsWithinEach) {
+    const std::vector<std::size_t> rounds{4, 6};
+    const Resamples resamples = drawResamples(rounds, 400, 9);
+    int fromOneProcessOnly = 0;
+    for (const std::vector<std::size_t>& resample : resamples) {
+        // Each drawn process gives a block of its own rounds, as many as it had.
+        std::size_t at = 0;
+        std::set<int> drawnProcesses;
+        while (at < resample.size()) {
+            const int process = resample[at] < 4 ? 0 : 1;
+            const std::size_t length = rounds[static_cast<std::size_t>(process)];
+            for (std::size_t i = at; i < at + length; ++i) {
+                ASSERT_EQ(resample[i] < 4 ? 0 : 1, process) << "a block mixes processes";
+            }
+            drawnProcesses.insert(process);
+            at += length;
+        }
+        fromOneProcessOnly += drawnProcesses.size() == 1 ? 1 : 0;
+    }
+    // Both draws the same process half the time.
+    EXPECT_GT(fromOneProcessOnly, 150);
+    EXPECT_LT(fromOneProcessOnly, 250);
+}
+
+TEST(TwoLevelResamples, OneProcessIsTheOneLevelBootstrap) {
+    for (const std::vector<std::size_t>& resample : drawResamples({7}, 50, 2)) {
+        ASSERT_EQ(resample.size(), 7U);
+        EXPECT_TRUE(std::ranges::all_of(resample, [](std::size_t r) { return r < 7; }));
+    }
+}
+
+// What one process cannot see widens the interval: rounds alone give one far too narrow.
+TEST(TwoLevelResamples, MedianIntervalSpansTheProcessesLevels) {
+    const std::vector<double> samples = threeProcesses({1.00, 1.04, 0.97}, 15);
+    const Interval pooled = resampledMedianInterval95(samples, drawResamples({15, 15, 15}, 1000, 4));
+    const Interval roundsOnly = resampledMedianInterval95(samples, drawResamples({45}, 1000, 4));
+    EXPECT_LE(pooled.low, 0.975);
+    EXPECT_GE(pooled.high, 1.035);
+    EXPECT_LT(roundsOnly.high - roundsOnly.low, (pooled.high - pooled.low) / 2);
+}
+
+TEST(ProcessSpread, SeparatesWhatDiffersBetweenProcessesFromRoundNoise) {
+    const std::vector<double> apart = threeProcesses({1.00, 1.04, 0.97}, 15);
+    const std::optional<SpreadComponents> spread = spreadComponents(apart, {15, 15, 15});
+    ASSERT_TRUE(spread);
+    EXPECT_NEAR(spread->betweenProcessPct, 3.5, 1.0);
+    EXPECT_NEAR(spread->withinProcessPct, 0.5, 0.2);
+
+    const std::vector<double> alike = threeProcesses({1.0, 1.0, 1.0}, 15);
+    EXPECT_LT(spreadComponents(alike, {15, 15, 15})->betweenProcessPct, 0.3);
+
+    EXPECT_FALSE(spreadComponents(alike, {45})) << "one process";
+    EXPECT_FALSE(spreadComponents(std::span(alike).first(16), {15, 1})) << "a single round";
+}
+
+TEST(ProcessMedians, OneForEachProcessInTurn) {
+    const std::vector<double> samples{1, 2, 3, 10, 30, 20, 5};
+    EXPECT_EQ(processMedians(samples, {3, 3, 1}), (std::vector<double>{2, 20, 5}));
+}
+
+TEST(CompareProcesses, NeedsTwoProcessesASideAndSomeSpread) {
+    EXPECT_FALSE(compareProcesses(std::vector{1.0}, std::vector{1.0, 1.1}));
+    EXPECT_FALSE(compareProcesses(std::vector{1.0, 1.0}, std::vector{2.0, 2.0}));
+    const auto slower = compareProcesses(std::vector{1.0, 1.01, 0.99}, std::vector{1.1, 1.11, 1.09});
+    ASSERT_TRUE(slower);
+    EXPECT_NEAR(slower->ratio, 1.1, 0.005);
+    EXPECT_LT(slower->ratio95.low, slower->ratio);
+    EXPECT_GT(slower->ratio95.low, 1.0);
+    EXPECT_LT(slower->pValue, 0.01);
+}
+
+TEST(Preemption, ASwitchOrTimeOffTheCpuMarksABatch) {
+    struct Case {
+        double wallNs;
+        double cpuNs;
+        long switches;
+        bool preempted;
+    };
+    for (const Case& c : {Case{2.0e6, 2.0e6, 0, false}, Case{2.0e6, 1.985e6, 0, false},
+                          Case{2.0e6, 1.97e6, 0, true}, Case{2.0e6, 2.0e6, 1, true},
+                          Case{5.0e6, 2.0e6, 0, true}}) {
+        EXPECT_EQ(wasPreempted(c.wallNs, c.cpuNs, c.switches), c.preempted)
+            << c.wallNs << " ns wall, " << c.cpuNs << " ns CPU, " << c.switches << " switches";
+    }
+}
+
+TEST(Preemption, RerunsAPreemptedBatchAFewTimesAtMost) {
+    PreemptionGuard guard{Meter()};
+    int runs = 0;
+    guard.take([&runs] { ++runs; });
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 1 + kMaxReruns);
+    EXPECT_EQ(guard.tally().batches, 1);
+    EXPECT_EQ(guard.tally().reruns, runs - 1);
+    EXPECT_EQ(guard.tally().preempted, runs > 1 ? 1 : 0);
+}
+
+}  // namespace
+}  // namespace zembrat
