@@ -21,6 +21,7 @@ packages=(
   "xvfb xorg-x11-server-Xvfb"
   "xauth xorg-x11-xauth"
   "xdotool xdotool"
+  "procps procps-ng"
   "imagemagick ImageMagick"
   "desktop-file-utils desktop-file-utils"
   "appstream appstream"

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/counting.h"
 #include "cli/output_file.h"
+#include "cli/processes.h"
 #include "cli/session.h"
 #include "report/report_json.h"
 
@@ -47,20 +48,29 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (const auto* options = std::get_if<CompareOptions>(&command)) {
             return compareCommand(*options, out, err);
         }
+        const std::optional<ProcessPlace> place = measuringProcessPlace();
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
+            if (place) {
+                return sweepAsProcess(*options, *place, out, err, showProgress);
+            }
             if (options->common.meter.counter() == Counter::Instructions &&
                 !countingInstructions() && !options->list) {
                 return countUnderCallgrind(
                     arguments,
                     promisedFiles(options->common, {options->plotPath, options->pixelsPath}));
             }
-            return sweepCommand(*options, out, err, showProgress);
+            return sweepCommand(*options, arguments, out, err, showProgress);
         }
         const auto& options = std::get<RunOptions>(command);
+        if (place) {
+            return runAsProcess(options, *place, out, err, showProgress);
+        }
         if (options.common.meter.counter() == Counter::Instructions && !countingInstructions()) {
             return countUnderCallgrind(arguments, promisedFiles(options.common, {options.pngPath}));
         }
-        return runCommand(options, out, err, showProgress);
+        return runCommand(options, arguments, out, err, showProgress);
+    } catch (const ProcessFailed& failure) {
+        return failure.status();  // the process said why
     } catch (const UsageError& error) {
         return failed(error, kExitUsage);
     } catch (const OutputPathError& error) {

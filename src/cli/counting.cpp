@@ -1,13 +1,9 @@
 #include "cli/counting.h"
 
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +13,9 @@
 #include <vector>
 
 #include "cli/app.h"
-#include "cli/output_file.h"
+#include "cli/child_process.h"
 #include "cli/usage_error.h"
 #include "measure/instruction_counter.h"
-
-extern char** environ;
 
 namespace zembrat {
 
@@ -40,67 +34,6 @@ std::optional<fs::path> onPath(const std::string& program) {
         }
     }
     return std::nullopt;
-}
-
-// The child running now, for the handlers that pass signals on to it.
-std::atomic<pid_t> runningChild{0};
-
-extern "C" void passOn(int signal) {
-    if (const pid_t child = runningChild.load(); child > 0) {
-        kill(child, signal);
-    }
-}
-
-// Runs the program with these words and this environment, and waits for it, passing on the
-// signals that would end this process, so that it never outlives this one nor is left behind
-// as an orphan; it is also told to end if this process dies without a word (SIGKILL).
-// Returns its wait status.
-int runToTheEnd(std::vector<std::string>& words, std::vector<std::string>& environment) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    constexpr auto kPassedOn = kEndingSignals;
-    std::array<struct sigaction, kPassedOn.size()> before{};
-    struct sigaction passing {};
-    passing.sa_handler = passOn;
-    sigemptyset(&passing.sa_mask);
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
-        sigaction(kPassedOn[i], &passing, &before[i]);
-    }
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
-            signal(kPassedOn[i], SIG_DFL);
-        }
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(kExitFailure);  // the parent is gone already
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(kExitFailure);
-    }
-    const int forkError = errno;
-    runningChild = child;
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
-    runningChild = 0;
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
-        sigaction(kPassedOn[i], &before[i], nullptr);
-    }
-    if (child < 0) {
-        throw std::system_error(forkError, std::generic_category(), "cannot start Valgrind");
-    }
-    return status;
 }
 
 // A private folder for the dumps, gone with this object.
@@ -157,16 +90,13 @@ int countUnderCallgrind(std::span<const std::string> arguments,
                                    // No gdbserver, whose pipes a killed run would leave.
                                    "--vgdb=no", "--tool=callgrind", "--instr-atstart=no",
                                    "--callgrind-out-file=" + (folder.path() / kCountsFile).string(),
-                                   "--dump-instr=no", "-q",
-                                   fs::read_symlink("/proc/self/exe").string()};
+                                   "--dump-instr=no", "-q", thisProgram()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment{std::string(kCountsFolderVariable) + '=' +
-                                         folder.path().string()};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
-    }
     const auto start = fs::file_time_type::clock::now();
-    const int status = runToTheEnd(words, environment);
+    const int status = runToTheEnd(
+        std::move(words),
+        environmentWith({std::string(kCountsFolderVariable) + '=' + folder.path().string()}),
+        "Valgrind");
     if (WIFSIGNALED(status)) {
         throw CountError("the counting run under Valgrind was ended by signal " +
                          std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxZoom = 32;
 constexpr int kMaxWarmup = 100;
+constexpr int kMaxProcesses = 100;
 constexpr double kMaxTimeLimitS = 86400;
 // Help lines stay within a terminal of 80 columns: CLI11 sets the descriptions off by this.
 constexpr std::size_t kHelpColumn = 30;
@@ -158,10 +159,12 @@ CLI::Option* addFormat(CLI::App& app, Format& format) {
         ->option_text("FORMAT");
 }
 
-// What --counter and --normalise say, from which the meter is made once they are all read.
+// What --counter, --normalise and --processes say, from which the meter and the processes are
+// settled once they are all read.
 struct MeterWords {
     Counter counter = Counter::Time;
     bool normalise = false;
+    std::optional<int> processes;
 };
 
 Meter meterOf(const MeterWords& words) {
@@ -172,6 +175,19 @@ Meter meterOf(const MeterWords& words) {
             "(see --help)");
     }
     return *meter;
+}
+
+// Counts do not vary from process to process: one is enough, and more would only take longer.
+int processesOf(const MeterWords& words, const Meter& meter, int defaultProcesses) {
+    if (meter.varies()) {
+        return words.processes.value_or(defaultProcesses);
+    }
+    if (words.processes.value_or(1) > 1) {
+        throw UsageError(
+            "--processes: instruction counts are the same in every process; counting takes one "
+            "(see --help)");
+    }
+    return 1;
 }
 
 // --counter, --cpu, --format, --output, the exports, --quiet and --no-progress.
@@ -221,13 +237,21 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
     return added;
 }
 
-Options addRounds(CLI::App& app, int& rounds, int& warmup, int defaultRounds) {
-    return {addWholeNumber(
-                app, "--rounds", rounds,
-                "measured rounds (1 to 10000, default " + std::to_string(defaultRounds) + ")", 1,
-                kMaxRounds),
+Options addRounds(CLI::App& app, int& rounds, int& warmup, std::optional<int>& processes,
+                  int defaultRounds, int defaultProcesses) {
+    return {addWholeNumber(app, "--rounds", rounds,
+                           "measured rounds of each process (1 to 10000, default " +
+                               std::to_string(defaultRounds) + ")",
+                           1, kMaxRounds),
             addWholeNumber(app, "--warmup", warmup,
-                           "unrecorded rounds before them (0 to 100, default 1)", 0, kMaxWarmup)};
+                           "unrecorded rounds before them (0 to 100, default 1)", 0, kMaxWarmup),
+            addWholeNumber(app, "--processes", processes,
+                           "run the measurements in this many processes, one after another, and "
+                           "pool them: intervals then span what differs between processes "
+                           "(1 to " +
+                               std::to_string(kMaxProcesses) + ", default " +
+                               std::to_string(defaultProcesses) + "; 1 when counting)",
+                           1, kMaxProcesses)};
 }
 
 // The words the run's options leave, to be read once parsing is done.
@@ -239,7 +263,8 @@ struct RunWords {
 
 Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
     MeasureSettings& measure = run.measure;
-    Options options = addRounds(app, measure.rounds, measure.warmup, MeasureSettings{}.rounds);
+    Options options = addRounds(app, measure.rounds, measure.warmup, words.meter.processes,
+                                MeasureSettings{}.rounds, MeasureSettings{}.processes);
     options.push_back(
         app.add_option("--method", words.methods,
                        wrapped("comma-separated: " + listed(methodNames()) + " (default all)"))
@@ -294,7 +319,8 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->delimiter(',')
         ->check(CLI::IsMember(primitives))
         ->option_text("LIST");
-    addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, SweepSettings{}.rounds);
+    addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,
+              SweepSettings{}.rounds, SweepSettings{}.processes);
     app.add_option_function<std::string>(
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
@@ -488,6 +514,8 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         sweep.common.meter = meterOf(sweepMeterWords);
+        sweep.sweep.processes =
+            processesOf(sweepMeterWords, sweep.common.meter, SweepSettings{}.processes);
         return sweep;
     }
     if (compareCommand->parsed()) {
@@ -497,6 +525,8 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         return compare;
     }
     run.common.meter = meterOf(runWords.meter);
+    run.measure.processes =
+        processesOf(runWords.meter, run.common.meter, MeasureSettings{}.processes);
     if (!run.common.meter.varies() && run.measure.precisionPct) {
         throw UsageError("--precision times runs; instruction counts need none (see --help)");
     }

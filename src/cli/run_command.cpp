@@ -23,9 +23,53 @@ void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
     file.commit(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+// The measurements of every process, pooled: here, or in measuring processes one after another.
+Measurements measuredIn(const RunOptions& options, std::span<const std::string> arguments,
+                        Benchmark& benchmark, const Progress& progress) {
+    const MeasureSettings& settings = options.measure;
+    if (settings.processes == 1) {
+        return measure(benchmark, settings, options.common.meter, progress);
+    }
+    std::vector<Measurements> processes;
+    for (const std::string& samples :
+         runMeasuringProcesses(arguments, static_cast<std::size_t>(settings.processes))) {
+        processes.push_back(processSamplesFrom(samples, measurementPlan(settings)));
+    }
+    return pooled(processes);
+}
+
+// The surface as the runs leave it, where they ran in other processes: each row drawn once.
+void drawEachRowOnce(Benchmark& benchmark, const MeasureSettings& settings) {
+    const Measurements plan = measurementPlan(settings);
+    for (const std::vector<Row>* rows : {&plan.unlistedTraditional, &plan.rows}) {
+        for (const Row& row : *rows) {
+            benchmark.run(row.method, row.shortLines);
+        }
+    }
+}
+
 }  // namespace
 
-int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
+int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& out,
+                 std::ostream& err, bool showProgress) {
+    MeasureSettings settings = options.measure;
+    // The time limit is the whole command's, shared by its processes.
+    settings.timeLimitS /= static_cast<double>(place.count);
+    DrawingSurface surface;
+    surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
+    Benchmark benchmark(surface);
+    ProgressDisplay display(
+        showProgress && options.common.chatter.progress, err,
+        "process " + std::to_string(place.index + 1) + "/" + std::to_string(place.count) + ": ");
+    const Measurements measurements =
+        measure(benchmark, settings, options.common.meter, display.progress());
+    display.done();
+    writeOut(processSamplesText(measurements), out);
+    return 0;
+}
+
+int runCommand(const RunOptions& options, std::span<const std::string> arguments, std::ostream& out,
+               std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
     Outputs outputs(common.format, common.outputPath, common.exports);
     OutputFile* png = outputs.add(options.pngPath, "--png");
@@ -35,18 +79,27 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err, 
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    const Measurements measurements =
-        measure(benchmark, options.measure, common.meter, display.progress());
+    const Measurements measurements = measuredIn(options, arguments, benchmark, display.progress());
     display.done();
+    if (png != nullptr && options.measure.processes > 1) {
+        drawEachRowOnce(benchmark, options.measure);
+    }
     const bool counted = !common.meter.varies();
+    std::vector<Result> results = counted ? std::vector<Result>() : summarise(measurements);
+    const std::optional<double> precision = widestIntervalPct(results);
     const RunReport report{
         .context = context,
         .settings = options.measure,
         .meter = common.meter,
-        .rounds = measurements.rounds,
-        .precisionReachedPct = measurements.precisionReachedPct,
-        .results = counted ? std::vector<Result>() : summarise(measurements),
+        .roundsByProcess = measurements.roundsByProcess,
+        .batches = measurements.batches,
+        .precisionReachedPct = precision,
+        .results = std::move(results),
         .counts = counted ? summariseCounts(measurements) : std::vector<CountResult>()};
+    if (const std::optional<std::string> warning = preemptionWarning(report.batches);
+        warning && common.chatter.warnings) {
+        err << "zembrat-report: warning: " << *warning << '\n';
+    }
     writeEach({[&] {
                    outputs.deliver(
                        [&report](Format format) { return formatRunReport(report, format); }, out);

@@ -92,7 +92,8 @@ Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
     return context;
 }
 
-ProgressDisplay::ProgressDisplay(bool show, std::ostream& err) {
+ProgressDisplay::ProgressDisplay(bool show, std::ostream& err, std::string taskPrefix)
+    : taskPrefix_(std::move(taskPrefix)) {
     if (show) {
         bar_.emplace(err, terminalColumns(STDERR_FILENO));
     }
@@ -101,7 +102,9 @@ ProgressDisplay::ProgressDisplay(bool show, std::ostream& err) {
 Progress ProgressDisplay::progress() {
     return [this](const ProgressState& state) {
         if (bar_) {
-            bar_->show(state);
+            ProgressState shown = state;
+            shown.task = taskPrefix_ + state.task;
+            bar_->show(shown);
         }
     };
 }

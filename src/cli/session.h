@@ -56,13 +56,15 @@ Context settleMachine(const MeasuringOptions& options, std::ostream& err);
 // A progress bar on the terminal while the runs go on, if one is to be shown.
 class ProgressDisplay {
 public:
-    ProgressDisplay(bool show, std::ostream& err);
+    // A measuring process's bar names it before each task ("process 2/5: cairo at 100").
+    ProgressDisplay(bool show, std::ostream& err, std::string taskPrefix = {});
     Progress progress();
     // Clears the bar before the results are written.
     void done() { bar_.reset(); }
 
 private:
     std::optional<ProgressBar> bar_;
+    std::string taskPrefix_;
 };
 
 }  // namespace zembrat

@@ -30,10 +30,29 @@ std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& nam
     return chosen;
 }
 
-SweepOutcome measured(const SweepSettings& settings, const Meter& meter,
-                      const std::vector<PrimitiveEntry>& primitives, const Progress& progress) {
+// The batches measured here, or in measuring processes one after another and pooled.
+MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
+                          std::span<const std::string> arguments, const Progress& progress) {
+    if (settings.processes == 1) {
+        return [&](const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
+            return measureSweep(plan, lines, settings, meter, progress, 0);
+        };
+    }
+    return [&settings, arguments](const SweepPlan& plan, std::span<LinePrimitive* const>) {
+        std::vector<SweepSamples> processes;
+        for (const std::string& samples :
+             runMeasuringProcesses(arguments, static_cast<std::size_t>(settings.processes))) {
+            processes.push_back(processSamplesFrom(samples, plan));
+        }
+        return pooled(processes);
+    };
+}
+
+// What the sweep's planning refuses is the command line's fault.
+template <typename Work>
+auto asUsage(Work work) {
     try {
-        return sweep(settings, meter, primitives, progress);
+        return work();
     } catch (const NothingToSweep& error) {
         throw UsageError(error.what());
     }
@@ -66,8 +85,23 @@ void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
 
 }  // namespace
 
-int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& err,
-                 bool showProgress) {
+int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
+                   std::ostream& err, bool showProgress) {
+    const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
+    const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
+    const MadePrimitives made = makePrimitives(primitives);
+    ProgressDisplay display(
+        showProgress && options.common.chatter.progress, err,
+        "process " + std::to_string(place.index + 1) + "/" + std::to_string(place.count) + ": ");
+    const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
+                                              display.progress(), place.index);
+    display.done();
+    writeOut(processSamplesText(samples), out);
+    return 0;
+}
+
+int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
+                 std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
     const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
     if (options.list) {
@@ -90,11 +124,16 @@ int sweepCommand(const SweepOptions& options, std::ostream& out, std::ostream& e
         settings.primitives.push_back(primitive.info.name);
     }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    SweepOutcome outcome = measured(settings, common.meter, primitives, display.progress());
+    SweepOutcome outcome = asUsage([&] {
+        return sweep(settings, common.meter, primitives,
+                     measuringStep(settings, common.meter, arguments, display.progress()));
+    });
     display.done();
-    if (const std::optional<std::string> warning = driftWarning(outcome.reference);
-        warning && common.chatter.warnings) {
-        err << "zembrat-report: warning: " << *warning << '\n';
+    for (const std::optional<std::string>& warning :
+         {driftWarning(outcome.reference), preemptionWarning(outcome.batches)}) {
+        if (warning && common.chatter.warnings) {
+            err << "zembrat-report: warning: " << *warning << '\n';
+        }
     }
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
     writeEach({[&] {

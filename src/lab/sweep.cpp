@@ -7,6 +7,7 @@
 #include <random>
 
 #include "bench/benchmark.h"
+#include "measure/json.h"
 #include "measure/vector_state.h"
 #include "primitives/speed_reference.h"
 
@@ -75,7 +76,7 @@ struct Batch {
 // The rounds' tasks, one a batch, each drawing its batch and timing the reference beside it.
 std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                           std::span<LinePrimitive* const> lines, const Meter& meter,
-                          SpeedReferenceWorkload& reference) {
+                          PreemptionGuard& guard, SpeedReferenceWorkload& reference) {
     std::vector<Task> tasks;
     for (Batch& batch : batches) {
         const PlannedEntry& entry = plan.entries[batch.entry];
@@ -86,7 +87,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
             drawBatch(line, segments, entry.stroke, batch.lines);
         };
         tasks.push_back({entry.label + " at " + std::to_string(point.length),
-                         [&meter, &reference, &batch, draw] {
+                         [&meter, &guard, &reference, &batch, draw] {
                              if (!meter.varies()) {
                                  // Drawn once uncounted first, so that whatever an entry sets up
                                  // on its first lines (the floor's runs) is not counted.
@@ -97,7 +98,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                              const double referenceNs = reference.timeNs();
                              batch.referenceNs.push_back(referenceNs);
                              clearUpperVectorState();
-                             const double ns = meter.take(draw) / batch.lines;
+                             const double ns = guard.take(draw) / batch.lines;
                              return meter.normalised() ? ns / referenceNs : ns;
                          },
                          {}});
@@ -105,15 +106,62 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
     return tasks;
 }
 
+// Each round's own fit through its samples at every point: what varies from round to round, and
+// from process to process, in the fit.
+std::vector<CostFit> roundFits(const std::vector<double>& pixels,
+                               const std::vector<std::vector<double>>& samples) {
+    std::vector<CostFit> fits;
+    std::vector<double> round(samples.size());
+    for (std::size_t r = 0; r < samples.front().size(); ++r) {
+        for (std::size_t point = 0; point < samples.size(); ++point) {
+            round[point] = samples[point][r];
+        }
+        fits.push_back(fitCost(pixels, round));
+    }
+    return fits;
+}
+
+// The spread of the rounds' fits' fixed and per-pixel costs over the processes.
+void addSpread(FitSummary& summary, const std::vector<double>& pixels,
+               const std::vector<std::vector<double>>& samples,
+               const std::vector<std::size_t>& roundsByProcess) {
+    std::vector<double> fixed;
+    std::vector<double> perPixel;
+    for (const CostFit& fit : roundFits(pixels, samples)) {
+        fixed.push_back(fit.fixedNs);
+        perPixel.push_back(fit.perPixelNs);
+    }
+    summary.fixedSpread = spreadComponents(fixed, roundsByProcess);
+    summary.perPixelSpread = spreadComponents(perPixel, roundsByProcess);
+}
+
+// The median and its interval at each point: over one process's rounds by their order
+// statistics, over several by the two-level bootstrap.
+void summarisePoints(SweepResult& result, const Resamples& resamples,
+                     const std::vector<std::size_t>& roundsByProcess, const Meter& meter) {
+    for (SweepPoint& point : result.points) {
+        point.median = median(point.samples);
+        point.processMedians = processMedians(point.samples, roundsByProcess);
+        point.spread = spreadComponents(point.samples, roundsByProcess);
+        if (!meter.varies()) {
+            point.ci95 = std::nullopt;
+        } else if (roundsByProcess.size() > 1) {
+            point.ci95 = resampledMedianInterval95(point.samples, resamples);
+        } else {
+            point.ci95 = medianInterval95(point.samples);
+        }
+    }
+}
+
 // The medians of each point, their intervals, and the fit with its bootstrap.
-void summarise(SweepResult& result, const Resamples& resamples, std::vector<CostFit>& resampled,
+void summarise(SweepResult& result, const Resamples& resamples,
+               const std::vector<std::size_t>& roundsByProcess, std::vector<CostFit>& resampled,
                const Meter& meter) {
+    summarisePoints(result, resamples, roundsByProcess, meter);
     std::vector<double> pixels;
     std::vector<double> medians;
     std::vector<std::vector<double>> samples;
-    for (SweepPoint& point : result.points) {
-        point.median = median(point.samples);
-        point.ci95 = meter.varies() ? medianInterval95(point.samples) : std::nullopt;
+    for (const SweepPoint& point : result.points) {
         pixels.push_back(point.pixels);
         medians.push_back(point.median);
         samples.push_back(point.samples);
@@ -125,7 +173,7 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
     if (!meter.varies()) {
         // Counts do not vary: the one fit stands for every resample.
         resampled.assign(1, fit);
-        result.fit = FitSummary{fit, std::nullopt, std::nullopt};
+        result.fit = FitSummary{fit, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         return;
     }
     resampled = resampledFits(pixels, samples, resamples);
@@ -135,7 +183,9 @@ void summarise(SweepResult& result, const Resamples& resamples, std::vector<Cost
         fixed.push_back(each.fixedNs);
         perPixel.push_back(each.perPixelNs);
     }
-    result.fit = FitSummary{fit, percentileInterval95(fixed), percentileInterval95(perPixel)};
+    result.fit = FitSummary{fit, percentileInterval95(fixed), percentileInterval95(perPixel),
+                            std::nullopt, std::nullopt};
+    addSpread(*result.fit, pixels, samples, roundsByProcess);
 }
 
 void compareWithDigital(std::vector<SweepResult>& results,
@@ -225,7 +275,7 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
 
 SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,
-                          const Progress& progress) {
+                          const Progress& progress, std::size_t process) {
     std::vector<Batch> batches;
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
         const PlannedEntry& entry = plan.entries[e];
@@ -238,8 +288,9 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
         }
     }
     SpeedReferenceWorkload reference;
-    std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, reference);
-    std::mt19937 shuffler(settings.seed);
+    PreemptionGuard guard(meter);
+    std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, guard, reference);
+    std::mt19937 shuffler(settings.seed + static_cast<std::uint32_t>(process));
     const RoundPlan rounds{meter.varies() ? settings.warmup : 0,
                            meter.varies() ? settings.rounds : 1, std::nullopt};
     RoundRunner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
@@ -247,6 +298,8 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     }).run();
 
     SweepSamples samples;
+    samples.roundsByProcess = {static_cast<std::size_t>(rounds.rounds)};
+    samples.batches = guard.tally();
     for (const PlannedEntry& entry : plan.entries) {
         samples.byEntry.emplace_back(entry.points.size());
     }
@@ -267,16 +320,101 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     return samples;
 }
 
+SweepSamples pooled(const std::vector<SweepSamples>& processes) {
+    SweepSamples all = processes.front();
+    for (std::size_t p = 1; p < processes.size(); ++p) {
+        const SweepSamples& next = processes[p];
+        for (std::size_t e = 0; e < all.byEntry.size(); ++e) {
+            for (std::size_t point = 0; point < all.byEntry[e].size(); ++point) {
+                std::vector<double>& samples = all.byEntry[e][point].samples;
+                const std::vector<double>& more = next.byEntry[e][point].samples;
+                samples.insert(samples.end(), more.begin(), more.end());
+            }
+        }
+        if (all.referenceByRound && next.referenceByRound) {
+            all.referenceByRound->insert(all.referenceByRound->end(),
+                                         next.referenceByRound->begin(),
+                                         next.referenceByRound->end());
+        }
+        all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
+                                   next.roundsByProcess.end());
+        all.batches += next.batches;
+    }
+    for (std::size_t e = 0; e < all.byEntry.size(); ++e) {
+        for (std::size_t point = 0; point < all.byEntry[e].size(); ++point) {
+            std::vector<double> lines;
+            for (const SweepSamples& process : processes) {
+                lines.push_back(process.byEntry[e][point].linesPerBatch);
+            }
+            all.byEntry[e][point].linesPerBatch = static_cast<int>(median(lines));
+        }
+    }
+    return all;
+}
+
+std::string processSamplesText(const SweepSamples& samples) {
+    QJsonArray entries;
+    for (const std::vector<PointSamples>& entry : samples.byEntry) {
+        QJsonArray points;
+        for (const PointSamples& point : entry) {
+            points.append(
+                QJsonObject{{"lines", point.linesPerBatch}, {"samples", numbers(point.samples)}});
+        }
+        entries.append(points);
+    }
+    QJsonArray reference;
+    for (const std::vector<double>& round : samples.referenceByRound.value()) {
+        reference.append(numbers(round));
+    }
+    QJsonObject fields{{"entries", entries},
+                       {"reference", reference},
+                       {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};
+    insertBatches(fields, samples.batches);
+    return jsonText(fields);
+}
+
+SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan) {
+    const QJsonObject fields = jsonObjectIn(text);
+    SweepSamples samples;
+    const std::size_t rounds = countIn(fields["rounds"]);
+    samples.roundsByProcess = {rounds};
+    samples.batches = batchesIn(fields);
+    const QJsonArray entries = fields["entries"].toArray();
+    if (static_cast<std::size_t>(entries.size()) != plan.entries.size()) {
+        throw std::runtime_error("a measuring process measured other entries than planned");
+    }
+    std::size_t batches = 0;
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+        const QJsonArray points = entries[static_cast<qsizetype>(e)].toArray();
+        if (static_cast<std::size_t>(points.size()) != plan.entries[e].points.size()) {
+            throw std::runtime_error("a measuring process measured other lengths than planned");
+        }
+        std::vector<PointSamples>& entry = samples.byEntry.emplace_back();
+        for (const QJsonValue point : points) {
+            entry.push_back(
+                {static_cast<int>(countIn(point["lines"])), samplesIn(point["samples"], rounds)});
+        }
+        batches += entry.size();
+    }
+    const QJsonArray reference = fields["reference"].toArray();
+    if (static_cast<std::size_t>(reference.size()) != rounds) {
+        throw std::runtime_error("a measuring process timed the speed reference in other rounds");
+    }
+    auto& byRound = samples.referenceByRound.emplace();
+    for (const QJsonValue round : reference) {
+        byRound.push_back(samplesIn(round, batches));
+    }
+    return samples;
+}
+
 SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
                             const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
                             const Meter& meter) {
-    SweepOutcome outcome{{}, std::nullopt, plan.leftOut};
-    const std::size_t rounds = samples.byEntry.empty() || samples.byEntry.front().empty()
-                                   ? 0
-                                   : samples.byEntry.front().front().samples.size();
+    SweepOutcome outcome{{}, std::nullopt, plan.leftOut, samples.roundsByProcess, samples.batches};
     const Resamples resamples =
-        meter.varies() ? drawResamples(rounds, kBootstrapResamples, settings.seed) : Resamples();
+        meter.varies() ? drawResamples(samples.roundsByProcess, kBootstrapResamples, settings.seed)
+                       : Resamples();
     std::vector<std::vector<CostFit>> resampled(plan.entries.size());
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
         const PlannedEntry& entry = plan.entries[e];
@@ -287,10 +425,16 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
             PointSamples& point = samples.byEntry[e][p];
             const int length = entry.points[p].length;
-            result.points.push_back({length, pixelsOfLength(length), point.linesPerBatch,
-                                     std::move(point.samples), 0, std::nullopt});
+            result.points.push_back({length,
+                                     pixelsOfLength(length),
+                                     point.linesPerBatch,
+                                     std::move(point.samples),
+                                     0,
+                                     std::nullopt,
+                                     {},
+                                     std::nullopt});
         }
-        summarise(result, resamples, resampled[e], meter);
+        summarise(result, resamples, samples.roundsByProcess, resampled[e], meter);
     }
     compareWithDigital(outcome.results, resampled, settings.lengths);
     if (samples.referenceByRound) {
@@ -299,22 +443,31 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
     return outcome;
 }
 
-SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
-                   const std::vector<PrimitiveEntry>& primitives, const Progress& progress) {
+std::vector<PrimitiveInfo> infosOf(const std::vector<PrimitiveEntry>& primitives) {
     std::vector<PrimitiveInfo> infos;
     for (const PrimitiveEntry& primitive : primitives) {
         infos.push_back(primitive.info);
     }
-    const SweepPlan plan = planSweep(settings, infos);
-    std::vector<std::unique_ptr<LinePrimitive>> made;
-    std::vector<LinePrimitive*> lines;
+    return infos;
+}
+
+MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives) {
+    MadePrimitives made;
     for (const PrimitiveEntry& primitive : primitives) {
-        lines.push_back(made.emplace_back(primitive.make()).get());
+        made.lines.push_back(made.made.emplace_back(primitive.make()).get());
     }
-    SweepSamples samples = measureSweep(plan, lines, settings, meter, progress);
+    return made;
+}
+
+SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
+                   const std::vector<PrimitiveEntry>& primitives, const MeasureStep& measureStep) {
+    const std::vector<PrimitiveInfo> infos = infosOf(primitives);
+    const SweepPlan plan = planSweep(settings, infos);
+    const MadePrimitives made = makePrimitives(primitives);
+    SweepSamples samples = measureStep(plan, made.lines);
     std::vector<Accuracy> accuracies;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
-        accuracies.push_back(measureAccuracy(*lines[p], infos[p]));
+        accuracies.push_back(measureAccuracy(*made.lines[p], infos[p]));
     }
     return summariseSweep(plan, std::move(samples), infos, accuracies, settings, meter);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,8 @@
 #include "lab/workload.h"
 #include "measure/fit.h"
 #include "measure/meter.h"
+#include "measure/preemption.h"
+#include "measure/processes.h"
 #include "measure/rounds.h"
 #include "measure/statistics.h"
 #include "primitives/line_primitive.h"
@@ -22,6 +26,8 @@ struct SweepSettings {
     std::vector<std::string> primitives;  // names; all this build has when empty
     int rounds = 15;                      // enough for a 95% interval with room to spare
     int warmup = 1;
+    // Processes run one after another, each with its own calibration, warm-up and rounds.
+    int processes = 5;
     Workload workload = Workload::Gentle;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
@@ -40,15 +46,20 @@ struct SweepPoint {
     int length;
     int pixels;  // of the ideal line
     int linesPerBatch;
-    std::vector<double> samples;  // per line, one batch a round, in the meter's unit
+    std::vector<double> samples;  // per line, one batch a round, process after process
     double median;
     std::optional<Interval> ci95;  // none for samples that do not vary
+    std::vector<double> processMedians;
+    std::optional<SpreadComponents> spread;  // none from one process
 };
 
 struct FitSummary {
     CostFit fit;
     std::optional<Interval> fixedCi95;  // none for samples that do not vary
     std::optional<Interval> perPixelCi95;
+    // The spread of each round's own fit, between and within processes; none from one.
+    std::optional<SpreadComponents> fixedSpread;
+    std::optional<SpreadComponents> perPixelSpread;
 };
 
 struct SweepResult {
@@ -76,6 +87,8 @@ struct SweepOutcome {
     std::optional<SpeedReference> reference;
     // Primitives left out of a workload they cannot draw, with why.
     std::vector<std::string> leftOut;
+    std::vector<std::size_t> roundsByProcess;  // measured rounds of each process
+    BatchTally batches;
 };
 
 // A sweep with nothing to measure: no primitive asked for can draw this workload.
@@ -117,6 +130,9 @@ struct SweepSamples {
     std::vector<std::vector<PointSamples>> byEntry;  // [entry][point]
     // The speed reference's ns, round by round; none where the meter's samples do not vary.
     std::optional<std::vector<std::vector<double>>> referenceByRound;
+    // The measured rounds of each process that ran, in turn.
+    std::vector<std::size_t> roundsByProcess;
+    BatchTally batches;
 };
 
 // Every planned batch round after round: each primitive warmed up first, then each point a
@@ -125,10 +141,23 @@ struct SweepSamples {
 // each, and the speed reference timed next to each. Counted, each point one batch of
 // kCountedLines lines (kRandomSegments with a set of segments), drawn once uncounted first. The
 // lines are the primitives
-// made, by the plan's index. Progress is told after every batch.
+// made, by the plan's index. A timed batch that was pre-empted is run again. The process, from
+// 0, varies the order of the batches from one process to the next. Progress is told after
+// every batch.
 SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,
-                          const Progress& progress);
+                          const Progress& progress, std::size_t process);
+
+// The samples of several processes of the same plan as one, process after process; each
+// point's lines a batch the median of those the processes calibrated.
+SweepSamples pooled(const std::vector<SweepSamples>& processes);
+
+// What a measuring process hands back to the one that started it: its samples point by point
+// in the plan's order, the speed reference's, its rounds and its batches, as text.
+std::string processSamplesText(const SweepSamples& samples);
+// The samples read back for the plan they were measured for. Throws std::runtime_error where
+// the text holds anything else.
+SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan);
 
 // Medians, fits with their bootstrap, crossings with digital, and each primitive's accuracy
 // (by the plan's index) on its results.
@@ -137,9 +166,22 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
                             const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
                             const Meter& meter);
 
+// How a plan's batches are measured, on the primitives made for it: here (measureSweep), or in
+// other processes.
+using MeasureStep =
+    std::function<SweepSamples(const SweepPlan& plan, std::span<LinePrimitive* const> lines)>;
+
 // The three steps for every primitive asked for. Throws NothingToSweep.
 SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
-                   const std::vector<PrimitiveEntry>& primitives, const Progress& progress);
+                   const std::vector<PrimitiveEntry>& primitives, const MeasureStep& measureStep);
+
+// The primitives made, one for each entry, and the plan's lines: what measuring needs.
+struct MadePrimitives {
+    std::vector<std::unique_ptr<LinePrimitive>> made;
+    std::vector<LinePrimitive*> lines;
+};
+MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives);
+std::vector<PrimitiveInfo> infosOf(const std::vector<PrimitiveEntry>& primitives);
 
 // Lines a batch of the primitive's segments takes to last about the target time, measured
 // after its first calls; at least 100, unless one line takes longer than the target.

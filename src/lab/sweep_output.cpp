@@ -115,16 +115,16 @@ std::string note(const SweepReport& report) {
         (counted ? "; instructions counted by callgrind, a batch of " +
                        std::to_string(kCountedLines) + " lines a point (" +
                        std::to_string(kRandomSegments) + " with random segments).\n"
-                 : "; medians of " + std::to_string(settings.rounds) +
-                       (settings.rounds == 1 ? " round after " : " rounds after ") +
-                       std::to_string(settings.warmup) +
-                       " warm-up; each point a batch of about 2 ms, calibrated after the first "
-                       "calls.\n") +
+                 : "; " + roundsDescription(report.outcome.roundsByProcess, settings.warmup) +
+                       "; each point a batch of about 2 ms, calibrated after the first calls.\n") +
         "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
         "neither below zero" +
         (counted ? ".\n"
-                 : "; 95% intervals by bootstrap over rounds (seed " +
-                       std::to_string(settings.seed) + ").\n");
+                 : "; 95% intervals by bootstrap over " +
+                       std::string(report.outcome.roundsByProcess.size() > 1
+                                       ? "processes, then rounds within each"
+                                       : "rounds") +
+                       " (seed " + std::to_string(settings.seed) + ").\n");
     if (settings.lengths.size() < kFitMinimumPoints) {
         text += "No fits: a fit needs three lengths or more.\n";
     }
@@ -138,6 +138,9 @@ std::string note(const SweepReport& report) {
     }
     if (const std::optional<std::string> warning = driftWarning(reference)) {
         text += "Warning: " + *warning + ".\n";
+    }
+    if (const std::optional<std::string> warning = preemptionWarning(report.outcome.batches)) {
+        text += "Warning: " + *warning + "\n";
     }
     for (const std::string& leftOut : report.outcome.leftOut) {
         text += "Left out: " + leftOut + ".\n";
@@ -177,11 +180,14 @@ QJsonValue fitJson(const std::optional<FitSummary>& fit, const Meter& meter) {
         return {};
     }
     const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
-    return QJsonObject{{key("fixed"), fit->fit.fixedNs},
+    QJsonObject fields{{key("fixed"), fit->fit.fixedNs},
                        {key("per_pixel"), fit->fit.perPixelNs},
                        {key("fixed") + "_ci95", pairOrNull(fit->fixedCi95)},
                        {key("per_pixel") + "_ci95", pairOrNull(fit->perPixelCi95)},
                        {"max_relative_residual", fit->fit.maxRelativeResidual}};
+    insertSpread(fields, fit->fixedSpread, "fixed_");
+    insertSpread(fields, fit->perPixelSpread, "per_pixel_");
+    return fields;
 }
 
 QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
@@ -202,13 +208,15 @@ QJsonObject resultJson(const SweepResult& r, const Meter& meter,
     const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
     QJsonArray points;
     for (const SweepPoint& p : r.points) {
-        points.append(
-            QJsonObject{{"length", p.length},
-                        {"pixels", p.pixels},
-                        {"lines_per_batch", p.linesPerBatch},
-                        {key("median"), p.median},
-                        {key("ci95_low"), p.ci95 ? QJsonValue(p.ci95->low) : QJsonValue()},
-                        {key("ci95_high"), p.ci95 ? QJsonValue(p.ci95->high) : QJsonValue()}});
+        QJsonObject point{{"length", p.length},
+                          {"pixels", p.pixels},
+                          {"lines_per_batch", p.linesPerBatch},
+                          {key("median"), p.median},
+                          {key("ci95_low"), p.ci95 ? QJsonValue(p.ci95->low) : QJsonValue()},
+                          {key("ci95_high"), p.ci95 ? QJsonValue(p.ci95->high) : QJsonValue()},
+                          {key("process_medians"), numbers(p.processMedians)}};
+        insertSpread(point, p.spread);
+        points.append(point);
     }
     return {{"name", QString::fromStdString(r.info.name)},
             {"kind", kindName(r.info.kind)},
@@ -242,25 +250,28 @@ std::string json(const SweepReport& report) {
         sweep.append(resultJson(r, report.meter, overLimit(report, r)));
     }
     const std::optional<SpeedReference>& reference = report.outcome.reference;
-    return jsonText(document(
-        kSweepDocument,
-        {{"context", contextJson(report.context)},
-         {"settings", QJsonObject{{"lengths", lengths},
-                                  {"rounds", settings.rounds},
-                                  {"warmup", settings.warmup},
-                                  {"primitives", names},
-                                  {"workload", workloadName(settings.workload)},
-                                  {"seed", static_cast<qint64>(settings.seed)},
-                                  {"normalise", report.meter.normalised()},
-                                  {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
-         {"counter", counterName(report.meter.counter())},
-         {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
-                                                     {"min_ns", reference->minNs},
-                                                     {"max_ns", reference->maxNs},
-                                                     {"drift_pct", reference->driftPct}}
-                                       : QJsonValue()},
-         {"left_out", leftOut},
-         {"sweep", sweep}}));
+    QJsonObject fields{
+        {"context", contextJson(report.context)},
+        {"settings", QJsonObject{{"lengths", lengths},
+                                 {"rounds", settings.rounds},
+                                 {"warmup", settings.warmup},
+                                 {"processes", settings.processes},
+                                 {"primitives", names},
+                                 {"workload", workloadName(settings.workload)},
+                                 {"seed", static_cast<qint64>(settings.seed)},
+                                 {"normalise", report.meter.normalised()},
+                                 {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+        {"counter", counterName(report.meter.counter())},
+        {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
+                                                    {"min_ns", reference->minNs},
+                                                    {"max_ns", reference->maxNs},
+                                                    {"drift_pct", reference->driftPct}}
+                                      : QJsonValue()},
+        {"rounds_by_process", numbers(report.outcome.roundsByProcess)},
+        {"left_out", leftOut},
+        {"sweep", sweep}};
+    insertBatches(fields, report.outcome.batches);
+    return jsonText(document(kSweepDocument, std::move(fields)));
 }
 
 // One end of a fit's interval, or nothing where there is none.

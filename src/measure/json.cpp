@@ -1,6 +1,8 @@
 #include "measure/json.h"
 
 #include <QJsonDocument>
+#include <cmath>
+#include <stdexcept>
 
 namespace zembrat {
 
@@ -30,6 +32,71 @@ QJsonArray numbers(const std::vector<double>& values) {
         array.append(value);
     }
     return array;
+}
+
+QJsonArray numbers(const std::vector<std::size_t>& values) {
+    QJsonArray array;
+    for (const std::size_t value : values) {
+        array.append(static_cast<qint64>(value));
+    }
+    return array;
+}
+
+void insertBatches(QJsonObject& fields, const BatchTally& tally) {
+    fields.insert("batches", tally.batches);
+    fields.insert("preempted_batches", tally.preempted);
+    fields.insert("rerun_batches", tally.reruns);
+    fields.insert("preempted_kept_batches", tally.keptPreempted);
+}
+
+void insertSpread(QJsonObject& fields, const std::optional<SpreadComponents>& spread,
+                  const QString& prefix) {
+    fields.insert(prefix + "between_process_pct",
+                  spread ? QJsonValue(spread->betweenProcessPct) : QJsonValue());
+    fields.insert(prefix + "within_process_pct",
+                  spread ? QJsonValue(spread->withinProcessPct) : QJsonValue());
+}
+
+QJsonObject jsonObjectIn(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        throw std::runtime_error("a measuring process handed back no samples");
+    }
+    return document.object();
+}
+
+std::size_t countIn(const QJsonValue& value) {
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 0 || number > 0x1p53 || std::floor(number) != number) {
+        throw std::runtime_error("a measuring process handed back a count that is none");
+    }
+    return static_cast<std::size_t>(number);
+}
+
+std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || static_cast<std::size_t>(array.size()) != expected) {
+        throw std::runtime_error(
+            "a measuring process handed back another number of samples "
+            "than its rounds");
+    }
+    std::vector<double> samples;
+    for (const QJsonValue sample : array) {
+        if (!sample.isDouble() || !std::isfinite(sample.toDouble())) {
+            throw std::runtime_error("a measuring process handed back a sample that is no number");
+        }
+        samples.push_back(sample.toDouble());
+    }
+    return samples;
+}
+
+BatchTally batchesIn(const QJsonObject& fields) {
+    const auto count = [&fields](const char* key) {
+        return static_cast<int>(countIn(fields[QLatin1String(key)]));
+    };
+    return {count("batches"), count("preempted_batches"), count("rerun_batches"),
+            count("preempted_kept_batches")};
 }
 
 QJsonObject contextJson(const Context& context) {

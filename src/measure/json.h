@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "measure/context.h"
+#include "measure/preemption.h"
+#include "measure/processes.h"
 
 namespace zembrat {
 
@@ -17,6 +19,22 @@ QJsonValue orNull(const std::optional<double>& value);
 QJsonValue orNull(const std::optional<int>& value);
 QJsonValue orNull(const std::optional<std::string>& value);
 QJsonArray numbers(const std::vector<double>& values);
+QJsonArray numbers(const std::vector<std::size_t>& values);
+// The batches timed, and how many the scheduler interrupted: batches, preempted_batches,
+// rerun_batches and preempted_kept_batches, among a document's fields.
+void insertBatches(QJsonObject& fields, const BatchTally& tally);
+// What a measuring process hands back, read back by the one that started it: the object the
+// text holds, a count, samples (as many as expected, each a finite number) and the batches.
+// Each throws std::runtime_error where the text holds anything else.
+QJsonObject jsonObjectIn(const std::string& text);
+std::size_t countIn(const QJsonValue& value);
+std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected);
+BatchTally batchesIn(const QJsonObject& fields);
+
+// The spread between and within processes: PREFIXbetween_process_pct and
+// PREFIXwithin_process_pct, null from one process.
+void insertSpread(QJsonObject& fields, const std::optional<SpreadComponents>& spread,
+                  const QString& prefix = {});
 QJsonObject contextJson(const Context& context);
 
 // What each document says it is, so that a reader can tell one from another: its name and the

@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <iomanip>
+#include <sstream>
+
 namespace zembrat {
 
 namespace {
@@ -27,7 +30,22 @@ BatchTally& BatchTally::operator+=(const BatchTally& other) {
     batches += other.batches;
     preempted += other.preempted;
     reruns += other.reruns;
+    keptPreempted += other.keptPreempted;
     return *this;
+}
+
+std::optional<std::string> preemptionWarning(const BatchTally& tally) {
+    if (tally.preemptedPct() <= kPreemptedWarningPct) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << tally.preemptedPct() << "% of the batches ("
+         << tally.preempted << " of " << tally.batches
+         << ") lost the CPU to other work while timed; each was timed again, up to " << kMaxReruns
+         << " times, and " << tally.keptPreempted
+         << " kept a time with waiting in it. Close other programs, or pin the run to an idle "
+            "CPU with --cpu.";
+    return text.str();
 }
 
 bool wasPreempted(double wallNs, double cpuNs, long involuntarySwitches) {
@@ -48,8 +66,10 @@ double PreemptionGuard::take(const std::function<void()>& batch) {
         const double wallNs = meter_.take(batch);
         const double cpuNs = threadCpuNs() - cpuBefore;
         const long switches = involuntarySwitches() - switchesBefore;
-        if (!wasPreempted(wallNs, cpuNs, switches) || attempt == kMaxReruns) {
-            tally_.preempted += preempted ? 1 : 0;
+        const bool thisTime = wasPreempted(wallNs, cpuNs, switches);
+        if (!thisTime || attempt == kMaxReruns) {
+            tally_.preempted += preempted || thisTime ? 1 : 0;
+            tally_.keptPreempted += thisTime ? 1 : 0;
             return wallNs;
         }
         preempted = true;

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "measure/meter.h"
 
 namespace zembrat {
 
-// How many batches were timed, how many of them the scheduler took the CPU from, and how many
-// times one was timed again for that.
+// How many batches were timed, how many of them the scheduler took the CPU from (switched out,
+// or off the CPU for more than 1% of their time), how many times one was timed again for that,
+// and how many kept a pre-empted time when the reruns ran out.
 struct BatchTally {
     int batches = 0;
-    int preempted = 0;  // switched out, or off the CPU for more than 1% of their time
+    int preempted = 0;
     int reruns = 0;
+    int keptPreempted = 0;
 
     double preemptedPct() const { return batches == 0 ? 0 : 100.0 * preempted / batches; }
     BatchTally& operator+=(const BatchTally& other);
@@ -39,6 +43,10 @@ private:
     Meter meter_;
     BatchTally tally_;
 };
+
+// What the output says where more than kPreemptedWarningPct of the batches were pre-empted;
+// none below that.
+std::optional<std::string> preemptionWarning(const BatchTally& tally);
 
 // Whether a batch of this wall time, this thread CPU time and these involuntary switches was
 // pre-empted.

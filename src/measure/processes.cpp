@@ -2,6 +2,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
+#include <numeric>
 
 namespace zembrat {
 
@@ -36,7 +37,27 @@ std::vector<double> logarithms(std::span<const double> values) {
     return result;
 }
 
+std::string plural(std::size_t count, const std::string& noun, const std::string& nouns) {
+    return std::to_string(count) + ' ' + (count == 1 ? noun : nouns);
+}
+
 }  // namespace
+
+std::string roundsDescription(const std::vector<std::size_t>& roundsByProcess, int warmup) {
+    const std::string warmUp =
+        plural(static_cast<std::size_t>(warmup), "warm-up round", "warm-up rounds");
+    const std::string measured =
+        plural(totalRounds(roundsByProcess), "measured round", "measured rounds");
+    if (roundsByProcess.size() == 1) {
+        return warmUp + ", then " + measured;
+    }
+    return plural(roundsByProcess.size(), "process", "processes") + " one after another, each " +
+           warmUp + " then its measured rounds: " + measured + " in all";
+}
+
+std::size_t totalRounds(const std::vector<std::size_t>& roundsByProcess) {
+    return std::accumulate(roundsByProcess.begin(), roundsByProcess.end(), std::size_t{0});
+}
 
 std::vector<double> processMedians(std::span<const double> samples,
                                    const std::vector<std::size_t>& roundsByProcess) {
@@ -103,8 +124,8 @@ std::optional<ProcessComparison> compareProcesses(std::span<const double> before
     const boost::math::students_t t(freedom);
     const double pValue = 2 * boost::math::cdf(boost::math::complement(t, std::abs(shift) / error));
     const double reach = boost::math::quantile(boost::math::complement(t, 0.025)) * error;
-    return ProcessComparison{std::exp(shift), {std::exp(shift - reach), std::exp(shift + reach)},
-                             pValue};
+    return ProcessComparison{
+        std::exp(shift), {std::exp(shift - reach), std::exp(shift + reach)}, pValue};
 }
 
 }  // namespace zembrat

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "measure/fit.h"
@@ -13,6 +14,14 @@ namespace zembrat {
 // Samples from several processes of the same program, each process's rounds in turn: one
 // process cannot show what differs between processes (where the loader and the caches put
 // things, the CPU it lands on), so an interval over rounds of one process is too narrow.
+
+// The rounds of every process together.
+std::size_t totalRounds(const std::vector<std::size_t>& roundsByProcess);
+
+// How the rounds ran, for a note under a table: "1 warm-up round, then 9 measured rounds", or
+// "3 processes one after another, each 1 warm-up round then its measured rounds: 27 measured
+// rounds in all".
+std::string roundsDescription(const std::vector<std::size_t>& roundsByProcess, int warmup);
 
 // Each process's median, in turn.
 std::vector<double> processMedians(std::span<const double> samples,

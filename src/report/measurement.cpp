@@ -3,15 +3,57 @@
 #include <algorithm>
 #include <string>
 
+#include "measure/json.h"
 #include "measure/statistics.h"
 
 namespace zembrat {
 
 namespace {
 
-// Every row a round runs: the listed methods, and the traditional method wherever it is not
-// listed, since the ratios need it.
-Measurements planOf(const MeasureSettings& settings) {
+// The rows a round runs, in the order it runs them.
+std::vector<Row*> rowsOf(Measurements& plan) {
+    std::vector<Row*> rows;
+    for (std::vector<Row>* group : {&plan.unlistedTraditional, &plan.rows}) {
+        for (Row& row : *group) {
+            rows.push_back(&row);
+        }
+    }
+    return rows;
+}
+
+std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows,
+                          PreemptionGuard& guard, const Meter& meter) {
+    // Runs take milliseconds: the report's unit of time.
+    const double scale = meter.varies() ? 1e-6 : 1;
+    std::vector<Task> tasks;
+    for (const Row* row : rows) {
+        tasks.push_back(
+            {std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
+             [&benchmark, &guard, scale, method = row->method, shortLines = row->shortLines] {
+                 return scale * guard.take([&] { benchmark.run(method, shortLines); });
+             },
+             {}});
+    }
+    return tasks;
+}
+
+// The widest half-width of the rows' 95% median intervals over this process's rounds, in per
+// cent of the median; none while any row has too few samples for one.
+std::optional<double> widestIntervalPct(const std::vector<Row>& rows) {
+    double widest = 0;
+    for (const Row& row : rows) {
+        const std::optional<Interval> interval = medianInterval95(row.samples);
+        if (!interval) {
+            return std::nullopt;
+        }
+        widest = std::max(widest, halfWidthPct(*interval, median(row.samples)));
+    }
+    return widest;
+}
+
+}  // namespace
+
+Measurements measurementPlan(const MeasureSettings& settings) {
     Measurements plan;
     const bool listed =
         std::ranges::find(settings.methods, Method::Traditional) != settings.methods.end();
@@ -26,34 +68,6 @@ Measurements planOf(const MeasureSettings& settings) {
     return plan;
 }
 
-// The rows a round runs, in the order it runs them.
-std::vector<Row*> rowsOf(Measurements& plan) {
-    std::vector<Row*> rows;
-    for (std::vector<Row>* group : {&plan.unlistedTraditional, &plan.rows}) {
-        for (Row& row : *group) {
-            rows.push_back(&row);
-        }
-    }
-    return rows;
-}
-
-std::vector<Task> tasksOf(Benchmark& benchmark, const std::vector<Row*>& rows, const Meter& meter) {
-    // Runs take milliseconds: the report's unit of time.
-    const double scale = meter.varies() ? 1e-6 : 1;
-    std::vector<Task> tasks;
-    for (const Row* row : rows) {
-        tasks.push_back(
-            {std::string(methodName(row->method)) + ' ' + modeName(row->shortLines),
-             [&benchmark, &meter, scale, method = row->method, shortLines = row->shortLines] {
-                 return scale * meter.take([&] { benchmark.run(method, shortLines); });
-             },
-             {}});
-    }
-    return tasks;
-}
-
-}  // namespace
-
 const Row* traditionalRow(const Measurements& measurements, bool shortLines) {
     for (const std::vector<Row>* rows : {&measurements.rows, &measurements.unlistedTraditional}) {
         for (const Row& row : *rows) {
@@ -65,23 +79,12 @@ const Row* traditionalRow(const Measurements& measurements, bool shortLines) {
     return nullptr;
 }
 
-std::optional<double> widestIntervalPct(const std::vector<Row>& rows) {
-    double widest = 0;
-    for (const Row& row : rows) {
-        const std::optional<Interval> interval = medianInterval95(row.samples);
-        if (!interval) {
-            return std::nullopt;
-        }
-        widest = std::max(widest, halfWidthPct(*interval, median(row.samples)));
-    }
-    return widest;
-}
-
 Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress) {
-    Measurements measurements = planOf(settings);
+    Measurements measurements = measurementPlan(settings);
     const std::vector<Row*> rows = rowsOf(measurements);
-    std::vector<Task> tasks = tasksOf(benchmark, rows, meter);
+    PreemptionGuard guard(meter);
+    std::vector<Task> tasks = tasksOf(benchmark, rows, guard, meter);
     const auto collect = [&] {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             rows[i]->samples = tasks[i].samples;
@@ -98,10 +101,69 @@ Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, cons
         const std::optional<double> widest = widestIntervalPct(measurements.rows);
         return !widest || *widest > *settings.precisionPct;
     };
-    measurements.rounds = RoundRunner(plan, tasks, progress).run(imprecise);
+    const int rounds = RoundRunner(plan, tasks, progress).run(imprecise);
+    measurements.roundsByProcess = {static_cast<std::size_t>(rounds)};
+    measurements.batches = guard.tally();
     collect();
-    measurements.precisionReachedPct = widestIntervalPct(measurements.rows);
     return measurements;
+}
+
+Measurements pooled(const std::vector<Measurements>& processes) {
+    Measurements all = processes.front();
+    for (std::size_t p = 1; p < processes.size(); ++p) {
+        const Measurements& next = processes[p];
+        for (auto [into, from] : {std::pair{&all.rows, &next.rows},
+                                  std::pair{&all.unlistedTraditional, &next.unlistedTraditional}}) {
+            for (std::size_t r = 0; r < into->size(); ++r) {
+                std::vector<double>& samples = (*into)[r].samples;
+                samples.insert(samples.end(), (*from)[r].samples.begin(), (*from)[r].samples.end());
+            }
+        }
+        all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
+                                   next.roundsByProcess.end());
+        all.batches += next.batches;
+    }
+    return all;
+}
+
+namespace {
+
+QJsonArray samplesOfRows(const std::vector<Row>& rows) {
+    QJsonArray array;
+    for (const Row& row : rows) {
+        array.append(numbers(row.samples));
+    }
+    return array;
+}
+
+// Each row's samples from the array, as many rows as planned and as many samples as rounds.
+void fillRows(std::vector<Row>& rows, const QJsonValue& value, std::size_t rounds) {
+    const QJsonArray array = value.toArray();
+    if (static_cast<std::size_t>(array.size()) != rows.size()) {
+        throw std::runtime_error("a measuring process gave samples of other rows than asked");
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].samples = samplesIn(array[static_cast<qsizetype>(r)], rounds);
+    }
+}
+
+}  // namespace
+
+std::string processSamplesText(const Measurements& measurements) {
+    QJsonObject fields{{"rows", samplesOfRows(measurements.rows)},
+                       {"unlisted", samplesOfRows(measurements.unlistedTraditional)},
+                       {"rounds", static_cast<qint64>(measurements.roundsByProcess.front())}};
+    insertBatches(fields, measurements.batches);
+    return jsonText(fields);
+}
+
+Measurements processSamplesFrom(const std::string& text, Measurements plan) {
+    const QJsonObject fields = jsonObjectIn(text);
+    plan.roundsByProcess = {countIn(fields["rounds"])};
+    fillRows(plan.rows, fields["rows"], plan.roundsByProcess.front());
+    fillRows(plan.unlistedTraditional, fields["unlisted"], plan.roundsByProcess.front());
+    plan.batches = batchesIn(fields);
+    return plan;
 }
 
 }  // namespace zembrat

@@ -5,14 +5,19 @@
 
 #include "bench/benchmark.h"
 #include "measure/meter.h"
+#include "measure/preemption.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
 
 // What to measure and for how long.
 struct MeasureSettings {
-    int rounds = 9;  // enough for a 95% interval of every median
+    // Of each process: with three, 15 in all; one process needs 6 for an interval.
+    int rounds = 5;
     int warmup = 1;
+    // Processes run one after another, each with its own warm-up and rounds: the unit that is
+    // replicated, since what differs from process to process no single one can show.
+    int processes = 3;
     std::vector<Method> methods{kMethods.begin(), kMethods.end()};
     std::vector<bool> modes{false, true};  // short lines?
     // Rounds are added until every median's 95% interval lies within this many per cent of
@@ -31,22 +36,35 @@ struct Row {
 struct Measurements {
     std::vector<Row> rows;                 // in the order of the settings' methods within each mode
     std::vector<Row> unlistedTraditional;  // measured for the ratios alone
-    int rounds = 0;                        // measured rounds run
-    // The widest interval's wider side, in per cent of its median; none while a row has none.
-    std::optional<double> precisionReachedPct;
+    // The measured rounds of each process that ran, in turn: a row's samples are theirs,
+    // process after process.
+    std::vector<std::size_t> roundsByProcess;
+    BatchTally batches;
 };
 
+// Every row a round runs, without samples: the listed methods, and the traditional method in
+// every mode where it is not listed, since the ratios need it.
+Measurements measurementPlan(const MeasureSettings& settings);
+
 // Runs the methods round after round, each round every method in every mode. Each run is taken
-// by the meter, around the run alone: timed with a monotonic clock, or its instructions counted
-// in one round without warm-up, since counts do not vary.
+// by the meter, around the run alone: timed with a monotonic clock (and run again where it was
+// pre-empted), or its instructions counted in one round without warm-up, since counts do not
+// vary. With a precision asked, rounds go on until every interval of one process's rounds
+// meets it, or the time limit.
 Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress);
 
+// The measurements of several processes of the same settings as one, process after process.
+Measurements pooled(const std::vector<Measurements>& processes);
+
+// What a measuring process hands back to the one that started it: its samples, row by row in
+// the plan's order, its rounds and its batches, as text.
+std::string processSamplesText(const Measurements& measurements);
+// The samples read back into the plan they were measured for. Throws std::runtime_error where
+// the text holds anything else.
+Measurements processSamplesFrom(const std::string& text, Measurements plan);
+
 // The traditional runs in that mode, listed or not; none if that mode was not measured.
 const Row* traditionalRow(const Measurements& measurements, bool shortLines);
-
-// The widest half-width of the rows' 95% median intervals, in per cent of the median; none
-// while any row has too few samples for one.
-std::optional<double> widestIntervalPct(const std::vector<Row>& rows);
 
 }  // namespace zembrat

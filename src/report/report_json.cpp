@@ -25,6 +25,7 @@ QJsonObject settingsJson(const MeasureSettings& settings) {
     return {
         {"rounds", settings.rounds},
         {"warmup", settings.warmup},
+        {"processes", settings.processes},
         {"methods", methods},
         {"modes", modes},
         {"precision_pct", orNull(settings.precisionPct)},
@@ -32,22 +33,26 @@ QJsonObject settingsJson(const MeasureSettings& settings) {
 }
 
 QJsonObject resultJson(const Result& result) {
-    return {{"method", QString::fromLatin1(methodName(result.method))},
-            {"mode", QString::fromLatin1(modeName(result.shortLines))},
-            {"repetitions", result.repetitions},
-            {"pixels_per_repetition", result.pixelsPerRepetition},
-            {"samples_ms", numbers(result.samples)},
-            {"median_ms", result.medianMs},
-            {"ci95_low_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->low) : QJsonValue()},
-            {"ci95_high_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->high) : QJsonValue()},
-            {"mean_ms", result.meanMs},
-            {"stddev_ms", orNull(result.stddevMs)},
-            {"min_ms", result.minMs},
-            {"max_ms", result.maxMs},
-            {"outliers", result.outliers},
-            {"ns_per_pixel", result.nsPerPixel},
-            {"ns_per_line", result.nsPerLine},
-            {"ratio", result.ratio}};
+    QJsonObject fields{
+        {"method", QString::fromLatin1(methodName(result.method))},
+        {"mode", QString::fromLatin1(modeName(result.shortLines))},
+        {"repetitions", result.repetitions},
+        {"pixels_per_repetition", result.pixelsPerRepetition},
+        {"samples_ms", numbers(result.samples)},
+        {"median_ms", result.medianMs},
+        {"ci95_low_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->low) : QJsonValue()},
+        {"ci95_high_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->high) : QJsonValue()},
+        {"mean_ms", result.meanMs},
+        {"stddev_ms", orNull(result.stddevMs)},
+        {"min_ms", result.minMs},
+        {"max_ms", result.maxMs},
+        {"outliers", result.outliers},
+        {"ns_per_pixel", result.nsPerPixel},
+        {"ns_per_line", result.nsPerLine},
+        {"ratio", result.ratio},
+        {"process_medians_ms", numbers(result.processMedians)}};
+    insertSpread(fields, result.spread);
+    return fields;
 }
 
 [[noreturn]] void notAReport(const std::string& name, const std::string& fault) {
@@ -182,13 +187,15 @@ QJsonObject runReportJson(const RunReport& report) {
         results.append(resultJson(result));
     }
     const std::optional<bool> met = targetMet(report);
-    return document(kRunReportDocument,
-                    {{"counter", counterName(Counter::Time)},
-                     {"context", contextJson(report.context)},
-                     {"settings", settingsJson(report.settings)},
-                     {"precision_reached_pct", orNull(report.precisionReachedPct)},
-                     {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
-                     {"results", results}});
+    QJsonObject fields{{"counter", counterName(Counter::Time)},
+                       {"context", contextJson(report.context)},
+                       {"settings", settingsJson(report.settings)},
+                       {"precision_reached_pct", orNull(report.precisionReachedPct)},
+                       {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
+                       {"rounds_by_process", numbers(report.roundsByProcess)},
+                       {"results", results}};
+    insertBatches(fields, report.batches);
+    return document(kRunReportDocument, std::move(fields));
 }
 
 // A counted sweep's points: an entry (and its slope) at a length, its instructions per line,

@@ -7,8 +7,20 @@ namespace zembrat {
 namespace {
 
 constexpr double kNanosecondsPerMillisecond = 1e6;
+constexpr std::size_t kResamples = 1000;
+constexpr std::uint32_t kResampleSeed = 1;
 
-Result summarise(const Row& row, double traditionalMedianMs) {
+// The median's 95% interval: over one process's rounds by their order statistics, over several
+// by the two-level bootstrap.
+std::optional<Interval> intervalOf(const Row& row, const Measurements& measurements) {
+    if (measurements.roundsByProcess.size() < 2) {
+        return medianInterval95(row.samples);
+    }
+    return resampledMedianInterval95(
+        row.samples, drawResamples(measurements.roundsByProcess, kResamples, kResampleSeed));
+}
+
+Result summarise(const Row& row, const Measurements& measurements, double traditionalMedianMs) {
     const RunPlan plan = runPlan(row.method, row.shortLines);
     const std::int32_t pixels = pixelsPerRepetition(row.method, plan.segment);
     const double medianMs = median(row.samples);
@@ -20,7 +32,9 @@ Result summarise(const Row& row, double traditionalMedianMs) {
             .pixelsPerRepetition = pixels,
             .samples = row.samples,
             .medianMs = medianMs,
-            .ci95Ms = medianInterval95(row.samples),
+            .ci95Ms = intervalOf(row, measurements),
+            .processMedians = processMedians(row.samples, measurements.roundsByProcess),
+            .spread = spreadComponents(row.samples, measurements.roundsByProcess),
             .meanMs = mean(row.samples),
             .stddevMs = standardDeviation(row.samples),
             .minMs = *minMs,
@@ -37,7 +51,7 @@ std::vector<Result> summarise(const Measurements& measurements) {
     std::vector<Result> results;
     for (const Row& row : measurements.rows) {
         const Row* traditional = traditionalRow(measurements, row.shortLines);
-        results.push_back(summarise(row, median(traditional->samples)));
+        results.push_back(summarise(row, measurements, median(traditional->samples)));
     }
     return results;
 }
@@ -53,6 +67,17 @@ std::vector<CountResult> summariseCounts(const Measurements& measurements) {
                           perLine / pixels});
     }
     return counts;
+}
+
+std::optional<double> widestIntervalPct(const std::vector<Result>& results) {
+    double widest = 0;
+    for (const Result& result : results) {
+        if (!result.ci95Ms) {
+            return std::nullopt;
+        }
+        widest = std::max(widest, halfWidthPct(*result.ci95Ms, result.medianMs));
+    }
+    return widest;
 }
 
 std::optional<bool> targetMet(const RunReport& report) {

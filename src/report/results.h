@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "measure/context.h"
+#include "measure/processes.h"
 #include "measure/statistics.h"
 #include "report/measurement.h"
 
@@ -17,9 +18,12 @@ struct Result {
     bool shortLines;
     std::int32_t repetitions;
     std::int32_t pixelsPerRepetition;
-    std::vector<double> samples;
+    std::vector<double> samples;  // process after process
     double medianMs;
-    std::optional<Interval> ci95Ms;  // none below 6 samples
+    // From one process's rounds, none below 6 of them; from several, the two-level bootstrap.
+    std::optional<Interval> ci95Ms;
+    std::vector<double> processMedians;
+    std::optional<SpreadComponents> spread;  // none from one process
     double meanMs;
     std::optional<double> stddevMs;  // none for one sample
     double minMs;
@@ -46,13 +50,16 @@ struct RunReport {
     Context context;
     MeasureSettings settings;
     Meter meter;
-    int rounds;  // measured rounds run
+    std::vector<std::size_t> roundsByProcess;  // measured rounds of each process
+    BatchTally batches;
+    // The widest interval's wider side, in per cent of its median; none while a row has none.
     std::optional<double> precisionReachedPct;
     std::vector<Result> results;      // timed
     std::vector<CountResult> counts;  // counted
 };
 
 std::vector<Result> summarise(const Measurements& measurements);
+std::optional<double> widestIntervalPct(const std::vector<Result>& results);
 std::vector<CountResult> summariseCounts(const Measurements& measurements);
 
 // Whether every median's interval came within the precision asked for; none when none was.

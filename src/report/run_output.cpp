@@ -11,8 +11,22 @@ namespace zembrat {
 
 namespace {
 
-std::string plural(int count, const char* noun) {
-    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+// How the rounds were run, and what the intervals span.
+std::string roundsText(const RunReport& report) {
+    return roundsDescription(report.roundsByProcess, report.settings.warmup) + "." +
+           (report.roundsByProcess.size() > 1
+                ? " Each interval spans what differs between processes."
+                : "");
+}
+
+// Numbers in one CSV cell.
+std::string spaced(const std::vector<double>& values) {
+    std::string text;
+    for (const double value : values) {
+        text += text.empty() ? "" : " ";
+        text += shortest(value);
+    }
+    return text;
 }
 
 std::string optionalNumber(const std::optional<double>& value) {
@@ -60,20 +74,23 @@ TextTable summaryTable(const RunReport& report) {
 // What the numbers rest on: rounds, warm-up and, if asked for, the precision reached.
 std::string note(const RunReport& report) {
     std::ostringstream text;
-    text << plural(report.settings.warmup, "warm-up round") << ", then "
-         << plural(report.rounds, "measured round") << ".";
+    text << roundsText(report);
     if (report.settings.precisionPct) {
         text << " Precision asked: ±" << fixed(*report.settings.precisionPct, 2) << "%; reached: ";
         text << (report.precisionReachedPct ? "±" + fixed(*report.precisionReachedPct, 2) + "%"
                                             : std::string("none (too few rounds)"));
         text << ".";
     }
-    if (report.rounds < kRoundsForAnInterval) {
+    if (report.roundsByProcess.size() == 1 &&
+        totalRounds(report.roundsByProcess) < kRoundsForAnInterval) {
         text << " A 95% interval of the median needs " << kRoundsForAnInterval
              << " or more rounds.";
     }
     text << "\nratio: the traditional method's median over this one's, in the same mode; above 1"
             " is faster.\n";
+    if (const std::optional<std::string> warning = preemptionWarning(report.batches)) {
+        text << "Warning: " << *warning << '\n';
+    }
     return text.str();
 }
 
@@ -89,26 +106,54 @@ std::string markdown(const RunReport& report) {
 
 std::string csv(const RunReport& report) {
     TextTable table;
-    for (const char* name :
-         {"method", "mode", "repetitions", "pixels_per_repetition", "median_ms", "ci95_low_ms",
-          "ci95_high_ms", "mean_ms", "stddev_ms", "min_ms", "max_ms", "outliers", "ns_per_pixel",
-          "ns_per_line", "ratio", "precision_reached_pct", "precision_target_met", "samples_ms"}) {
+    for (const char* name : {"method",
+                             "mode",
+                             "repetitions",
+                             "pixels_per_repetition",
+                             "median_ms",
+                             "ci95_low_ms",
+                             "ci95_high_ms",
+                             "mean_ms",
+                             "stddev_ms",
+                             "min_ms",
+                             "max_ms",
+                             "outliers",
+                             "ns_per_pixel",
+                             "ns_per_line",
+                             "ratio",
+                             "precision_reached_pct",
+                             "precision_target_met",
+                             "between_process_pct",
+                             "within_process_pct",
+                             "process_medians_ms",
+                             "samples_ms"}) {
         table.columns.push_back({name, false});
     }
     for (const Result& r : report.results) {
-        std::string samples;
-        for (const double sample : r.samples) {
-            samples += samples.empty() ? "" : " ";
-            samples += shortest(sample);
-        }
-        table.rows.push_back(
-            {methodName(r.method), modeName(r.shortLines), std::to_string(r.repetitions),
-             std::to_string(r.pixelsPerRepetition), shortest(r.medianMs),
-             intervalEnd(r, &Interval::low), intervalEnd(r, &Interval::high), shortest(r.meanMs),
-             optionalNumber(r.stddevMs), shortest(r.minMs), shortest(r.maxMs),
-             std::to_string(r.outliers), shortest(r.nsPerPixel), shortest(r.nsPerLine),
-             shortest(r.ratio), optionalNumber(report.precisionReachedPct),
-             targetMet(report) ? (*targetMet(report) ? "true" : "false") : "", samples});
+        const auto spread = [&r](double SpreadComponents::*part) {
+            return r.spread ? shortest(*r.spread.*part) : std::string();
+        };
+        table.rows.push_back({methodName(r.method),
+                              modeName(r.shortLines),
+                              std::to_string(r.repetitions),
+                              std::to_string(r.pixelsPerRepetition),
+                              shortest(r.medianMs),
+                              intervalEnd(r, &Interval::low),
+                              intervalEnd(r, &Interval::high),
+                              shortest(r.meanMs),
+                              optionalNumber(r.stddevMs),
+                              shortest(r.minMs),
+                              shortest(r.maxMs),
+                              std::to_string(r.outliers),
+                              shortest(r.nsPerPixel),
+                              shortest(r.nsPerLine),
+                              shortest(r.ratio),
+                              optionalNumber(report.precisionReachedPct),
+                              targetMet(report) ? (*targetMet(report) ? "true" : "false") : "",
+                              spread(&SpreadComponents::betweenProcessPct),
+                              spread(&SpreadComponents::withinProcessPct),
+                              spaced(r.processMedians),
+                              spaced(r.samples)});
     }
     return table.csv();
 }

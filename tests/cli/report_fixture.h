@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,10 +35,23 @@ inline std::string withoutNoiseWarnings(const std::string& err) {
     return kept;
 }
 
+// The measuring commands measure in this process: in several, each would be this test program
+// run again. Measuring processes are tested through the program itself.
+inline std::vector<std::string> inOneProcess(std::vector<std::string> arguments) {
+    if (std::ranges::find(arguments, "--processes") != arguments.end() ||
+        (!arguments.empty() && arguments.front() == "compare")) {
+        return arguments;
+    }
+    const bool named =
+        !arguments.empty() && (arguments.front() == "run" || arguments.front() == "sweep");
+    arguments.insert(arguments.begin() + (named ? 1 : 0), {"--processes", "1"});
+    return arguments;
+}
+
 inline Outcome report(const std::vector<std::string>& arguments) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runReport(arguments, out, err, false);
+    const int status = runReport(inOneProcess(arguments), out, err, false);
     return {status, out.str(), withoutNoiseWarnings(err.str())};
 }
 
@@ -51,7 +65,7 @@ inline QJsonDocument parsed(const std::string& text) {
 // A report of one quick round, for the tests that only look at its shape.
 inline std::vector<std::string> quick(std::vector<std::string> arguments) {
     arguments.insert(arguments.end(), {"--rounds", "1", "--warmup", "0"});
-    return arguments;
+    return inOneProcess(arguments);
 }
 
 class ReportFiles : public ::testing::Test {

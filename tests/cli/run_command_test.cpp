@@ -216,18 +216,20 @@ TEST(Report, ListedMethodsAndModesAloneAreReportedWithTheirRatios) {
     EXPECT_GT(results[0]["ratio"].toDouble(), 0) << "the traditional runs were measured too";
 }
 
-TEST(Report, DefaultRoundsGiveEveryMedianAnIntervalShownAsItIs) {
-    const Outcome json = report({"--mode", "short", "--format", "json"});
+// The defaults, measured in three processes, are checked through the program itself
+// (processes-check.sh); one process needs six rounds.
+TEST(Report, SixRoundsOfOneProcessGiveEveryMedianAnIntervalShownAsItIs) {
+    const Outcome json = report({"--mode", "short", "--format", "json", "--rounds", "6"});
     ASSERT_EQ(json.status, 0) << json.err;
     const QJsonDocument document = parsed(json.out);
-    EXPECT_EQ(document["settings"]["rounds"].toInt(), 9);
+    EXPECT_EQ(document["settings"]["rounds"].toInt(), 6);
     EXPECT_TRUE(document["precision_reached_pct"].isDouble());
     EXPECT_TRUE(document["precision_target_met"].isNull()) << "no target was set";
     for (const QJsonValue& result : document["results"].toArray()) {
         EXPECT_TRUE(result["ci95_low_ms"].isDouble()) << result["method"].toString().toStdString();
     }
 
-    const Outcome table = report({"--mode", "short", "--method", "digital"});
+    const Outcome table = report({"--mode", "short", "--method", "digital", "--rounds", "6"});
     ASSERT_EQ(table.status, 0) << table.err;
     const QRegularExpression lopsided("[-+][0-9]+\\.[0-9]% / \\+[0-9]+\\.[0-9]%");
     EXPECT_TRUE(lopsided.match(QString::fromStdString(table.out)).hasMatch()) << table.out;
@@ -277,10 +279,11 @@ TEST(Report, TableCsvAndMarkdownCarryEveryResult) {
     EXPECT_EQ(header,
               "method,mode,repetitions,pixels_per_repetition,median_ms,ci95_low_ms,ci95_high_ms,"
               "mean_ms,stddev_ms,min_ms,max_ms,outliers,ns_per_pixel,ns_per_line,ratio,"
-              "precision_reached_pct,precision_target_met,samples_ms");
+              "precision_reached_pct,precision_target_met,between_process_pct,within_process_pct,"
+              "process_medians_ms,samples_ms");
     int rows = 0;
     for (std::string line; std::getline(lines, line); ++rows) {
-        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 17) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 20) << line;
     }
     EXPECT_EQ(rows, 3);
 

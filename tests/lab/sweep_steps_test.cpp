@@ -72,7 +72,11 @@ TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
     Scripted gentle;
     Scripted everyWay;
     const std::vector<LinePrimitive*> lines{&gentle, &everyWay};
-    const SweepSamples samples = measureSweep(plan, lines, settings, Meter(), [](auto&) {});
+    const SweepSamples samples = measureSweep(
+        plan, lines, settings, Meter(), [](auto&) {}, 0);
+    EXPECT_EQ(samples.roundsByProcess, std::vector<std::size_t>{3});
+    // Every batch of every round is timed under the guard, the warm-up's too.
+    EXPECT_EQ(samples.batches.batches, static_cast<int>(plan.entries.size() * 3 * 4));
 
     ASSERT_EQ(samples.byEntry.size(), plan.entries.size());
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
@@ -104,6 +108,7 @@ SweepSamples onACostLine(const SweepPlan& plan) {
             points.push_back({100, std::vector<double>(kRounds, ns)});
         }
     }
+    samples.roundsByProcess = {kRounds};
     return samples;
 }
 
@@ -145,6 +150,86 @@ TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
         EXPECT_FALSE(result.fit->perPixelCi95.has_value());
         EXPECT_FALSE(result.points.front().ci95.has_value());
     }
+}
+
+// Samples on the cost line, each a process's rounds at a level of its own.
+std::vector<SweepSamples> threeProcesses(const SweepPlan& plan) {
+    std::vector<SweepSamples> processes;
+    for (const double level : {0.98, 1.0, 1.05}) {
+        SweepSamples samples = onACostLine(plan);
+        for (std::vector<PointSamples>& entry : samples.byEntry) {
+            for (PointSamples& point : entry) {
+                for (double& sample : point.samples) {
+                    sample *= level;
+                }
+                point.linesPerBatch = static_cast<int>(100 * level);
+            }
+        }
+        // The reference is timed beside every batch of a round.
+        std::vector<double> round(plan.entries.size() * plan.entries.front().points.size(), 2000);
+        round.front() = 2000 * level;
+        samples.referenceByRound.emplace(kRounds, round);
+        samples.batches = {.batches = 20, .preempted = 2, .reruns = 3, .keptPreempted = 1};
+        processes.push_back(std::move(samples));
+    }
+    return processes;
+}
+
+TEST(SweepProcesses, PoolProcessAfterProcess) {
+    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
+    const std::vector<SweepSamples> processes = threeProcesses(plan);
+    const SweepSamples all = pooled(processes);
+    EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{kRounds, kRounds, kRounds}));
+    EXPECT_EQ(all.batches, (BatchTally{60, 6, 9, 3}));
+    const PointSamples& point = all.byEntry[1][2];
+    ASSERT_EQ(point.samples.size(), 3 * kRounds);
+    EXPECT_EQ(point.samples[kRounds], processes[1].byEntry[1][2].samples.front());
+    EXPECT_EQ(point.samples.back(), processes[2].byEntry[1][2].samples.back());
+    EXPECT_EQ(point.linesPerBatch, 100) << "the processes' median";
+    ASSERT_EQ(all.referenceByRound->size(), 3 * kRounds);
+    EXPECT_EQ(all.referenceByRound->back().front(), 2000 * 1.05);
+}
+
+// What each process hands back comes back whole, and only for the plan it was measured for.
+TEST(SweepProcesses, SamplesTravelAsTextAndBack) {
+    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
+    const SweepSamples sent = threeProcesses(plan).back();
+    const SweepSamples received = processSamplesFrom(processSamplesText(sent), plan);
+    EXPECT_EQ(received.roundsByProcess, sent.roundsByProcess);
+    EXPECT_EQ(received.batches, sent.batches);
+    EXPECT_EQ(received.referenceByRound, sent.referenceByRound);
+    ASSERT_EQ(received.byEntry.size(), sent.byEntry.size());
+    for (std::size_t e = 0; e < sent.byEntry.size(); ++e) {
+        for (std::size_t p = 0; p < sent.byEntry[e].size(); ++p) {
+            EXPECT_EQ(received.byEntry[e][p].samples, sent.byEntry[e][p].samples);
+            EXPECT_EQ(received.byEntry[e][p].linesPerBatch, sent.byEntry[e][p].linesPerBatch);
+        }
+    }
+    const SweepPlan other = planSweep(settingsFor(Workload::Gentle), {kGentleOnly});
+    EXPECT_THROW(processSamplesFrom(processSamplesText(sent), other), std::runtime_error);
+    EXPECT_THROW(processSamplesFrom("not json", plan), std::runtime_error);
+}
+
+// Intervals over processes take in how far apart the processes lie; each point and fit says
+// how its spread divides between and within them.
+TEST(SweepProcesses, IntervalsAndSpreadSpanTheProcesses) {
+    const SweepSettings settings = settingsFor(Workload::Gentle);
+    const std::vector<PrimitiveInfo> infos{kGentleOnly, kEveryWay};
+    const SweepPlan plan = planSweep(settings, infos);
+    const std::vector<Accuracy> accuracies(2);
+    const SweepOutcome outcome =
+        summariseSweep(plan, pooled(threeProcesses(plan)), infos, accuracies, settings, Meter());
+    const SweepPoint& point = outcome.results.front().points.back();
+    const double ns = 50 + 2.0 * pixelsOfLength(point.length);
+    EXPECT_EQ(point.processMedians, (std::vector<double>{0.98 * ns, ns, 1.05 * ns}));
+    ASSERT_TRUE(point.ci95 && point.spread);
+    EXPECT_LE(point.ci95->low, 0.98 * ns * 1.0001);
+    EXPECT_GE(point.ci95->high, 1.05 * ns * 0.9999);
+    EXPECT_NEAR(point.spread->betweenProcessPct, 3.5, 0.5);
+    EXPECT_NEAR(point.spread->withinProcessPct, 0, 1e-9);
+    const FitSummary& fit = *outcome.results.front().fit;
+    ASSERT_TRUE(fit.perPixelSpread);
+    EXPECT_NEAR(fit.perPixelSpread->betweenProcessPct, 3.5, 0.5);
 }
 
 TEST(Meter, SaysWhatASampleIsOnce) {

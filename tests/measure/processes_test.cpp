@@ -58,7 +58,8 @@ TEST(TwoLevelResamples, OneProcessIsTheOneLevelBootstrap) {
 // What one process cannot see widens the interval: rounds alone give one far too narrow.
 TEST(TwoLevelResamples, MedianIntervalSpansTheProcessesLevels) {
     const std::vector<double> samples = threeProcesses({1.00, 1.04, 0.97}, 15);
-    const Interval pooled = resampledMedianInterval95(samples, drawResamples({15, 15, 15}, 1000, 4));
+    const Interval pooled =
+        resampledMedianInterval95(samples, drawResamples({15, 15, 15}, 1000, 4));
     const Interval roundsOnly = resampledMedianInterval95(samples, drawResamples({45}, 1000, 4));
     EXPECT_LE(pooled.low, 0.975);
     EXPECT_GE(pooled.high, 1.035);
@@ -87,7 +88,8 @@ TEST(ProcessMedians, OneForEachProcessInTurn) {
 TEST(CompareProcesses, NeedsTwoProcessesASideAndSomeSpread) {
     EXPECT_FALSE(compareProcesses(std::vector{1.0}, std::vector{1.0, 1.1}));
     EXPECT_FALSE(compareProcesses(std::vector{1.0, 1.0}, std::vector{2.0, 2.0}));
-    const auto slower = compareProcesses(std::vector{1.0, 1.01, 0.99}, std::vector{1.1, 1.11, 1.09});
+    const auto slower =
+        compareProcesses(std::vector{1.0, 1.01, 0.99}, std::vector{1.1, 1.11, 1.09});
     ASSERT_TRUE(slower);
     EXPECT_NEAR(slower->ratio, 1.1, 0.005);
     EXPECT_LT(slower->ratio95.low, slower->ratio);
@@ -102,9 +104,9 @@ TEST(Preemption, ASwitchOrTimeOffTheCpuMarksABatch) {
         long switches;
         bool preempted;
     };
-    for (const Case& c : {Case{2.0e6, 2.0e6, 0, false}, Case{2.0e6, 1.985e6, 0, false},
-                          Case{2.0e6, 1.97e6, 0, true}, Case{2.0e6, 2.0e6, 1, true},
-                          Case{5.0e6, 2.0e6, 0, true}}) {
+    for (const Case& c :
+         {Case{2.0e6, 2.0e6, 0, false}, Case{2.0e6, 1.985e6, 0, false},
+          Case{2.0e6, 1.97e6, 0, true}, Case{2.0e6, 2.0e6, 1, true}, Case{5.0e6, 2.0e6, 0, true}}) {
         EXPECT_EQ(wasPreempted(c.wallNs, c.cpuNs, c.switches), c.preempted)
             << c.wallNs << " ns wall, " << c.cpuNs << " ns CPU, " << c.switches << " switches";
     }
@@ -119,6 +121,15 @@ TEST(Preemption, RerunsAPreemptedBatchAFewTimesAtMost) {
     EXPECT_EQ(guard.tally().batches, 1);
     EXPECT_EQ(guard.tally().reruns, runs - 1);
     EXPECT_EQ(guard.tally().preempted, runs > 1 ? 1 : 0);
+}
+
+TEST(Preemption, WarnsAboveOneBatchInTwenty) {
+    EXPECT_FALSE(preemptionWarning({.batches = 100, .preempted = 5, .reruns = 5}));
+    const std::optional<std::string> warning =
+        preemptionWarning({.batches = 100, .preempted = 6, .reruns = 9, .keptPreempted = 1});
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("6.0% of the batches (6 of 100)"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("1 kept a time with waiting in it"), std::string::npos) << *warning;
 }
 
 }  // namespace

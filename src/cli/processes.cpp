@@ -1,0 +1,69 @@
+#include "cli/processes.h"
+
+#include <sys/wait.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/child_process.h"
+#include "cli/usage_error.h"
+
+namespace zembrat {
+
+namespace {
+
+std::optional<std::size_t> wholeNumber(std::string_view text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? std::optional(value)
+                                                                    : std::nullopt;
+}
+
+std::string placeText(std::size_t index, std::size_t count) {
+    return std::to_string(index + 1) + '/' + std::to_string(count);
+}
+
+}  // namespace
+
+std::optional<ProcessPlace> measuringProcessPlace() {
+    const char* value = std::getenv(kMeasuringProcessVariable);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view text(value);
+    const std::size_t slash = text.find('/');
+    const std::optional<std::size_t> number = wholeNumber(text.substr(0, slash));
+    const std::optional<std::size_t> count =
+        slash == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(slash + 1));
+    if (!number || !count || *number < 1 || *number > *count) {
+        throw UsageError(std::string(kMeasuringProcessVariable) +
+                         " is set, but not to K/N as a measuring process's is: unset it");
+    }
+    return ProcessPlace{*number - 1, *count};
+}
+
+std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
+                                               std::size_t count) {
+    std::vector<std::string> outputs(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<std::string> words{thisProgram()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const std::string place = placeText(i, count);
+        const int status =
+            runToTheEnd(std::move(words),
+                        environmentWith({std::string(kMeasuringProcessVariable) + '=' + place}),
+                        "measuring process " + place, &outputs[i]);
+        if (WIFSIGNALED(status)) {
+            throw RunError("measuring process " + place + " was ended by signal " +
+                           std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+                           ")");
+        }
+        if (WEXITSTATUS(status) != 0) {
+            throw ProcessFailed(WEXITSTATUS(status));
+        }
+    }
+    return outputs;
+}
+
+}  // namespace zembrat

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Measuring in several processes, where only the program itself can show it: the defaults pool
+# three processes into every figure; a sweep's points and fits carry each process's median
+# and the spread between and within them; a measuring process that dies fails the command with
+# one line and writes nothing; no process outlives the command; counting takes one process.
+#   tests/cli/processes-check.sh build/src/zembrat-report
+set -uo pipefail
+report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/cli/checks.sh
+source "$(dirname "$0")/checks.sh"
+
+json_holds() {  # file, Python expression over the document d
+  /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); sys.exit(0 if eval("(" + sys.argv[2] + ")") else 1)' "$1" "$2"
+}
+
+"$report" --quiet --format json --output "$work/report.json" --export-csv "$work/report.csv"
+check "the default report pools 3 processes of 5 rounds" \
+  json_holds "$work/report.json" \
+  'd["settings"]["processes"] == 3 and d["rounds_by_process"] == [5, 5, 5]'
+check "every row has an interval, 3 process medians and the two spreads" \
+  json_holds "$work/report.json" \
+  'all(r["ci95_low_ms"] <= r["median_ms"] <= r["ci95_high_ms"] and len(r["process_medians_ms"]) == 3
+       and r["between_process_pct"] >= 0 and r["within_process_pct"] > 0 for r in d["results"])'
+check "the batches are counted, every one of 3 x 6 rounds of 6 runs" \
+  json_holds "$work/report.json" \
+  'd["batches"] == 108 and 0 <= d["preempted_kept_batches"] <= d["preempted_batches"] <= d["batches"]'
+check "the CSV has the process medians" grep -q 'process_medians_ms' "$work/report.csv"
+
+"$report" --quiet --mode short --method digital >"$work/table.txt"
+check "the table says how the rounds ran" \
+  grep -q '^3 processes one after another, each 1 warm-up round then its measured rounds: 15 measured rounds in all' \
+  "$work/table.txt"
+
+"$report" sweep --quiet --processes 2 --rounds 3 --lengths 10,20,40 --primitives digital,plain \
+  --format json --output "$work/sweep.json"
+check "a sweep's points and fits carry the processes" \
+  json_holds "$work/sweep.json" \
+  'd["rounds_by_process"] == [3, 3] and all(len(p["process_medians_ns"]) == 2
+       and p["between_process_pct"] is not None for e in d["sweep"] for p in e["points"])
+   and all(e["fit"]["per_pixel_between_process_pct"] is not None for e in d["sweep"])'
+
+# A measuring process killed from outside: the command fails with one line, writes nothing,
+# and leaves no process behind.
+"$report" sweep --quiet --processes 3 --rounds 200 --primitives digital \
+  --output "$work/killed.txt" 2>"$work/killed.err" &
+command=$!
+child=""
+for _ in $(seq 1 100); do
+  child=$(pgrep -P "$command" | head -n 1)
+  [ -n "$child" ] && break
+  sleep 0.1
+done
+kill -KILL "$child"
+wait "$command"
+status=$?
+check "a killed measuring process fails the command (exit 1)" test "$status" -eq 1
+check "with one line naming it" \
+  grep -qx 'zembrat-report: measuring process 1/3 was ended by signal 9 (Killed)' "$work/killed.err"
+check "and no output written" test ! -e "$work/killed.txt"
+
+"$report" sweep --quiet --processes 3 --rounds 200 --primitives digital >/dev/null 2>&1 &
+command=$!
+for _ in $(seq 1 100); do
+  child=$(pgrep -P "$command" | head -n 1)
+  [ -n "$child" ] && break
+  sleep 0.1
+done
+kill -TERM "$command"
+wait "$command"
+sleep 0.5
+check "the measuring process ends with the command" sh -c "! kill -0 $child 2>/dev/null"
+
+status_of() { "$@" >/dev/null 2>"$work/err"; echo $?; }
+check "counting takes one process: more is a usage error" \
+  test "$(status_of "$report" --processes 2 --counter instructions)" -eq 2
+check "a measuring-process mark it could not have set is refused" \
+  test "$(ZEMBRAT_MEASURING_PROCESS=7 status_of "$report" --rounds 1)" -eq 2
+check "with one line" test "$(wc -l <"$work/err")" -eq 1
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,79 @@
+#include "report/measurement.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "report/results.h"
+
+namespace zembrat {
+namespace {
+
+// The plan of the digital method in short mode, with the traditional runs the ratio needs, each
+// row's samples at a process's level.
+Measurements process(double level, std::size_t rounds) {
+    MeasureSettings settings;
+    settings.methods = {Method::Digital};
+    settings.modes = {true};
+    Measurements measurements = measurementPlan(settings);
+    for (std::vector<Row>* rows : {&measurements.rows, &measurements.unlistedTraditional}) {
+        for (Row& row : *rows) {
+            for (std::size_t r = 0; r < rounds; ++r) {
+                row.samples.push_back(level * (1 + 0.001 * static_cast<double>(r)));
+            }
+        }
+    }
+    measurements.roundsByProcess = {rounds};
+    measurements.batches = {.batches = 12, .preempted = 1, .reruns = 2, .keptPreempted = 0};
+    return measurements;
+}
+
+TEST(RunProcesses, PoolProcessAfterProcess) {
+    const Measurements all = pooled({process(1.0, 4), process(1.1, 5)});
+    EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{4, 5}));
+    EXPECT_EQ(all.batches, (BatchTally{24, 2, 4, 0}));
+    ASSERT_EQ(all.rows.size(), 1U);
+    ASSERT_EQ(all.rows.front().samples.size(), 9U);
+    EXPECT_DOUBLE_EQ(all.rows.front().samples[4], 1.1);
+    EXPECT_EQ(all.unlistedTraditional.front().samples.size(), 9U);
+}
+
+TEST(RunProcesses, SamplesTravelAsTextAndBack) {
+    const Measurements sent = process(2.0, 6);
+    MeasureSettings settings;
+    settings.methods = {Method::Digital};
+    settings.modes = {true};
+    const Measurements received =
+        processSamplesFrom(processSamplesText(sent), measurementPlan(settings));
+    EXPECT_EQ(received.rows.front().samples, sent.rows.front().samples);
+    EXPECT_EQ(received.unlistedTraditional.front().samples,
+              sent.unlistedTraditional.front().samples);
+    EXPECT_EQ(received.roundsByProcess, sent.roundsByProcess);
+    EXPECT_EQ(received.batches, sent.batches);
+
+    settings.modes = {false, true};
+    EXPECT_THROW(processSamplesFrom(processSamplesText(sent), measurementPlan(settings)),
+                 std::runtime_error)
+        << "samples of other rows";
+}
+
+// Over several processes a row's interval comes from the two-level bootstrap, and spans how
+// far apart the processes lie; it says how its spread divides between and within them.
+TEST(RunProcesses, ResultsSpanTheProcesses) {
+    const std::vector<Result> results =
+        summarise(pooled({process(1.0, 5), process(1.06, 5), process(0.97, 5)}));
+    ASSERT_EQ(results.size(), 1U);
+    const Result& digital = results.front();
+    ASSERT_EQ(digital.processMedians.size(), 3U);
+    EXPECT_NEAR(digital.processMedians[1], 1.06 * 1.002, 1e-9);
+    ASSERT_TRUE(digital.ci95Ms && digital.spread);
+    EXPECT_LE(digital.ci95Ms->low, 0.98);
+    EXPECT_GE(digital.ci95Ms->high, 1.06);
+    EXPECT_GT(digital.spread->betweenProcessPct, 2);
+    EXPECT_LT(digital.spread->withinProcessPct, 0.5);
+    EXPECT_EQ(widestIntervalPct(results),
+              halfWidthPct(*digital.ci95Ms, digital.medianMs));
+}
+
+}  // namespace
+}  // namespace zembrat
