@@ -1,10 +1,12 @@
 #include "report/compare.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 
+#include "measure/processes.h"
 #include "measure/statistics.h"
 #include "measure/text_table.h"
 #include "support/names.h"
@@ -29,11 +31,41 @@ RowKey keyOf(const SavedResult& result) {
     return {result.row, result.column};
 }
 
+// From reports of several processes, the process is the unit: rounds within one process share
+// what the process drew (where its code and data lie, its CPU), so that two processes of one
+// program differ by more than their rounds say. The verdict, the change and its interval come
+// from Welch's test on the logarithms of the process medians.
+std::optional<Comparison> compareProcessMedians(const SavedResult& older,
+                                                const SavedResult& newer) {
+    const std::optional<ProcessComparison> test =
+        compareProcesses(older.processMedians, newer.processMedians);
+    if (!test) {
+        return std::nullopt;
+    }
+    const auto pct = [](double ratio) { return 100 * (ratio - 1); };
+    Verdict verdict = Verdict::Same;
+    if (test->pValue < kSignificance) {
+        verdict = test->ratio > 1 ? Verdict::Slower : Verdict::Faster;
+    }
+    return Comparison{older.row,
+                      older.column,
+                      median(older.samples),
+                      median(newer.samples),
+                      pct(test->ratio),
+                      Interval{pct(test->ratio95.low), pct(test->ratio95.high)},
+                      test->pValue,
+                      verdict,
+                      true};
+}
+
 // The verdict's direction and its significance come from one statistic, U; the change shown
 // is the estimate that lies on U's side. Where the samples cannot reach significance by the
 // test's method, or (past kMaxRatioPairs) the medians' change disagrees with U, nothing is
 // decided.
 Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
+    if (std::optional<Comparison> byProcesses = compareProcessMedians(older, newer)) {
+        return *byProcesses;
+    }
     const double oldMedian = median(older.samples);
     const double newMedian = median(newer.samples);
     const RankComparison test = mannWhitney(older.samples, newer.samples);
@@ -48,7 +80,8 @@ Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
                   : test.side > 0         ? Verdict::Slower
                                           : Verdict::Faster;
     }
-    return {older.row, older.column, oldMedian, newMedian, change, test.pValue, verdict};
+    return {older.row, older.column, oldMedian,   newMedian,
+            change,    std::nullopt, test.pValue, verdict};
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
@@ -59,7 +92,8 @@ Comparison compareCounts(const SavedResult& older, const SavedResult& newer) {
     const Verdict verdict = change > kCountChangePct    ? Verdict::More
                             : change < -kCountChangePct ? Verdict::Fewer
                                                         : Verdict::Same;
-    return {older.row, older.column, oldCount, newCount, change, std::nullopt, verdict};
+    return {older.row, older.column, oldCount,     newCount,
+            change,    std::nullopt, std::nullopt, verdict};
 }
 
 Comparison unmatched(const SavedResult& result, bool inOld) {
@@ -68,6 +102,7 @@ Comparison unmatched(const SavedResult& result, bool inOld) {
             result.column,
             inOld ? std::optional(m) : std::nullopt,
             inOld ? std::nullopt : std::optional(m),
+            std::nullopt,
             std::nullopt,
             std::nullopt,
             inOld ? Verdict::Missing : Verdict::New};
@@ -86,6 +121,17 @@ std::string signedPercent(const std::optional<double>& value) {
         return "-";
     }
     return (*value > 0 ? "+" : "") + fixed(*value, 1) + '%';
+}
+
+std::string intervalText(const std::optional<Interval>& pct) {
+    if (!pct) {
+        return "-";
+    }
+    return signedPercent(pct->low) + " / " + signedPercent(pct->high);
+}
+
+std::string intervalEnd(const std::optional<Interval>& pct, double Interval::*end) {
+    return pct ? shortest(*pct.*end) : "";
 }
 
 std::string contextText(const SavedContext& context) {
@@ -128,13 +174,15 @@ TextTable comparisonTable(const ComparisonReport& report) {
                      {"old " + value, true},
                      {"new " + value, true},
                      {"change", true},
+                     {"95% CI", true},
                      {"p", true},
                      {"verdict", false}},
                     {}};
     for (const Comparison& c : report.comparisons) {
         table.rows.push_back({c.row, c.column, optionalFixed(c.oldValue, decimals),
                               optionalFixed(c.newValue, decimals), signedPercent(c.changePct),
-                              optionalFixed(c.pValue, 4), verdictName(c.verdict)});
+                              intervalText(c.change95Pct), optionalFixed(c.pValue, 4),
+                              verdictName(c.verdict)});
     }
     return table;
 }
@@ -145,12 +193,15 @@ std::string csv(const ComparisonReport& report) {
     TextTable table;
     for (const std::string& name :
          {std::string(keys.row), std::string(keys.column), "old_" + key, "new_" + key,
-          std::string("change_pct"), std::string("p_value"), std::string("verdict")}) {
+          std::string("change_pct"), std::string("change_ci95_low_pct"),
+          std::string("change_ci95_high_pct"), std::string("p_value"), std::string("verdict")}) {
         table.columns.push_back({name, false});
     }
     for (const Comparison& c : report.comparisons) {
         table.rows.push_back({c.row, c.column, optionalShortest(c.oldValue),
                               optionalShortest(c.newValue), optionalShortest(c.changePct),
+                              intervalEnd(c.change95Pct, &Interval::low),
+                              intervalEnd(c.change95Pct, &Interval::high),
                               optionalShortest(c.pValue), verdictName(c.verdict)});
     }
     return table.csv();
@@ -169,13 +220,19 @@ std::string json(const ComparisonReport& report) {
     const KeyNames keys = keyNames(report.kind);
     QJsonArray array;
     for (const Comparison& c : report.comparisons) {
-        array.append(QJsonObject{{keys.row, QString::fromStdString(c.row)},
-                                 {keys.column, QString::fromStdString(c.column)},
-                                 {"old_" + key, orNull(c.oldValue)},
-                                 {"new_" + key, orNull(c.newValue)},
-                                 {"change_pct", orNull(c.changePct)},
-                                 {"p_value", orNull(c.pValue)},
-                                 {"verdict", verdictName(c.verdict)}});
+        array.append(QJsonObject{
+            {keys.row, QString::fromStdString(c.row)},
+            {keys.column, QString::fromStdString(c.column)},
+            {"old_" + key, orNull(c.oldValue)},
+            {"new_" + key, orNull(c.newValue)},
+            {"change_pct", orNull(c.changePct)},
+            {"change_ci95_low_pct", c.change95Pct ? QJsonValue(c.change95Pct->low) : QJsonValue()},
+            {"change_ci95_high_pct",
+             c.change95Pct ? QJsonValue(c.change95Pct->high) : QJsonValue()},
+            {"decided_by",
+             c.pValue ? QJsonValue(c.byProcesses ? "process medians" : "samples") : QJsonValue()},
+            {"p_value", orNull(c.pValue)},
+            {"verdict", verdictName(c.verdict)}});
     }
     return jsonText(document(kComparisonDocument, {{"counter", counterName(report.counter)},
                                                    {"old", savedContextJson(report.older)},
@@ -190,12 +247,23 @@ constexpr const char* kTimeNote =
     "can never reach it by the test's method; \"missing\" and \"new\": in one report "
     "only.\n";
 
+constexpr const char* kProcessNote =
+    "\nBoth reports ran several processes, and a process is what is replicated: change is new "
+    "against old, the ratio of the process medians' geometric means, with its 95% interval; p "
+    "is two-sided, from Welch's t-test on the logarithms of the process medians; \"faster\" "
+    "or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report only.\n";
+
 constexpr const char* kCountNote =
     "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
     "0.1%; \"missing\" and \"new\": in one report only.\n";
 
 const char* noteOf(const ComparisonReport& report) {
-    return report.counter == Counter::Instructions ? kCountNote : kTimeNote;
+    if (report.counter == Counter::Instructions) {
+        return kCountNote;
+    }
+    const bool byProcesses =
+        std::ranges::any_of(report.comparisons, [](const Comparison& c) { return c.byProcesses; });
+    return byProcesses ? kProcessNote : kTimeNote;
 }
 
 }  // namespace

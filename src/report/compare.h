@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "measure/format.h"
+#include "measure/statistics.h"
 #include "report/report_json.h"
 
 namespace zembrat {
@@ -24,14 +25,20 @@ struct Comparison {
     std::string column;              // mode, or the sweep's length
     std::optional<double> oldValue;  // the median ms, or the instructions per line; none
     std::optional<double> newValue;  // where that report lacks the row
-    // New against old, positive is slower, or more: of times, the median of the ratios of
-    // every pair of samples.
+    // New against old, positive is slower, or more: of times measured in several processes,
+    // the ratio of the processes' geometric means, with its 95% interval; of times of one
+    // process, the median of the ratios of every pair of samples.
     std::optional<double> changePct;
-    std::optional<double> pValue;  // of times: two-sided Mann-Whitney U on the samples
-    // Times: Faster or Slower where p < kSignificance, as U lies; Same where p is not though
-    // it could have been; Undecided where the test's method cannot reach kSignificance with
-    // these samples. Counts: More or Fewer beyond kCountChangePct, else Same.
+    std::optional<Interval> change95Pct;
+    // Of times: two-sided, Welch's t-test on the logarithms of the process medians where both
+    // reports ran several processes, else the Mann-Whitney U test on the samples.
+    std::optional<double> pValue;
+    // Times: Faster or Slower where p < kSignificance, as the test's statistic lies; Same
+    // where p is not though it could have been; Undecided where the test's method cannot
+    // reach kSignificance with these samples. Counts: More or Fewer beyond kCountChangePct,
+    // else Same.
     Verdict verdict;
+    bool byProcesses = false;  // decided from the process medians
 };
 
 struct ComparisonReport {

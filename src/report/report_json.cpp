@@ -124,6 +124,27 @@ std::vector<double> samplesOf(const std::string& name, std::size_t index, const 
     return samples;
 }
 
+// Each process's median, where the report ran several; none from reports of one process.
+std::vector<double> processMediansOf(const std::string& name, std::size_t index,
+                                     const QJsonValue& value) {
+    if (value.isUndefined() || value.isNull()) {
+        return {};
+    }
+    if (!value.isArray()) {
+        notAReport(name, rowName(index) + " has process_medians_ms that are not a list");
+    }
+    const QJsonArray array = value.toArray();
+    std::vector<double> medians;
+    for (const QJsonValue each : array) {
+        if (!aboveZero(each)) {
+            notAReport(name,
+                       rowName(index) + " has a process median that is not a time above zero");
+        }
+        medians.push_back(each.toDouble());
+    }
+    return medians;
+}
+
 std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonValue& value) {
     if (!aboveZero(value)) {
         notAReport(name, rowName(index) + " has no instructions_per_line above zero");
@@ -144,12 +165,15 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     if (!repetitions.isUndefined() && !wholeAboveZero(repetitions)) {
         notAReport(name, rowName(index) + " has repetitions that are not a whole number above 0");
     }
+    const bool counted = counter == Counter::Instructions;
     return {methodName(*method), modeName(!longLines),
-            counter == Counter::Instructions ? countOf(name, index, result["instructions_per_line"])
-                                             : samplesOf(name, index, result["samples_ms"]),
+            counted ? countOf(name, index, result["instructions_per_line"])
+                    : samplesOf(name, index, result["samples_ms"]),
             repetitions.isUndefined()
                 ? std::nullopt
-                : std::optional(static_cast<std::int64_t>(repetitions.toDouble()))};
+                : std::optional(static_cast<std::int64_t>(repetitions.toDouble())),
+            counted ? std::vector<double>()
+                    : processMediansOf(name, index, result["process_medians_ms"])};
 }
 
 // An entry's name as the lab gives them: lower-case letters, digits and '-'; a slope as the
@@ -235,7 +259,8 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
                 {row,
                  std::to_string(static_cast<std::int64_t>(point["length"].toDouble())),
                  {count.toDouble()},
-                 std::nullopt});
+                 std::nullopt,
+                 {}});
         }
     }
     return results;

@@ -25,6 +25,8 @@ struct SavedResult {
     std::vector<double> samples;
     // A run report's lines a run, where it says; two rows compare only where they agree.
     std::optional<std::int64_t> repetitions;
+    // A timed run report's median of each process that measured it, where it ran several.
+    std::vector<double> processMedians;
 };
 
 // What a saved report says produced it; empty where it does not say.

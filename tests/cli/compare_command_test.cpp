@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,54 @@ TEST_F(ReportFiles, TheVerdictFollowsTheTestItsSignificanceComesFrom) {
     }
 }
 
+// Twenty rows of a report of three processes, each process's median off its row's true time by
+// a relative spread, as measured: a process is the unit, and its rounds say little of it.
+SavedReport threeProcessReport(std::mt19937& random, double factor, double spread) {
+    std::normal_distribution<double> noise(0, spread);
+    SavedReport report{SavedKind::Run, Counter::Time, {}, {}, {}};
+    for (int row = 0; row < 20; ++row) {
+        const double truth = factor * (1 + row);
+        std::vector<double> medians;
+        std::vector<double> samples;
+        for (int process = 0; process < 3; ++process) {
+            medians.push_back(truth * std::exp(noise(random)));
+            // Rounds far more alike than processes: alone they would call any two reports apart.
+            for (int round = 0; round < 5; ++round) {
+                samples.push_back(medians.back() * (1 + 0.001 * round));
+            }
+        }
+        report.results.push_back(
+            {"row " + std::to_string(row), "long", samples, std::nullopt, medians});
+    }
+    return report;
+}
+
+int countOf(const ComparisonReport& report, Verdict verdict) {
+    return static_cast<int>(std::ranges::count(report.comparisons, verdict, &Comparison::verdict));
+}
+
+TEST(Compare, ReportsOfSeveralProcessesAreJudgedByProcess) {
+    std::mt19937 random(3);
+    const SavedReport before = threeProcessReport(random, 1.0, 0.01);
+    const ComparisonReport again =
+        compareReports(before, threeProcessReport(random, 1.0, 0.01), "old", "new");
+    EXPECT_GE(countOf(again, Verdict::Same), 19) << "of 20 rows of one program";
+    for (const Comparison& c : again.comparisons) {
+        EXPECT_TRUE(c.byProcesses);
+        ASSERT_TRUE(c.change95Pct);
+        EXPECT_LE(c.change95Pct->low, *c.changePct);
+        EXPECT_GE(c.change95Pct->high, *c.changePct);
+    }
+    const ComparisonReport slower =
+        compareReports(before, threeProcessReport(random, 1.1, 0.01), "old", "new");
+    EXPECT_EQ(countOf(slower, Verdict::Slower), 20) << "every row 10% slower";
+    for (const Comparison& c : slower.comparisons) {
+        EXPECT_NEAR(*c.changePct, 10, 3) << c.row;
+        EXPECT_GT(c.change95Pct->low, 0) << c.row;
+    }
+    EXPECT_NE(formatComparisons(slower, Format::Table).find("Welch's t-test"), std::string::npos);
+}
+
 TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
     const RankComparison apart =
         mannWhitney(std::vector<double>{1, 2, 3, 4, 5}, std::vector<double>{6, 7, 8, 9, 10});
@@ -206,10 +257,11 @@ TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
         {"compare", path("old.json"), path("new.json"), "--format", "csv", "--fail-above", "50"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out,
-              "method,mode,old_median_ms,new_median_ms,change_pct,p_value,verdict\n"
-              "digital,long,4.025,4.025,0,1,same\n"
-              "real,short,29.15,,,,missing\n"
-              "traditional,long,,29.15,,,new\n");
+              "method,mode,old_median_ms,new_median_ms,change_pct,change_ci95_low_pct,"
+              "change_ci95_high_pct,p_value,verdict\n"
+              "digital,long,4.025,4.025,0,,,1,same\n"
+              "real,short,29.15,,,,,,missing\n"
+              "traditional,long,,29.15,,,,,new\n");
     std::ostringstream out;
     std::ostringstream err;  // with the warnings, which the fixture sets aside
     const std::vector<std::string> arguments{"compare", path("old.json"), path("new.json")};
@@ -238,9 +290,9 @@ TEST_F(ReportFiles, CountedSweepsCompareEntryByEntryAndLengthByLength) {
     EXPECT_EQ(outcome.status, 1) << "800 px grew by 5.6%";
     EXPECT_EQ(outcome.out,
               "primitive,length,old_instructions_per_line,new_instructions_per_line,change_pct,"
-              "p_value,verdict\n"
-              "runs,100,300,300,0,,same\n"
-              "runs,800,900,950,5.555555555555555,,more\n");
+              "change_ci95_low_pct,change_ci95_high_pct,p_value,verdict\n"
+              "runs,100,300,300,0,,,,same\n"
+              "runs,800,900,950,5.555555555555555,,,,more\n");
 
     write(path("run.json"), savedReport({{"digital", "long", kDigital}}));
     const Outcome mixed = report({"compare", path("run.json"), path("new.json")});
@@ -332,10 +384,12 @@ TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     std::istringstream lines(outcome.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "method,mode,old_median_ms,new_median_ms,change_pct,p_value,verdict");
+    EXPECT_EQ(line,
+              "method,mode,old_median_ms,new_median_ms,change_pct,change_ci95_low_pct,"
+              "change_ci95_high_pct,p_value,verdict");
     int rows = 0;
     for (; std::getline(lines, line); ++rows) {
-        EXPECT_TRUE(line.ends_with(",0,1,same")) << line;
+        EXPECT_TRUE(line.ends_with(",0,,,1,same")) << line;
     }
     EXPECT_EQ(rows, 6);
 }

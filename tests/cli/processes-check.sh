@@ -28,6 +28,12 @@ check "the batches are counted, every one of 3 x 6 rounds of 6 runs" \
   'd["batches"] == 108 and 0 <= d["preempted_kept_batches"] <= d["preempted_batches"] <= d["batches"]'
 check "the CSV has the process medians" grep -q 'process_medians_ms' "$work/report.csv"
 
+"$report" compare "$work/report.json" "$work/report.json" --format json >"$work/compared.json"
+check "two reports of processes compare process by process" \
+  json_holds "$work/compared.json" \
+  'all(c["decided_by"] == "process medians" and c["verdict"] == "same"
+       and c["change_ci95_low_pct"] <= 0 <= c["change_ci95_high_pct"] for c in d["comparison"])'
+
 "$report" --quiet --mode short --method digital >"$work/table.txt"
 check "the table says how the rounds ran" \
   grep -q '^3 processes one after another, each 1 warm-up round then its measured rounds: 15 measured rounds in all' \

@@ -71,8 +71,7 @@ TEST(RunProcesses, ResultsSpanTheProcesses) {
     EXPECT_GE(digital.ci95Ms->high, 1.06);
     EXPECT_GT(digital.spread->betweenProcessPct, 2);
     EXPECT_LT(digital.spread->withinProcessPct, 0.5);
-    EXPECT_EQ(widestIntervalPct(results),
-              halfWidthPct(*digital.ci95Ms, digital.medianMs));
+    EXPECT_EQ(widestIntervalPct(results), halfWidthPct(*digital.ci95Ms, digital.medianMs));
 }
 
 }  // namespace
