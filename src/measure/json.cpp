@@ -47,6 +47,7 @@ void insertBatches(QJsonObject& fields, const BatchTally& tally) {
     fields.insert("preempted_batches", tally.preempted);
     fields.insert("rerun_batches", tally.reruns);
     fields.insert("preempted_kept_batches", tally.keptPreempted);
+    fields.insert("most_preempted_process_pct", tally.worstProcessPct());
 }
 
 void insertSpread(QJsonObject& fields, const std::optional<SpreadComponents>& spread,
@@ -95,8 +96,11 @@ BatchTally batchesIn(const QJsonObject& fields) {
     const auto count = [&fields](const char* key) {
         return static_cast<int>(countIn(fields[QLatin1String(key)]));
     };
-    return {count("batches"), count("preempted_batches"), count("rerun_batches"),
-            count("preempted_kept_batches")};
+    // A measuring process's own: it is its own worst.
+    const int batches = count("batches");
+    const int preempted = count("preempted_batches");
+    return {batches, preempted, count("rerun_batches"), count("preempted_kept_batches"), batches,
+            preempted};
 }
 
 QJsonObject contextJson(const Context& context) {

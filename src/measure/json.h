@@ -21,7 +21,8 @@ QJsonValue orNull(const std::optional<std::string>& value);
 QJsonArray numbers(const std::vector<double>& values);
 QJsonArray numbers(const std::vector<std::size_t>& values);
 // The batches timed, and how many the scheduler interrupted: batches, preempted_batches,
-// rerun_batches and preempted_kept_batches, among a document's fields.
+// rerun_batches, preempted_kept_batches and most_preempted_process_pct, among a document's
+// fields.
 void insertBatches(QJsonObject& fields, const BatchTally& tally);
 // What a measuring process hands back, read back by the one that started it: the object the
 // text holds, a count, samples (as many as expected, each a finite number) and the batches.

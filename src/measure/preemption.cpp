@@ -31,18 +31,23 @@ BatchTally& BatchTally::operator+=(const BatchTally& other) {
     preempted += other.preempted;
     reruns += other.reruns;
     keptPreempted += other.keptPreempted;
+    if (other.worstProcessPct() > worstProcessPct()) {
+        worstProcessBatches = other.worstProcessBatches;
+        worstProcessPreempted = other.worstProcessPreempted;
+    }
     return *this;
 }
 
 std::optional<std::string> preemptionWarning(const BatchTally& tally) {
-    if (tally.preemptedPct() <= kPreemptedWarningPct) {
+    if (tally.worstProcessPct() <= kPreemptedWarningPct) {
         return std::nullopt;
     }
     std::ostringstream text;
-    text << std::fixed << std::setprecision(1) << tally.preemptedPct() << "% of the batches ("
-         << tally.preempted << " of " << tally.batches
-         << ") lost the CPU to other work while timed; each was timed again, up to " << kMaxReruns
-         << " times, and " << tally.keptPreempted
+    text << std::fixed << std::setprecision(1) << tally.worstProcessPct()
+         << "% of the batches of a process (" << tally.worstProcessPreempted << " of "
+         << tally.worstProcessBatches << "; " << tally.preempted << " of " << tally.batches
+         << " in all) lost the CPU to other work while timed; each was timed again, up to "
+         << kMaxReruns << " times, and " << tally.keptPreempted
          << " kept a time with waiting in it. Close other programs, or pin the run to an idle "
             "CPU with --cpu.";
     return text.str();
@@ -70,6 +75,9 @@ double PreemptionGuard::take(const std::function<void()>& batch) {
         if (!thisTime || attempt == kMaxReruns) {
             tally_.preempted += preempted || thisTime ? 1 : 0;
             tally_.keptPreempted += thisTime ? 1 : 0;
+            // One process: it is its own worst.
+            tally_.worstProcessBatches = tally_.batches;
+            tally_.worstProcessPreempted = tally_.preempted;
             return wallNs;
         }
         preempted = true;

@@ -10,19 +10,29 @@ namespace zembrat {
 
 // How many batches were timed, how many of them the scheduler took the CPU from (switched out,
 // or off the CPU for more than 1% of their time), how many times one was timed again for that,
-// and how many kept a pre-empted time when the reruns ran out.
+// and how many kept a pre-empted time when the reruns ran out; and of the process whose batches
+// were pre-empted most often, its batches and its pre-empted ones. Another program busy for a
+// few seconds falls on one process of several, and shows there.
 struct BatchTally {
     int batches = 0;
     int preempted = 0;
     int reruns = 0;
     int keptPreempted = 0;
+    int worstProcessBatches = 0;
+    int worstProcessPreempted = 0;
 
-    double preemptedPct() const { return batches == 0 ? 0 : 100.0 * preempted / batches; }
+    double preemptedPct() const { return share(preempted, batches); }
+    double worstProcessPct() const { return share(worstProcessPreempted, worstProcessBatches); }
+    // Another process's tally added: the sums, and the worse of the two processes.
     BatchTally& operator+=(const BatchTally& other);
     friend bool operator==(const BatchTally&, const BatchTally&) = default;
+
+private:
+    static double share(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 };
 
-// Above this share of pre-empted batches, the output says the timings are not to be trusted.
+// Above this share of one process's batches pre-empted, the output says the timings are not to
+// be trusted.
 inline constexpr double kPreemptedWarningPct = 5;
 // A pre-empted batch is timed again at most this many times; the last time is kept.
 inline constexpr int kMaxReruns = 3;
@@ -44,8 +54,8 @@ private:
     BatchTally tally_;
 };
 
-// What the output says where more than kPreemptedWarningPct of the batches were pre-empted;
-// none below that.
+// What the output says where more than kPreemptedWarningPct of one process's batches were
+// pre-empted; none below that.
 std::optional<std::string> preemptionWarning(const BatchTally& tally);
 
 // Whether a batch of this wall time, this thread CPU time and these involuntary switches was

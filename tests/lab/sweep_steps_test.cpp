@@ -169,7 +169,8 @@ std::vector<SweepSamples> threeProcesses(const SweepPlan& plan) {
         std::vector<double> round(plan.entries.size() * plan.entries.front().points.size(), 2000);
         round.front() = 2000 * level;
         samples.referenceByRound.emplace(kRounds, round);
-        samples.batches = {.batches = 20, .preempted = 2, .reruns = 3, .keptPreempted = 1};
+        samples.batches = {20, static_cast<int>(10 * level) - 8, 3, 1, 20,
+                           static_cast<int>(10 * level) - 8};
         processes.push_back(std::move(samples));
     }
     return processes;
@@ -180,7 +181,8 @@ TEST(SweepProcesses, PoolProcessAfterProcess) {
     const std::vector<SweepSamples> processes = threeProcesses(plan);
     const SweepSamples all = pooled(processes);
     EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{kRounds, kRounds, kRounds}));
-    EXPECT_EQ(all.batches, (BatchTally{60, 6, 9, 3}));
+    // 1, 2 and 2 pre-empted: the worst process is the first with the most.
+    EXPECT_EQ(all.batches, (BatchTally{60, 5, 9, 3, 20, 2}));
     const PointSamples& point = all.byEntry[1][2];
     ASSERT_EQ(point.samples.size(), 3 * kRounds);
     EXPECT_EQ(point.samples[kRounds], processes[1].byEntry[1][2].samples.front());

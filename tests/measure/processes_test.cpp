@@ -121,14 +121,23 @@ TEST(Preemption, RerunsAPreemptedBatchAFewTimesAtMost) {
     EXPECT_EQ(guard.tally().batches, 1);
     EXPECT_EQ(guard.tally().reruns, runs - 1);
     EXPECT_EQ(guard.tally().preempted, runs > 1 ? 1 : 0);
+    EXPECT_EQ(guard.tally().worstProcessBatches, 1) << "one process is its own worst";
 }
 
-TEST(Preemption, WarnsAboveOneBatchInTwenty) {
-    EXPECT_FALSE(preemptionWarning({.batches = 100, .preempted = 5, .reruns = 5}));
-    const std::optional<std::string> warning =
-        preemptionWarning({.batches = 100, .preempted = 6, .reruns = 9, .keptPreempted = 1});
+// Another program busy for a few seconds falls on one process of several: the warning looks at
+// the worst process, not at the share over all of them.
+TEST(Preemption, WarnsWhereOneProcessLostOneBatchInTwenty) {
+    const BatchTally calm{100, 5, 5, 0, 100, 5};
+    EXPECT_FALSE(preemptionWarning(calm));
+    BatchTally all = calm;
+    all += BatchTally{100, 6, 9, 1, 100, 6};
+    all += calm;
+    EXPECT_EQ(all, (BatchTally{300, 16, 19, 1, 100, 6}));
+    const std::optional<std::string> warning = preemptionWarning(all);
     ASSERT_TRUE(warning);
-    EXPECT_NE(warning->find("6.0% of the batches (6 of 100)"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("6.0% of the batches of a process (6 of 100; 16 of 300 in all)"),
+              std::string::npos)
+        << *warning;
     EXPECT_NE(warning->find("1 kept a time with waiting in it"), std::string::npos) << *warning;
 }
 

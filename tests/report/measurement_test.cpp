@@ -24,14 +24,14 @@ Measurements process(double level, std::size_t rounds) {
         }
     }
     measurements.roundsByProcess = {rounds};
-    measurements.batches = {.batches = 12, .preempted = 1, .reruns = 2, .keptPreempted = 0};
+    measurements.batches = {12, 1, 2, 0, 12, 1};
     return measurements;
 }
 
 TEST(RunProcesses, PoolProcessAfterProcess) {
     const Measurements all = pooled({process(1.0, 4), process(1.1, 5)});
     EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{4, 5}));
-    EXPECT_EQ(all.batches, (BatchTally{24, 2, 4, 0}));
+    EXPECT_EQ(all.batches, (BatchTally{24, 2, 4, 0, 12, 1}));
     ASSERT_EQ(all.rows.size(), 1U);
     ASSERT_EQ(all.rows.front().samples.size(), 9U);
     EXPECT_DOUBLE_EQ(all.rows.front().samples[4], 1.1);
