@@ -116,8 +116,8 @@ std::string note(const SweepReport& report) {
                        std::to_string(kCountedLines) + " lines a point (" +
                        std::to_string(kRandomSegments) + " with random segments).\n"
                  : "; " + roundsDescription(report.outcome.roundsByProcess, settings.warmup) +
-                       "; each point a batch of about 2 ms, calibrated after the first calls.\n") +
-        "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
+                       ";\neach point a batch of about 2 ms, calibrated after the first calls.\n") +
+        "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error,\n"
         "neither below zero" +
         (counted ? ".\n"
                  : "; 95% intervals by bootstrap over " +

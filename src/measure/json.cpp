@@ -99,8 +99,8 @@ BatchTally batchesIn(const QJsonObject& fields) {
     // A measuring process's own: it is its own worst.
     const int batches = count("batches");
     const int preempted = count("preempted_batches");
-    return {batches, preempted, count("rerun_batches"), count("preempted_kept_batches"), batches,
-            preempted};
+    return {batches, preempted, count("rerun_batches"), count("preempted_kept_batches"),
+            batches, preempted};
 }
 
 QJsonObject contextJson(const Context& context) {

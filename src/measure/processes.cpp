@@ -52,7 +52,7 @@ std::string roundsDescription(const std::vector<std::size_t>& roundsByProcess, i
         return warmUp + ", then " + measured;
     }
     return plural(roundsByProcess.size(), "process", "processes") + " one after another, each " +
-           warmUp + " then its measured rounds: " + measured + " in all";
+           warmUp + " then its\nmeasured rounds: " + measured + " in all";
 }
 
 std::size_t totalRounds(const std::vector<std::size_t>& roundsByProcess) {

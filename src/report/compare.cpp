@@ -248,10 +248,10 @@ constexpr const char* kTimeNote =
     "only.\n";
 
 constexpr const char* kProcessNote =
-    "\nBoth reports ran several processes, and a process is what is replicated: change is new "
-    "against old, the ratio of the process medians' geometric means, with its 95% interval; p "
-    "is two-sided, from Welch's t-test on the logarithms of the process medians; \"faster\" "
-    "or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report only.\n";
+    "\nBoth reports ran several processes, and a process is what is replicated.\n"
+    "change: new against old, the ratio of the process medians' geometric means, with its 95%\n"
+    "interval. p: two-sided, Welch's t-test on the logarithms of the process medians;\n"
+    "\"faster\" or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report only.\n";
 
 constexpr const char* kCountNote =
     "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "

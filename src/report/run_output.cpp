@@ -15,7 +15,7 @@ namespace {
 std::string roundsText(const RunReport& report) {
     return roundsDescription(report.roundsByProcess, report.settings.warmup) + "." +
            (report.roundsByProcess.size() > 1
-                ? " Each interval spans what differs between processes."
+                ? "\nEach interval spans what differs between processes."
                 : "");
 }
 

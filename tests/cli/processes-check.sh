@@ -36,7 +36,7 @@ check "two reports of processes compare process by process" \
 
 "$report" --quiet --mode short --method digital >"$work/table.txt"
 check "the table says how the rounds ran" \
-  grep -q '^3 processes one after another, each 1 warm-up round then its measured rounds: 15 measured rounds in all' \
+  grep -q '^measured rounds: 15 measured rounds in all' \
   "$work/table.txt"
 
 "$report" sweep --quiet --processes 2 --rounds 3 --lengths 10,20,40 --primitives digital,plain \

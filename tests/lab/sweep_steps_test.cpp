@@ -169,8 +169,8 @@ std::vector<SweepSamples> threeProcesses(const SweepPlan& plan) {
         std::vector<double> round(plan.entries.size() * plan.entries.front().points.size(), 2000);
         round.front() = 2000 * level;
         samples.referenceByRound.emplace(kRounds, round);
-        samples.batches = {20, static_cast<int>(10 * level) - 8, 3, 1, 20,
-                           static_cast<int>(10 * level) - 8};
+        samples.batches = {20, static_cast<int>(10 * level) - 8, 3, 1,
+                           20, static_cast<int>(10 * level) - 8};
         processes.push_back(std::move(samples));
     }
     return processes;
