@@ -283,6 +283,10 @@ Options addRunOptions(CLI::App& app, RunOptions& run, RunWords& words) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->option_text("PCT");
     options.push_back(precision);
+    options.push_back(app.add_flag("--require-precision", run.requirePrecision,
+                                   wrapped("with --precision: exit 1 if the target was missed "
+                                           "(the results are still written)"))
+                          ->needs(precision));
     options.push_back(app.add_option("--time-limit", measure.timeLimitS,
                                      wrapped("with --precision: add no round after this many "
                                              "seconds (1 to 86400, default 30)"))

@@ -40,6 +40,7 @@ struct MeasuringOptions {
 struct RunOptions {
     MeasureSettings measure;
     MeasuringOptions common;
+    bool requirePrecision = false;  // a --precision target missed fails the run
     std::optional<std::string> pngPath;
     int zoom = 1;
 };

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "cli/app.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "report/results.h"
@@ -100,6 +101,11 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
         warning && common.chatter.warnings) {
         err << "zembrat-report: warning: " << *warning << '\n';
     }
+    const bool missed = targetMet(report) == false;
+    if (missed && (common.chatter.warnings || options.requirePrecision)) {
+        err << "zembrat-report: " << (options.requirePrecision ? "" : "warning: ")
+            << missedTarget(report) << '\n';
+    }
     writeEach({[&] {
                    outputs.deliver(
                        [&report](Format format) { return formatRunReport(report, format); }, out);
@@ -109,7 +115,7 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
                        savePng(surface, options.zoom, *png);
                    }
                }});
-    return 0;
+    return missed && options.requirePrecision ? kExitFailure : 0;
 }
 
 }  // namespace zembrat

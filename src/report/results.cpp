@@ -1,6 +1,8 @@
 #include "report/results.h"
 
 #include <algorithm>
+#include <iomanip>
+#include <sstream>
 
 namespace zembrat {
 
@@ -86,6 +88,20 @@ std::optional<bool> targetMet(const RunReport& report) {
     }
     return report.precisionReachedPct &&
            *report.precisionReachedPct <= *report.settings.precisionPct;
+}
+
+std::string missedTarget(const RunReport& report) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << "the precision asked, ±"
+         << *report.settings.precisionPct << "%, was not reached: ";
+    if (report.precisionReachedPct) {
+        text << "±" << *report.precisionReachedPct << "%";
+    } else {
+        text << "no interval";
+    }
+    text << " after " << totalRounds(report.roundsByProcess)
+         << " measured rounds (more time, or more processes, would narrow it)";
+    return text.str();
 }
 
 }  // namespace zembrat

@@ -64,5 +64,8 @@ std::vector<CountResult> summariseCounts(const Measurements& measurements);
 
 // Whether every median's interval came within the precision asked for; none when none was.
 std::optional<bool> targetMet(const RunReport& report);
+// What a missed target reached: "the precision asked, ±1.00%, was not reached: ±5.12% after
+// 45 measured rounds".
+std::string missedTarget(const RunReport& report);
 
 }  // namespace zembrat

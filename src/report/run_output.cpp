@@ -1,5 +1,6 @@
 #include "report/run_output.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "measure/text_table.h"
@@ -37,6 +38,13 @@ std::string intervalEnd(const Result& result, double Interval::*end) {
     return result.ci95Ms ? shortest(*result.ci95Ms.*end) : "";
 }
 
+// An interval that reaches further than this from its median says little of it: marked.
+constexpr double kWideIntervalPct = 50;
+
+bool isWide(const Result& result) {
+    return result.ci95Ms && halfWidthPct(*result.ci95Ms, result.medianMs) > kWideIntervalPct;
+}
+
 std::string intervalText(const Result& result) {
     if (!result.ci95Ms) {
         return "n/a";
@@ -47,7 +55,7 @@ std::string intervalText(const Result& result) {
     };
     const double below = pct(result.ci95Ms->low);
     return (below < 0 ? "" : "+") + fixed(below, 1) + "% / +" + fixed(pct(result.ci95Ms->high), 1) +
-           "%";
+           "%" + (isWide(result) ? " (wide)" : "");
 }
 
 TextTable summaryTable(const RunReport& report) {
@@ -88,6 +96,10 @@ std::string note(const RunReport& report) {
     }
     text << "\nratio: the traditional method's median over this one's, in the same mode; above 1"
             " is faster.\n";
+    if (std::ranges::any_of(report.results, isWide)) {
+        text << "(wide): the interval reaches more than " << fixed(kWideIntervalPct, 0)
+             << "% from the median; more rounds or processes would narrow it.\n";
+    }
     if (const std::optional<std::string> warning = preemptionWarning(report.batches)) {
         text << "Warning: " << *warning << '\n';
     }

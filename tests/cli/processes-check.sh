@@ -47,18 +47,22 @@ check "a sweep's points and fits carry the processes" \
        and p["between_process_pct"] is not None for e in d["sweep"] for p in e["points"])
    and all(e["fit"]["per_pixel_between_process_pct"] is not None for e in d["sweep"])'
 
+first_child_of() {  # a process: its first child, once it has one
+  local child=""
+  for _ in $(seq 1 100); do
+    child=$(pgrep -P "$1" | head -n 1)
+    [ -n "$child" ] && break
+    sleep 0.1
+  done
+  echo "$child"
+}
+
 # A measuring process killed from outside: the command fails with one line, writes nothing,
 # and leaves no process behind.
 "$report" sweep --quiet --processes 3 --rounds 200 --primitives digital \
   --output "$work/killed.txt" 2>"$work/killed.err" &
 command=$!
-child=""
-for _ in $(seq 1 100); do
-  child=$(pgrep -P "$command" | head -n 1)
-  [ -n "$child" ] && break
-  sleep 0.1
-done
-kill -KILL "$child"
+kill -KILL "$(first_child_of "$command")"
 wait "$command"
 status=$?
 check "a killed measuring process fails the command (exit 1)" test "$status" -eq 1
@@ -68,11 +72,7 @@ check "and no output written" test ! -e "$work/killed.txt"
 
 "$report" sweep --quiet --processes 3 --rounds 200 --primitives digital >/dev/null 2>&1 &
 command=$!
-for _ in $(seq 1 100); do
-  child=$(pgrep -P "$command" | head -n 1)
-  [ -n "$child" ] && break
-  sleep 0.1
-done
+child=$(first_child_of "$command")
 kill -TERM "$command"
 wait "$command"
 sleep 0.5

@@ -308,6 +308,31 @@ TEST(Report, PrecisionAddsRoundsWithinTheTimeLimit) {
     EXPECT_LE(median - result["ci95_low_ms"].toDouble(), 0.5 * median);
 }
 
+// A target that cannot be met in the time given: said on one line, the results still written,
+// and with --require-precision the run fails.
+TEST(Report, AMissedPrecisionTargetIsSaidAndCanFailTheRun) {
+    const std::vector<std::string> asked{"--method",    "digital", "--mode",       "short",
+                                         "--precision", "0.0001",  "--time-limit", "1",
+                                         "--format",    "json"};
+    std::vector<std::string> required = asked;
+    required.push_back("--require-precision");
+    const Outcome outcome = report(required);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(parsed(outcome.out)["precision_target_met"].toBool()) << "results written";
+    EXPECT_TRUE(
+        outcome.err.starts_with("zembrat-report: the precision asked, ±0.00%, was not "
+                                "reached: ±"))
+        << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runReport(testing::inOneProcess(asked), out, err, false), 0);
+    EXPECT_NE(err.str().find("zembrat-report: warning: the precision asked"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(report({"--require-precision"}).status, 2) << "needs --precision";
+}
+
 TEST_F(ReportFiles, OutputFileHoldsTheResultsAndPngShowsTheSurface) {
     const std::string output = path("runs.json");
     const std::string png = path("surface.png");

@@ -8,8 +8,9 @@ The measured code is built aligned; this reads the linked program to see that it
   loops-check.py PROGRAM LIBRARY.a...
 
 Every function defined in the libraries is looked up in the program's disassembly, but for
-the standard library's containers and strings: the linker takes those from whichever object
-it meets first, and they time nothing. An inner loop is a backward jump within a function that closes a cycle in
+the standard library's containers and strings (the linker takes those from whichever object
+it meets first) and the few that run only outside the timed batches (NOT_TIMED): they time
+nothing. An inner loop is a backward jump within a function that closes a cycle in
 its range and whose range holds no other such loop; one that fits in a block (64 bytes or less) and calls no
 function must lie inside one. Parts the compiler moved out of the way as cold are left out.
 """
@@ -23,26 +24,32 @@ FUNCTION = re.compile(r"^([0-9a-f]+) <(.+)>:$")
 JUMP_TARGET = re.compile(r"^([0-9a-f]+) <")
 
 
+# Run before or after the timed lines: the names of the entries, what an entry can draw, the
+# floor's runs (worked out once, on its first line), the pixels read back for the accuracy check.
+NOT_TIMED = ("zembrat::primitiveNames", "zembrat::availablePrimitives", "zembrat::Capabilities::",
+             "LimitPrimitive::computed", "::coverage() const")
+
+
 def measured_functions(libraries):
-    listing = subprocess.run(["nm", "--defined-only", *libraries], capture_output=True,
-                             text=True, check=True).stdout
+    listing = subprocess.run(["nm", "--defined-only", "--demangle", *libraries],
+                             capture_output=True, text=True, check=True).stdout
     names = set()
     for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 3 and fields[1] in "TtWw" and not is_standard_helper(fields[2]):
+        fields = line.split(maxsplit=2)
+        if len(fields) == 3 and fields[1] in "TtWw" and is_timed(fields[2]):
             names.add(fields[2])
     return names
 
 
-def is_standard_helper(name):
-    standard = name.startswith(("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa"))
-    return standard and not name.startswith("_ZNSt17_Function_handler")
+def is_timed(name):
+    standard = name.startswith("std::") and not name.startswith("std::_Function_handler")
+    return not standard and not any(part in name for part in NOT_TIMED)
 
 
 def functions_of(program, wanted):
     """Each wanted function's instructions, by its name and address: (address, mnemonic,
     operands)."""
-    listing = subprocess.run(["objdump", "-d", "--no-show-raw-insn", "-w", program],
+    listing = subprocess.run(["objdump", "-d", "--demangle", "--no-show-raw-insn", "-w", program],
                              capture_output=True, text=True, check=True).stdout
     functions = {}
     current = None
@@ -125,7 +132,7 @@ def main():
     checked = 0
     failures = []
     for (name, _), instructions in sorted(functions.items()):
-        if name.endswith(".cold"):
+        if ".cold" in name:
             continue  # what the compiler moved out of the way as unlikely to run
         for start, end in inner_loops(instructions):
             if end - start > BLOCK or calls_out(instructions, start, end):

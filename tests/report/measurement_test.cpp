@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "report/results.h"
+#include "report/run_output.h"
 
 namespace zembrat {
 namespace {
@@ -72,6 +73,32 @@ TEST(RunProcesses, ResultsSpanTheProcesses) {
     EXPECT_GT(digital.spread->betweenProcessPct, 2);
     EXPECT_LT(digital.spread->withinProcessPct, 0.5);
     EXPECT_EQ(widestIntervalPct(results), halfWidthPct(*digital.ci95Ms, digital.medianMs));
+}
+
+}  // namespace
+}  // namespace zembrat
+
+namespace zembrat {
+namespace {
+
+// An interval that reaches more than half its median away says little: the table marks it.
+TEST(RunTable, MarksAnIntervalWiderThanHalfItsMedian) {
+    const Measurements measurements = pooled({process(1.0, 5), process(2.2, 5), process(0.9, 5)});
+    RunReport report{.context = {},
+                     .settings = {},
+                     .meter = Meter(),
+                     .roundsByProcess = measurements.roundsByProcess,
+                     .batches = measurements.batches,
+                     .precisionReachedPct = std::nullopt,
+                     .results = summarise(measurements),
+                     .counts = {}};
+    ASSERT_GT(halfWidthPct(*report.results.front().ci95Ms, report.results.front().medianMs), 50);
+    const std::string table = formatRunReport(report, Format::Table);
+    EXPECT_NE(table.find("% (wide)"), std::string::npos) << table;
+    EXPECT_NE(table.find("(wide): the interval reaches more than 50%"), std::string::npos);
+
+    report.results = summarise(pooled({process(1.0, 5), process(1.01, 5), process(0.99, 5)}));
+    EXPECT_EQ(formatRunReport(report, Format::Table).find("(wide)"), std::string::npos);
 }
 
 }  // namespace
