@@ -92,10 +92,9 @@ std::optional<bool> targetMet(const RunReport& report) {
 
 std::string missedTarget(const RunReport& report) {
     std::ostringstream text;
-    text << std::fixed << std::setprecision(2) << "the precision asked, ±"
-         << *report.settings.precisionPct << "%, was not reached: ";
+    text << "the precision asked, ±" << *report.settings.precisionPct << "%, was not reached: ";
     if (report.precisionReachedPct) {
-        text << "±" << *report.precisionReachedPct << "%";
+        text << std::fixed << std::setprecision(2) << "±" << *report.precisionReachedPct << "%";
     } else {
         text << "no interval";
     }

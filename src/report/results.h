@@ -64,8 +64,8 @@ std::vector<CountResult> summariseCounts(const Measurements& measurements);
 
 // Whether every median's interval came within the precision asked for; none when none was.
 std::optional<bool> targetMet(const RunReport& report);
-// What a missed target reached: "the precision asked, ±1.00%, was not reached: ±5.12% after
-// 45 measured rounds".
+// What a missed target reached: "the precision asked, ±1%, was not reached: ±5.12% after 45
+// measured rounds", or "no interval" where too few rounds ran for one.
 std::string missedTarget(const RunReport& report);
 
 }  // namespace zembrat

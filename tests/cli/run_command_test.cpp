@@ -319,9 +319,14 @@ TEST(Report, AMissedPrecisionTargetIsSaidAndCanFailTheRun) {
     const Outcome outcome = report(required);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(parsed(outcome.out)["precision_target_met"].toBool()) << "results written";
+    // Reached: an interval too wide, or (on a slow machine) too few rounds for one.
     EXPECT_TRUE(
-        outcome.err.starts_with("zembrat-report: the precision asked, ±0.00%, was not "
-                                "reached: ±"))
+        outcome.err.starts_with("zembrat-report: the precision asked, ±0.0001%, was not "
+                                "reached: "))
+        << outcome.err;
+    EXPECT_TRUE(
+        outcome.err.ends_with(" measured rounds (more time, or more processes, would "
+                              "narrow it)\n"))
         << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 
