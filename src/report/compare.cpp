@@ -149,16 +149,20 @@ KeyNames keyNames(SavedKind kind) {
     return kind == SavedKind::Sweep ? KeyNames{"primitive", "length"} : KeyNames{"method", "mode"};
 }
 
-// The compared value's name in the table and in the JSON and CSV keys.
+// The compared value's name in the table and in the JSON and CSV keys: a run's median
+// milliseconds, a timed sweep's median per line (ns, or reference units), or instructions per
+// line.
 struct ValueNames {
-    const char* header;
-    const char* key;
+    std::string header;
+    std::string key;
 };
 
-ValueNames valueNames(Counter counter) {
-    return counter == Counter::Instructions
-               ? ValueNames{"instructions/line", "instructions_per_line"}
-               : ValueNames{"median (ms)", "median_ms"};
+ValueNames valueNames(const ComparisonReport& report) {
+    if (report.counter == Counter::Instructions) {
+        return {"instructions/line", "instructions_per_line"};
+    }
+    const std::string per = report.kind == SavedKind::Sweep ? "/line" : "";
+    return {"median (" + report.unit + per + ")", "median_" + report.unit};
 }
 
 std::string heading(const ComparisonReport& report) {
@@ -166,7 +170,7 @@ std::string heading(const ComparisonReport& report) {
 }
 
 TextTable comparisonTable(const ComparisonReport& report) {
-    const std::string value = valueNames(report.counter).header;
+    const std::string value = valueNames(report).header;
     const int decimals = report.counter == Counter::Instructions ? 1 : 3;
     const KeyNames keys = keyNames(report.kind);
     TextTable table{{{keys.row, false},
@@ -188,7 +192,7 @@ TextTable comparisonTable(const ComparisonReport& report) {
 }
 
 std::string csv(const ComparisonReport& report) {
-    const std::string key = valueNames(report.counter).key;
+    const std::string key = valueNames(report).key;
     const KeyNames keys = keyNames(report.kind);
     TextTable table;
     for (const std::string& name :
@@ -216,7 +220,7 @@ QJsonObject savedContextJson(const SavedContext& context) {
 }
 
 std::string json(const ComparisonReport& report) {
-    const QString key = QString::fromLatin1(valueNames(report.counter).key);
+    const QString key = QString::fromStdString(valueNames(report).key);
     const KeyNames keys = keyNames(report.kind);
     QJsonArray array;
     for (const Comparison& c : report.comparisons) {
@@ -303,6 +307,11 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
         throw ReportFileError(olderName + " " + what(older.counter) + " and " + newerName + " " +
                               what(newer.counter) + ": compare reports of one counter");
     }
+    if (older.unit != newer.unit) {
+        throw ReportFileError(olderName + " gives its figures in " + older.unit + " and " +
+                              newerName + " in " + newer.unit +
+                              ": compare reports of one unit (both --normalise, or neither)");
+    }
     if (older.workload != newer.workload) {
         throw ReportFileError(olderName + " sweeps the " + older.workload + " workload and " +
                               newerName + " the " + newer.workload +
@@ -313,7 +322,8 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
     for (const SavedResult& result : newer.results) {
         newRows.emplace(keyOf(result), &result);
     }
-    ComparisonReport report{older.kind, older.counter, older.context, newer.context, {}};
+    ComparisonReport report{older.kind,    older.counter, older.unit,
+                            older.context, newer.context, {}};
     std::map<RowKey, bool> seen;
     for (const SavedResult& old : older.results) {
         seen.emplace(keyOf(old), true);  // each row once, as the reading checked

@@ -44,6 +44,7 @@ struct Comparison {
 struct ComparisonReport {
     SavedKind kind;
     Counter counter;
+    std::string unit;  // the reports' own
     SavedContext older;
     SavedContext newer;
     std::vector<Comparison> comparisons;  // the old report's rows in order, then the new ones

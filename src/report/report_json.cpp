@@ -57,9 +57,8 @@ QJsonObject resultJson(const Result& result) {
 
 [[noreturn]] void notAReport(const std::string& name, const std::string& fault) {
     throw ReportFileError(name + " is not a zembrat-report JSON run report of schema " +
-                          std::to_string(kRunReportDocument.schema) +
-                          " or counted sweep of schema " + std::to_string(kSweepDocument.schema) +
-                          ": " + fault);
+                          std::to_string(kRunReportDocument.schema) + " or sweep of schema " +
+                          std::to_string(kSweepDocument.schema) + ": " + fault);
 }
 
 // Text from a file that may come from anywhere, as a terminal may show it.
@@ -222,11 +221,39 @@ QJsonObject runReportJson(const RunReport& report) {
     return document(kRunReportDocument, std::move(fields));
 }
 
-// A counted sweep's points: an entry (and its slope) at a length, its instructions per line,
-// under the key the sweep wrote them with.
-constexpr Meter kCountedMeter(Meter::Unit::Instructions);
+// What a sweep's figures are, as it says: counts, multiples of the speed reference, or ns.
+Meter sweepMeter(const QJsonDocument& document, Counter counter) {
+    if (counter == Counter::Instructions) {
+        return Meter(Meter::Unit::Instructions);
+    }
+    return Meter(document["settings"]["normalise"].toBool() ? Meter::Unit::ReferenceUnits
+                                                            : Meter::Unit::Nanoseconds);
+}
 
-std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document) {
+// A timed point's process medians: two or more, for a test between processes to stand on;
+// its one median of rounds says nothing of how another process would differ.
+std::vector<double> pointProcessMedians(const std::string& name, const std::string& where,
+                                        const QJsonValue& value) {
+    const QJsonArray array = value.toArray();
+    std::vector<double> medians;
+    for (const QJsonValue each : array) {
+        if (!aboveZero(each)) {
+            notAReport(name, where + " has a process median that is not a time above zero");
+        }
+        medians.push_back(each.toDouble());
+    }
+    if (medians.size() < 2) {
+        notAReport(name, where +
+                             " has fewer than two process medians: a timed sweep compares "
+                             "from its processes (sweep --processes 2 or more)");
+    }
+    return medians;
+}
+
+// A sweep's points: an entry (and its slope) at a length, its instructions per line or its
+// process medians, under the keys the sweep wrote them with.
+std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document,
+                                      const Meter& meter) {
     if (!document["sweep"].isArray()) {
         notAReport(name, "no \"sweep\" array");
     }
@@ -250,17 +277,21 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
             (entry["slope"].isString() ? " " + shown(entry["slope"].toString()) : std::string());
         const QJsonArray points = entry["points"].toArray();
         for (const QJsonValue point : points) {
-            const QJsonValue count = point[QString::fromStdString(kCountedMeter.key("median"))];
-            if (!wholeAboveZero(point["length"]) || !aboveZero(count)) {
+            const QJsonValue median = point[QString::fromStdString(meter.key("median"))];
+            if (!wholeAboveZero(point["length"]) || !aboveZero(median)) {
                 notAReport(name,
-                           where + " has a point without a whole length and a count above zero");
+                           where + " has a point without a whole length and a median above zero");
             }
-            results.push_back(
-                {row,
-                 std::to_string(static_cast<std::int64_t>(point["length"].toDouble())),
-                 {count.toDouble()},
-                 std::nullopt,
-                 {}});
+            const std::string length =
+                std::to_string(static_cast<std::int64_t>(point["length"].toDouble()));
+            if (!meter.varies()) {
+                results.push_back({row, length, {median.toDouble()}, std::nullopt, {}});
+                continue;
+            }
+            std::vector<double> medians =
+                pointProcessMedians(name, where + " at " + length,
+                                    point[QString::fromStdString(meter.key("process_medians"))]);
+            results.push_back({row, length, medians, std::nullopt, medians});
         }
     }
     return results;
@@ -279,13 +310,12 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     if (!counter) {
         notAReport(name, "it counts something unknown");
     }
-    SavedReport report{kind, *counter, savedContext(document["context"]), {}, {}};
+    SavedReport report{kind, *counter, savedContext(document["context"]),
+                       {},   {},       *counter == Counter::Instructions ? "instructions" : "ms"};
     if (kind == SavedKind::Sweep) {
-        // Only counts compare point by point: a timed sweep's points are fits' material.
-        if (*counter != Counter::Instructions) {
-            notAReport(name, "it is a timed sweep; compare reads counted ones");
-        }
-        report.results = sweepResults(name, document);
+        const Meter meter = sweepMeter(document, *counter);
+        report.unit = meter.label();
+        report.results = sweepResults(name, document, meter);
         // The random workload's segments are its seed's.
         const QJsonValue settings = document["settings"];
         report.workload = shown(settings["workload"].toString());

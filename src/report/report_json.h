@@ -37,7 +37,8 @@ struct SavedContext {
     std::string buildType;
 };
 
-// What compare can read: run reports, timed or counted, and counted sweeps.
+// What compare can read: run reports and sweeps, timed (a sweep in two processes or more) or
+// counted.
 enum class SavedKind { Run, Sweep };
 
 struct SavedReport {
@@ -46,6 +47,9 @@ struct SavedReport {
     SavedContext context;
     std::vector<SavedResult> results;  // each row (and column) once
     std::string workload;              // a sweep's; two sweeps compare only of one workload
+    // What the figures are: "ms" a run, "ns" or "ref" a line of a timed sweep (times, or
+    // multiples of the speed reference), "instructions"; two reports compare only of one.
+    std::string unit;
 };
 
 // A file that is not a readable run report of this schema, or not one that can be trusted;
@@ -55,7 +59,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A saved JSON run report (or a counted sweep), read from its bytes; name says where they came from
+// A saved JSON run report or sweep, read from its bytes; name says where they came from
 // ("'file.json'", "standard input"). Every field comparing needs is checked, as the file may come
 // from anywhere. Throws ReportFileError.
 SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name);

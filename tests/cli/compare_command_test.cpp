@@ -167,7 +167,7 @@ TEST_F(ReportFiles, TheVerdictFollowsTheTestItsSignificanceComesFrom) {
 // a relative spread, as measured: a process is the unit, and its rounds say little of it.
 SavedReport threeProcessReport(std::mt19937& random, double factor, double spread) {
     std::normal_distribution<double> noise(0, spread);
-    SavedReport report{SavedKind::Run, Counter::Time, {}, {}, {}};
+    SavedReport report{SavedKind::Run, Counter::Time, {}, {}, {}, "ms"};
     for (int row = 0; row < 20; ++row) {
         const double truth = factor * (1 + row);
         std::vector<double> medians;
@@ -270,6 +270,53 @@ TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
                              "'another CPU')"),
               std::string::npos)
         << err.str();
+}
+
+// A timed sweep of runs with one point at 100 pixels, whose figures are these.
+QJsonObject timedSweep(bool normalised, const QJsonObject& figures) {
+    QJsonObject point = figures;
+    point["length"] = 100;
+    return {{"document", "sweep"},
+            {"schema", 3},
+            {"counter", "time"},
+            {"settings", QJsonObject{{"workload", "gentle"}, {"normalise", normalised}}},
+            {"sweep", QJsonArray{QJsonObject{{"name", "runs"}, {"points", QJsonArray{point}}}}}};
+}
+
+// Timed sweeps compare point by point from their process medians, with the change's interval;
+// a sweep of times and one of multiples of the speed reference do not compare.
+TEST_F(ReportFiles, TimedSweepsCompareFromTheirProcesses) {
+    const auto medians = [](double level) {
+        return QJsonObject{
+            {"median_ns", 30 * level},
+            {"process_medians_ns", QJsonArray{30 * level, 30.3 * level, 29.7 * level}}};
+    };
+    write(path("old.json"), timedSweep(false, medians(1.0)));
+    write(path("new.json"), timedSweep(false, medians(1.2)));
+    const Outcome outcome =
+        report({"compare", path("old.json"), path("new.json"), "--format", "json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const QJsonObject row = parsed(outcome.out)["comparison"][0].toObject();
+    EXPECT_EQ(row["primitive"].toString(), "runs");
+    EXPECT_EQ(row["length"].toString(), "100");
+    EXPECT_DOUBLE_EQ(row["old_median_ns"].toDouble(), 30);
+    EXPECT_NEAR(row["change_pct"].toDouble(), 20, 1e-6);
+    EXPECT_LT(row["change_ci95_low_pct"].toDouble(), 20);
+    EXPECT_GT(row["change_ci95_low_pct"].toDouble(), 10);
+    EXPECT_EQ(row["decided_by"].toString(), "process medians");
+    EXPECT_EQ(row["verdict"].toString(), "slower");
+    EXPECT_NE(report({"compare", path("old.json"), path("new.json")}).out.find("median (ns/line)"),
+              std::string::npos);
+
+    QJsonObject normalised = medians(1.0);
+    normalised.remove("median_ns");
+    normalised.remove("process_medians_ns");
+    normalised["median_ref"] = 0.015;
+    normalised["process_medians_ref"] = QJsonArray{0.015, 0.016};
+    write(path("ref.json"), timedSweep(true, normalised));
+    const Outcome mixed = report({"compare", path("old.json"), path("ref.json")});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("gives its figures in ns and"), std::string::npos) << mixed.err;
 }
 
 // A counted sweep with these instructions per line for runs at 100 and 800 pixels.
@@ -400,7 +447,7 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
     write(path("sweep.json"), {{"document", "sweep"}, {"schema", 2}, {"sweep", QJsonArray{}}});
     write(path("newer.json"), {{"document", "run"}, {"schema", 3}, {"results", QJsonArray{}}});
     write(path("timed-sweep.json"),
-          {{"document", "sweep"}, {"schema", 3}, {"counter", "time"}, {"sweep", QJsonArray{}}});
+          timedSweep(false, {{"median_ns", 30.0}, {"process_medians_ns", QJsonArray{30.0}}}));
     write(path("no-samples.json"),
           {{"schema", 2}, {"results", QJsonArray{QJsonObject{{"method", "real"}}}}});
     write(path("empty-samples.json"), savedReport({{"real", "long", {}}}));
@@ -426,8 +473,7 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
 
     const auto notA = [this](const char* name) {
         return "'" + path(name) +
-               "' is not a zembrat-report JSON run report of schema 2 or counted sweep of "
-               "schema 3: ";
+               "' is not a zembrat-report JSON run report of schema 2 or sweep of schema 3: ";
     };
     struct Case {
         std::string file;
@@ -442,7 +488,9 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
         {path("old-schema.json"), notA("old-schema.json") + "it has no schema"},
         {path("sweep.json"), notA("sweep.json") + "it has schema 2"},
         {path("timed-sweep.json"),
-         notA("timed-sweep.json") + "it is a timed sweep; compare reads counted ones"},
+         notA("timed-sweep.json") +
+             "sweep[0] at 100 has fewer than two process medians: a timed sweep compares from "
+             "its processes (sweep --processes 2 or more)"},
         {path("newer.json"), notA("newer.json") + "it has schema 3"},
         {path("no-samples.json"), notA("no-samples.json") + "results[0] names no known method"},
         {path("empty-samples.json"), notA("empty-samples.json") + "results[0] has no samples_ms"},

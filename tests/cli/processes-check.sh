@@ -57,6 +57,12 @@ first_child_of() {  # a process: its first child, once it has one
   echo "$child"
 }
 
+"$report" compare "$work/sweep.json" "$work/sweep.json" --format json >"$work/sweeps.json"
+check "two timed sweeps compare point by point from their processes" \
+  json_holds "$work/sweeps.json" \
+  'len(d["comparison"]) == 6 and all(c["decided_by"] == "process medians"
+       and c["verdict"] == "same" for c in d["comparison"])'
+
 # A measuring process killed from outside: the command fails with one line, writes nothing,
 # and leaves no process behind.
 "$report" sweep --quiet --processes 3 --rounds 200 --primitives digital \
