@@ -37,16 +37,16 @@ private:
     int status_;
 };
 
+// A measuring process ended by a signal, which had no chance to say why: named here.
+class RunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Runs this command with these arguments count times, one after another, as measuring
 // processes, and returns what each wrote on its standard output. Throws ProcessFailed where
 // one ended with a failure status, RunError where one was ended by a signal.
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count);
-
-// A measuring process's samples that do not fit what was asked: a fault of ours, named.
-class RunError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace zembrat
