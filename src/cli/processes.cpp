@@ -20,10 +20,6 @@ std::optional<std::size_t> wholeNumber(std::string_view text) {
                                                                     : std::nullopt;
 }
 
-std::string placeText(std::size_t index, std::size_t count) {
-    return std::to_string(index + 1) + '/' + std::to_string(count);
-}
-
 }  // namespace
 
 std::optional<ProcessPlace> measuringProcessPlace() {
@@ -49,7 +45,7 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
     for (std::size_t i = 0; i < count; ++i) {
         std::vector<std::string> words{thisProgram()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        const std::string place = placeText(i, count);
+        const std::string place = ProcessPlace{i, count}.text();
         const int status =
             runToTheEnd(std::move(words),
                         environmentWith({std::string(kMeasuringProcessVariable) + '=' + place}),

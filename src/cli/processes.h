@@ -19,6 +19,9 @@ inline constexpr const char* kMeasuringProcessVariable = "ZEMBRAT_MEASURING_PROC
 struct ProcessPlace {
     std::size_t index;  // from 0
     std::size_t count;
+
+    // "K/N", as the variable and the messages give it.
+    std::string text() const { return std::to_string(index + 1) + '/' + std::to_string(count); }
 };
 
 // Where this process stands, when it was started as a measuring process; none otherwise.

@@ -59,9 +59,8 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& ou
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
-    ProgressDisplay display(
-        showProgress && options.common.chatter.progress, err,
-        "process " + std::to_string(place.index + 1) + "/" + std::to_string(place.count) + ": ");
+    ProgressDisplay display(showProgress && options.common.chatter.progress, err,
+                            "process " + place.text() + ": ");
     const Measurements measurements =
         measure(benchmark, settings, options.common.meter, display.progress());
     display.done();

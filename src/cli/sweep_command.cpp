@@ -90,9 +90,8 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives);
-    ProgressDisplay display(
-        showProgress && options.common.chatter.progress, err,
-        "process " + std::to_string(place.index + 1) + "/" + std::to_string(place.count) + ": ");
+    ProgressDisplay display(showProgress && options.common.chatter.progress, err,
+                            "process " + place.text() + ": ");
     const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
                                               display.progress(), place.index);
     display.done();

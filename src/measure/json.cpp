@@ -96,11 +96,13 @@ BatchTally batchesIn(const QJsonObject& fields) {
     const auto count = [&fields](const char* key) {
         return static_cast<int>(countIn(fields[QLatin1String(key)]));
     };
-    // A measuring process's own: it is its own worst.
-    const int batches = count("batches");
-    const int preempted = count("preempted_batches");
-    return {batches, preempted, count("rerun_batches"), count("preempted_kept_batches"),
-            batches, preempted};
+    const BatchTally read{count("batches"),
+                          count("preempted_batches"),
+                          count("rerun_batches"),
+                          count("preempted_kept_batches"),
+                          0,
+                          0};
+    return read.asOneProcess();
 }
 
 QJsonObject contextJson(const Context& context) {

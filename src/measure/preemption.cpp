@@ -26,6 +26,13 @@ long involuntarySwitches() {
 
 }  // namespace
 
+BatchTally BatchTally::asOneProcess() const {
+    BatchTally own = *this;
+    own.worstProcessBatches = batches;
+    own.worstProcessPreempted = preempted;
+    return own;
+}
+
 BatchTally& BatchTally::operator+=(const BatchTally& other) {
     batches += other.batches;
     preempted += other.preempted;
@@ -75,9 +82,6 @@ double PreemptionGuard::take(const std::function<void()>& batch) {
         if (!thisTime || attempt == kMaxReruns) {
             tally_.preempted += preempted || thisTime ? 1 : 0;
             tally_.keptPreempted += thisTime ? 1 : 0;
-            // One process: it is its own worst.
-            tally_.worstProcessBatches = tally_.batches;
-            tally_.worstProcessPreempted = tally_.preempted;
             return wallNs;
         }
         preempted = true;

@@ -23,6 +23,8 @@ struct BatchTally {
 
     double preemptedPct() const { return share(preempted, batches); }
     double worstProcessPct() const { return share(worstProcessPreempted, worstProcessBatches); }
+    // This tally as one process's own: it is its own worst.
+    BatchTally asOneProcess() const;
     // Another process's tally added: the sums, and the worse of the two processes.
     BatchTally& operator+=(const BatchTally& other);
     friend bool operator==(const BatchTally&, const BatchTally&) = default;
@@ -47,7 +49,7 @@ public:
 
     // The batch's sample, as the meter takes it. Throws as the meter does.
     double take(const std::function<void()>& batch);
-    const BatchTally& tally() const { return tally_; }
+    BatchTally tally() const { return tally_.asOneProcess(); }
 
 private:
     Meter meter_;
