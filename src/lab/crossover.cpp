@@ -88,35 +88,33 @@ Crossover crossover(const CostFit& digital, const CostFit& other,
             whole, std::nullopt, place, interval};
 }
 
+// Worded from the other primitive's side, since it is that primitive's row that says it.
 std::string Crossover::text() const {
     if (faster == Faster::Neither) {
-        return "neither faster";
+        return "as fast as digital";
     }
-    const bool above = aboveLength.has_value();
-    const std::string where =
-        belowLength || aboveLength
-            ? std::string(above ? "above " : "below ") + pixels(above ? *aboveLength : *belowLength)
-            : "";
-    if (faster == Faster::Other) {
-        return "digital slower at every measured length" +
-               (where.empty() ? "" : " (faster " + where + ")");
-    }
+    const std::string side = faster == Faster::Other ? "faster" : "slower";
+    // Digital faster above a length is the other faster below it, and the reverse.
+    const std::string where = aboveLength   ? "below " + pixels(*aboveLength)
+                              : belowLength ? "above " + pixels(*belowLength)
+                                            : "";
     switch (place) {
         case Place::None:
-            return "digital faster at every length";
-        case Place::BelowRange:
-            return "digital faster at every measured length (" + where + ")";
+            return side + " than digital at every length";
+        case Place::BelowRange:  // on the same side at every length measured
+            return side + " than digital above " +
+                   pixels(aboveLength ? *aboveLength : *belowLength) + " (every measured length)";
         case Place::BeyondRange:
-            return "digital faster " + where + " (beyond the measured range)";
+            return "faster than digital " + where + " (beyond the measured range)";
         case Place::InRange:
             if (!ci95) {
                 return "undecided (the fits cross near " +
-                       pixels(above ? *aboveLength : *belowLength) + ")";
+                       pixels(aboveLength ? *aboveLength : *belowLength) + ")";
             }
             if (ci95->low == ci95->high) {  // counted: no spread to show
-                return "digital faster " + where;
+                return "faster than digital " + where;
             }
-            return "digital faster " + where + " (95%: " + fixed(ci95->low, 0) + "-" +
+            return "faster than digital " + where + " (95%: " + fixed(ci95->low, 0) + "-" +
                    fixed(ci95->high, 0) + ")";
     }
     unreachable();

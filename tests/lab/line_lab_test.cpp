@@ -33,15 +33,15 @@ TEST(Crossover, SaysWhatTheFitsShow) {
     };
     // Measured from 10 to 800 px; a CostFit is {fixed, per pixel, residual}.
     const Case cases[] = {
-        {{10, 0.8, 0}, {2, 1.0, 0}, "digital faster above 39 px (95%: 39-39)"},
-        {{10, 1.2, 0}, {20, 1.0, 0}, "digital faster below 49 px (95%: 49-49)"},
-        {{1, 0.8, 0}, {2, 1.0, 0}, "digital faster at every length"},
-        {{3, 1.0, 0}, {2, 1.2, 0}, "digital faster at every measured length (above 4 px)"},
-        {{900, 0.2, 0}, {2, 0.5, 0}, "digital faster above 2,992 px (beyond the measured range)"},
-        {{8, 0.75, 0}, {1000, 0.5, 0}, "digital faster below 3,967 px (beyond the measured range)"},
-        {{5, 1.0, 0}, {2, 1.0, 0}, "digital slower at every measured length"},
-        {{3, 1.2, 0}, {4, 1.0, 0}, "digital slower at every measured length (faster below 4 px)"},
-        {{2, 1.0, 0}, {2, 1.0, 0}, "neither faster"},
+        {{10, 0.8, 0}, {2, 1.0, 0}, "faster than digital below 39 px (95%: 39-39)"},
+        {{10, 1.2, 0}, {20, 1.0, 0}, "faster than digital above 49 px (95%: 49-49)"},
+        {{1, 0.8, 0}, {2, 1.0, 0}, "slower than digital at every length"},
+        {{3, 1.0, 0}, {2, 1.2, 0}, "slower than digital above 4 px (every measured length)"},
+        {{900, 0.2, 0}, {2, 0.5, 0}, "faster than digital below 2,992 px (beyond the measured range)"},
+        {{8, 0.75, 0}, {1000, 0.5, 0}, "faster than digital above 3,967 px (beyond the measured range)"},
+        {{5, 1.0, 0}, {2, 1.0, 0}, "faster than digital at every length"},
+        {{3, 1.2, 0}, {4, 1.0, 0}, "faster than digital above 4 px (every measured length)"},
+        {{2, 1.0, 0}, {2, 1.0, 0}, "as fast as digital"},
     };
     for (const Case& c : cases) {
         const Crossover crossing =
@@ -56,7 +56,7 @@ TEST(Crossover, ShowsNoIntervalWhereCountsDoNotVary) {
     const CostFit digital{10, 0.8, 0};
     const CostFit other{2, 1.0, 0};
     EXPECT_EQ(crossover(digital, other, {digital}, {other}, 10, 800).text(),
-              "digital faster above 39 px");
+              "faster than digital below 39 px");
 }
 
 TEST(Crossover, IsUndecidedWhereTheResamplesDoNotAllCross) {
