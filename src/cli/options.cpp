@@ -234,6 +234,9 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
     added.push_back(app.add_flag_callback(
         "--no-progress", [&common] { common.chatter.progress = false; },
         wrapped("no progress bar")));
+    added.push_back(app.add_flag("--wide", common.wide,
+                                 wrapped("the table with every column side by side, however "
+                                         "wide (by default it fits the terminal, or 80 columns)")));
     return added;
 }
 
@@ -312,6 +315,14 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
     app.add_option("--lengths", sweep.sweep.lengths,
                    wrapped("comma-separated segment lengths, 1 to 1000 "
                            "(default 1,2,5,10,20,50,100,200,400,800)"))
+        ->delimiter(',')
+        ->check(wholeNumber())
+        ->check(CLI::Range(1, kMaxSweepLength))
+        ->option_text("LIST");
+    app.add_option("--at", sweep.sweep.rankAt,
+                   wrapped("comma-separated lengths to rank the primitives at, fastest first; "
+                           "measured too (default 10,100,800, or the measured lengths nearest "
+                           "them)"))
         ->delimiter(',')
         ->check(wholeNumber())
         ->check(CLI::Range(1, kMaxSweepLength))
@@ -515,6 +526,10 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         }
     }
     if (sweepCommand->parsed()) {
+        if (sweepCommand->get_option("--at")->count() > 0) {
+            sweep.sweep.lengths.insert(sweep.sweep.lengths.end(), sweep.sweep.rankAt.begin(),
+                                       sweep.sweep.rankAt.end());
+        }
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         sweep.common.meter = meterOf(sweepMeterWords);

@@ -34,6 +34,7 @@ struct MeasuringOptions {
     std::optional<std::string> outputPath;  // "-" or none: standard output
     std::vector<Export> exports;
     Chatter chatter;
+    bool wide = false;  // the table as wide as its cells, whatever the terminal
 };
 
 // zembrat-report [run]: measure and report.

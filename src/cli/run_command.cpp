@@ -107,7 +107,10 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
     }
     writeEach({[&] {
                    outputs.deliver(
-                       [&report](Format format) { return formatRunReport(report, format); }, out);
+                       [&report, width = tableWidth(common)](Format format) {
+                           return formatRunReport(report, format, width);
+                       },
+                       out);
                },
                [&] {
                    if (png != nullptr) {

@@ -80,6 +80,16 @@ void writeOut(const std::string& text, std::ostream& out) {
     }
 }
 
+TextWidth tableWidth(const MeasuringOptions& options) {
+    if (options.wide) {
+        return std::nullopt;
+    }
+    const bool toStandardOutput = !options.outputPath || *options.outputPath == "-";
+    // terminalColumns says 80 where the descriptor is no terminal.
+    return static_cast<std::size_t>(
+        terminalColumns(toStandardOutput ? STDOUT_FILENO : -1));
+}
+
 Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
     pin(options.cpu);
     Context context = gatherContext(options.cpu);

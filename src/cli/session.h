@@ -13,6 +13,7 @@
 #include "measure/context.h"
 #include "measure/format.h"
 #include "measure/rounds.h"
+#include "measure/text_table.h"
 
 namespace zembrat {
 
@@ -48,6 +49,10 @@ void writeEach(const std::vector<std::function<void()>>& pieces);
 
 // Writes the text and flushes it. Throws WriteError.
 void writeOut(const std::string& text, std::ostream& out);
+
+// How wide the table may be: unbounded with --wide, the terminal's width where the results go
+// to standard output and that is a terminal, else 80 columns.
+TextWidth tableWidth(const MeasuringOptions& options);
 
 // Pins the process where asked, records the machine as the runs find it and warns of what
 // makes timings noisy (when it times them). Throws UsageError for a CPU that cannot be used.

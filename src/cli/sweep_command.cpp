@@ -137,7 +137,10 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
     writeEach({[&] {
                    outputs.deliver(
-                       [&report](Format format) { return formatSweepReport(report, format); }, out);
+                       [&report, width = tableWidth(options.common)](Format format) {
+                           return formatSweepReport(report, format, width);
+                       },
+                       out);
                },
                [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT

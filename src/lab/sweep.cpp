@@ -411,7 +411,8 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
                             const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
                             const Meter& meter) {
-    SweepOutcome outcome{{}, std::nullopt, plan.leftOut, samples.roundsByProcess, samples.batches};
+    SweepOutcome outcome{
+        {}, {}, std::nullopt, plan.leftOut, samples.roundsByProcess, samples.batches};
     const Resamples resamples =
         meter.varies() ? drawResamples(samples.roundsByProcess, kBootstrapResamples, settings.seed)
                        : Resamples();
@@ -437,6 +438,8 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
         summarise(result, resamples, samples.roundsByProcess, resampled[e], meter);
     }
     compareWithDigital(outcome.results, resampled, settings.lengths);
+    outcome.rankings =
+        rankResults(outcome.results, rankingLengths(settings.rankAt, settings.lengths), resamples);
     if (samples.referenceByRound) {
         outcome.reference = speedReference(*samples.referenceByRound);
     }

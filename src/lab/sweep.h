@@ -10,6 +10,7 @@
 
 #include "lab/accuracy.h"
 #include "lab/crossover.h"
+#include "lab/ranking.h"
 #include "lab/workload.h"
 #include "measure/fit.h"
 #include "measure/meter.h"
@@ -31,6 +32,9 @@ struct SweepSettings {
     Workload workload = Workload::Gentle;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
+    // Where the entries are ranked, by the measured lengths nearest these: a short, a middling
+    // and a long line.
+    std::vector<int> rankAt{10, 100, 800};
 };
 
 // Lines a counted batch draws: enough to spread the batch's own cost thin.
@@ -83,6 +87,7 @@ struct SpeedReference {
 
 struct SweepOutcome {
     std::vector<SweepResult> results;
+    std::vector<Ranking> rankings;  // family by family, length by length
     // Timed sweeps only: counts do not drift.
     std::optional<SpeedReference> reference;
     // Primitives left out of a workload they cannot draw, with why.

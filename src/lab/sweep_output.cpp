@@ -1,6 +1,7 @@
 #include "lab/sweep_output.h"
 
 #include <QJsonArray>
+#include <functional>
 
 #include "measure/text_table.h"
 #include "support/names.h"
@@ -66,25 +67,27 @@ std::optional<double> overLimit(const SweepReport& report, const SweepResult& re
     return result.fit->fit.perPixelNs / limit->fit->fit.perPixelNs;
 }
 
+// The figures first and the words after, so that a narrow terminal breaks the table where
+// the words begin.
 TextTable summaryTable(const SweepReport& report) {
     const std::string unit = report.meter.label();
     TextTable table{{{"primitive", false},
-                     {"library", false},
                      {"fixed " + unit + " (95%)", true},
                      {unit + "/pixel (95%)", true},
                      {"x limit", true},
-                     {"worst residual", true},
+                     {"residual", true},
+                     {"library", false},
                      {"against digital", false},
                      {"accuracy", false}},
                     {}};
     for (const SweepResult& r : report.outcome.results) {
         const std::optional<FitSummary>& fit = r.fit;
         table.rows.push_back({nameOf(r),
-                              r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
                               fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, 1) : "-",
                               fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, 3) : "-",
                               overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
                               fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
+                              r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
                               r.againstDigital ? r.againstDigital->text() : "-",
                               accuracyText(r.accuracy, r.info.capabilities.antialiased)});
     }
@@ -106,6 +109,47 @@ TextTable mediansTable(const SweepReport& report) {
     return table;
 }
 
+std::string timesFastestText(const RankedEntry& entry, bool fastest) {
+    if (fastest) {
+        return "1";
+    }
+    const std::optional<Interval>& ci = entry.timesFastestCi95;
+    return significant(entry.timesFastest, 3) +
+           (ci ? " (" + significant(ci->low, 3) + "-" + significant(ci->high, 3) + ")" : "");
+}
+
+std::string familyText(const Ranking& ranking, Workload workload) {
+    return (ranking.slope ? "slope " + *ranking.slope : std::string(workloadName(workload))) +
+           ", " + std::to_string(ranking.length) + " px";
+}
+
+TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& meter) {
+    TextTable table{{{"", true},
+                     {familyText(ranking, workload), false},
+                     {std::string(meter.label()) + " per line", true},
+                     {meter.varies() ? "x the fastest (95%)" : "x the fewest", false},
+                     {"", false}},
+                    {}};
+    for (std::size_t place = 0; place < ranking.entries.size(); ++place) {
+        const RankedEntry& entry = ranking.entries[place];
+        table.rows.push_back({std::to_string(place + 1), entry.primitive,
+                              significant(entry.perLine, 3), timesFastestText(entry, place == 0),
+                              entry.tiedWithPrevious ? "tied" : ""});
+    }
+    return table;
+}
+
+// Each table of the report in turn, as the format writes it.
+using TableText = std::function<std::string(const TextTable&, std::size_t keys)>;
+
+std::string rankingsText(const SweepReport& report, const TableText& written) {
+    std::string text = "Fastest first; tied: its interval overlaps the one above it.\n\n";
+    for (const Ranking& ranking : report.outcome.rankings) {
+        text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
+    }
+    return text;
+}
+
 std::string note(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
     const std::optional<SpeedReference>& reference = report.outcome.reference;
@@ -116,9 +160,9 @@ std::string note(const SweepReport& report) {
                        std::to_string(kCountedLines) + " lines a point (" +
                        std::to_string(kRandomSegments) + " with random segments).\n"
                  : "; " + roundsDescription(report.outcome.roundsByProcess, settings.warmup) +
-                       ";\neach point a batch of about 2 ms, calibrated after the first calls.\n") +
-        "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error,\n"
-        "neither below zero" +
+                       "; each point a batch of about 2 ms, calibrated after the first calls.\n") +
+        "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
+        "neither below zero; residual: the point furthest from it, in parts of its own value" +
         (counted ? ".\n"
                  : "; 95% intervals by bootstrap over " +
                        std::string(report.outcome.roundsByProcess.size() > 1
@@ -149,6 +193,14 @@ std::string note(const SweepReport& report) {
             segmentText(accuracySegment()) +
             " for gentle-only entries, else 8 octants drawn both ways.\n";
     return text;
+}
+
+// The report as text, its tables as written.
+std::string reportText(const SweepReport& report, const std::string& title,
+                       const TableText& written) {
+    return title + "\n" + contextLine(report.context) + "\n\n" + rankingsText(report, written) +
+           written(summaryTable(report), 1) + '\n' + written(mediansTable(report), 1) + '\n' +
+           note(report);
 }
 
 QJsonArray pairJson(const Interval& interval) {
@@ -203,6 +255,28 @@ QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
              a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()}};
 }
 
+QJsonArray rankingJson(const SweepReport& report) {
+    const std::string perLine = std::string(report.meter.label()) + "_per_line";
+    QJsonArray rankings;
+    for (const Ranking& ranking : report.outcome.rankings) {
+        QJsonArray entries;
+        for (const RankedEntry& entry : ranking.entries) {
+            entries.append(QJsonObject{{"primitive", QString::fromStdString(entry.primitive)},
+                                       {QString::fromStdString(perLine), entry.perLine},
+                                       {"times_fastest", entry.timesFastest},
+                                       {"times_fastest_ci95", pairOrNull(entry.timesFastestCi95)},
+                                       {"tied_with_previous", entry.tiedWithPrevious}});
+        }
+        rankings.append(QJsonObject{
+            {"workload", workloadName(report.settings.workload)},
+            {"slope", ranking.slope ? QJsonValue(QString::fromStdString(*ranking.slope))
+                                    : QJsonValue()},
+            {"length", ranking.length},
+            {"entries", entries}});
+    }
+    return rankings;
+}
+
 QJsonObject resultJson(const SweepResult& r, const Meter& meter,
                        const std::optional<double>& overTheLimit) {
     const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
@@ -233,10 +307,6 @@ QJsonObject resultJson(const SweepResult& r, const Meter& meter,
 
 std::string json(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
-    QJsonArray lengths;
-    for (const int length : settings.lengths) {
-        lengths.append(length);
-    }
     QJsonArray names;
     for (const std::string& name : settings.primitives) {
         names.append(QString::fromStdString(name));
@@ -252,12 +322,13 @@ std::string json(const SweepReport& report) {
     const std::optional<SpeedReference>& reference = report.outcome.reference;
     QJsonObject fields{
         {"context", contextJson(report.context)},
-        {"settings", QJsonObject{{"lengths", lengths},
+        {"settings", QJsonObject{{"lengths", numbers(settings.lengths)},
                                  {"rounds", settings.rounds},
                                  {"warmup", settings.warmup},
                                  {"processes", settings.processes},
                                  {"primitives", names},
                                  {"workload", workloadName(settings.workload)},
+                                 {"rank_at", numbers(settings.rankAt)},
                                  {"seed", static_cast<qint64>(settings.seed)},
                                  {"normalise", report.meter.normalised()},
                                  {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
@@ -269,6 +340,7 @@ std::string json(const SweepReport& report) {
                                       : QJsonValue()},
         {"rounds_by_process", numbers(report.outcome.roundsByProcess)},
         {"left_out", leftOut},
+        {"ranking", rankingJson(report)},
         {"sweep", sweep}};
     insertBatches(fields, report.outcome.batches);
     return jsonText(document(kSweepDocument, std::move(fields)));
@@ -333,20 +405,21 @@ std::optional<std::string> driftWarning(const std::optional<SpeedReference>& ref
            " ns): compare its figures with care, or use --normalise";
 }
 
-std::string formatSweepReport(const SweepReport& report, Format format) {
+std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width) {
     switch (format) {
         case Format::Table:
-            return "Zembrat line lab\n" + contextLine(report.context) + "\n\n" +
-                   summaryTable(report).aligned() + '\n' + mediansTable(report).aligned() + '\n' +
-                   note(report);
+            return wrapped(reportText(report, "Zembrat line lab",
+                                      [width](const TextTable& table, std::size_t keys) {
+                                          return table.fitted(width, keys);
+                                      }),
+                           width);
         case Format::Json:
             return json(report);
         case Format::Csv:
             return csv(report);
         case Format::Markdown:
-            return "## Zembrat line lab\n\n" + contextLine(report.context) + "\n\n" +
-                   summaryTable(report).markdown() + '\n' + mediansTable(report).markdown() + '\n' +
-                   note(report);
+            return reportText(report, "## Zembrat line lab\n",
+                              [](const TextTable& table, std::size_t) { return table.markdown(); });
     }
     unreachable();
 }

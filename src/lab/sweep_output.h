@@ -7,6 +7,7 @@
 #include "measure/context.h"
 #include "measure/format.h"
 #include "measure/json.h"
+#include "measure/text_table.h"
 
 namespace zembrat {
 
@@ -20,7 +21,8 @@ struct SweepReport {
 // What the report says of the machine's drift, when it drifted enough to say so.
 std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference);
 
-std::string formatSweepReport(const SweepReport& report, Format format);
+// The sweep's results in the chosen format, ready to write; a table no wider than the width.
+std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width);
 
 // What --list writes: every primitive this build has, with its library's version.
 std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format);

@@ -34,6 +34,14 @@ QJsonArray numbers(const std::vector<double>& values) {
     return array;
 }
 
+QJsonArray numbers(const std::vector<int>& values) {
+    QJsonArray array;
+    for (const int value : values) {
+        array.append(value);
+    }
+    return array;
+}
+
 QJsonArray numbers(const std::vector<std::size_t>& values) {
     QJsonArray array;
     for (const std::size_t value : values) {

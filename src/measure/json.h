@@ -19,6 +19,7 @@ QJsonValue orNull(const std::optional<double>& value);
 QJsonValue orNull(const std::optional<int>& value);
 QJsonValue orNull(const std::optional<std::string>& value);
 QJsonArray numbers(const std::vector<double>& values);
+QJsonArray numbers(const std::vector<int>& values);
 QJsonArray numbers(const std::vector<std::size_t>& values);
 // The batches timed, and how many the scheduler interrupted: batches, preempted_batches,
 // rerun_batches, preempted_kept_batches and most_preempted_process_pct, among a document's

@@ -52,7 +52,7 @@ std::string roundsDescription(const std::vector<std::size_t>& roundsByProcess, i
         return warmUp + ", then " + measured;
     }
     return plural(roundsByProcess.size(), "process", "processes") + " one after another, each " +
-           warmUp + " then its\nmeasured rounds: " + measured + " in all";
+           warmUp + " then its measured rounds: " + measured + " in all";
 }
 
 std::size_t totalRounds(const std::vector<std::size_t>& roundsByProcess) {
@@ -90,7 +90,7 @@ std::optional<SpreadComponents> spreadComponents(std::span<const double> samples
                             100 * std::sqrt(withinVariance) / grandMean};
 }
 
-Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples) {
+std::vector<double> resampledMedians(std::span<const double> samples, const Resamples& resamples) {
     std::vector<double> medians;
     std::vector<double> drawn;
     for (const std::vector<std::size_t>& resample : resamples) {
@@ -100,7 +100,11 @@ Interval resampledMedianInterval95(std::span<const double> samples, const Resamp
         }
         medians.push_back(median(drawn));
     }
-    return percentileInterval95(std::move(medians));
+    return medians;
+}
+
+Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples) {
+    return percentileInterval95(resampledMedians(samples, resamples));
 }
 
 std::optional<ProcessComparison> compareProcesses(std::span<const double> before,

@@ -19,8 +19,8 @@ namespace zembrat {
 std::size_t totalRounds(const std::vector<std::size_t>& roundsByProcess);
 
 // How the rounds ran, for a note under a table: "1 warm-up round, then 9 measured rounds", or
-// "3 processes one after another, each 1 warm-up round then its\nmeasured rounds: 27 measured
-// rounds in all", broken where a terminal of 80 columns would.
+// "3 processes one after another, each 1 warm-up round then its measured rounds: 27 measured
+// rounds in all".
 std::string roundsDescription(const std::vector<std::size_t>& roundsByProcess, int warmup);
 
 // Each process's median, in turn.
@@ -37,6 +37,9 @@ struct SpreadComponents {
 };
 std::optional<SpreadComponents> spreadComponents(std::span<const double> samples,
                                                  const std::vector<std::size_t>& roundsByProcess);
+
+// The median of the rounds each resample drew, resample by resample.
+std::vector<double> resampledMedians(std::span<const double> samples, const Resamples& resamples);
 
 // The middle 95% of the medians of the resampled rounds.
 Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples);

@@ -74,11 +74,12 @@ QJsonObject countReportJson(const RunReport& report) {
                      {"results", results}});
 }
 
-std::string formatCountReport(const RunReport& report, Format format) {
+std::string formatCountReport(const RunReport& report, Format format, TextWidth width) {
     switch (format) {
         case Format::Table:
-            return "Zembrat line benchmarks, counted\n" + contextLine(report.context) + "\n\n" +
-                   countTable(report).aligned() + '\n' + kNote;
+            return wrapped("Zembrat line benchmarks, counted\n" + contextLine(report.context) +
+                               "\n\n" + countTable(report).fitted(width, 2) + '\n' + kNote,
+                           width);
         case Format::Json:
             return jsonText(countReportJson(report));
         case Format::Csv:

@@ -106,9 +106,10 @@ std::string note(const RunReport& report) {
     return text.str();
 }
 
-std::string table(const RunReport& report) {
-    return "Zembrat line benchmarks\n" + contextLine(report.context) + "\n\n" +
-           summaryTable(report).aligned() + '\n' + note(report);
+std::string table(const RunReport& report, TextWidth width) {
+    return wrapped("Zembrat line benchmarks\n" + contextLine(report.context) + "\n\n" +
+                       summaryTable(report).fitted(width, 2) + '\n' + note(report),
+                   width);
 }
 
 std::string markdown(const RunReport& report) {
@@ -172,13 +173,13 @@ std::string csv(const RunReport& report) {
 
 }  // namespace
 
-std::string formatRunReport(const RunReport& report, Format format) {
+std::string formatRunReport(const RunReport& report, Format format, TextWidth width) {
     if (!report.meter.varies()) {
-        return formatCountReport(report, format);
+        return formatCountReport(report, format, width);
     }
     switch (format) {
         case Format::Table:
-            return table(report);
+            return table(report, width);
         case Format::Json:
             return jsonText(runReportJson(report));
         case Format::Csv:

@@ -34,9 +34,9 @@ check "two reports of processes compare process by process" \
   'all(c["decided_by"] == "process medians" and c["verdict"] == "same"
        and c["change_ci95_low_pct"] <= 0 <= c["change_ci95_high_pct"] for c in d["comparison"])'
 
-"$report" --quiet --mode short --method digital >"$work/table.txt"
+"$report" --quiet --wide --mode short --method digital >"$work/table.txt"
 check "the table says how the rounds ran" \
-  grep -q '^measured rounds: 15 measured rounds in all' \
+  grep -q 'each 1 warm-up round then its measured rounds: 15 measured rounds in all' \
   "$work/table.txt"
 
 "$report" sweep --quiet --processes 2 --rounds 3 --lengths 10,20,40 --primitives digital,plain \

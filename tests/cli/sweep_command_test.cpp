@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,60 @@ TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
     EXPECT_EQ(sweep[2]["accuracy"]["missing"].toInt(), 16) << "AGG leaves out every end point";
     EXPECT_EQ(sweep[2]["accuracy"]["segments"].toInt(), 16);
     EXPECT_FALSE(sweep[2]["accuracy"]["end_point_drawn"].toBool());
+}
+
+TEST(Sweep, RanksFastestFirstAtTheLengthsAskedWhichAreMeasuredToo) {
+    const QJsonDocument document = sweepJson(
+        {"--lengths", "10,20,40", "--at", "15,40", "--primitives", "real,digital,plain"});
+    EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{10, 15, 20, 40}));
+    const QJsonArray rankings = document["ranking"].toArray();
+    ASSERT_EQ(rankings.size(), 2);
+    EXPECT_EQ(rankings[0]["workload"].toString(), "gentle");
+    EXPECT_EQ(rankings[0]["length"].toInt(), 15);
+    EXPECT_EQ(rankings[1]["length"].toInt(), 40);
+    for (const QJsonValue ranking : rankings) {
+        const QJsonArray entries = ranking["entries"].toArray();
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries[0]["times_fastest"].toDouble(), 1);
+        for (qsizetype i = 1; i < entries.size(); ++i) {
+            EXPECT_GE(entries[i]["ns_per_line"].toDouble(),
+                      entries[i - 1]["ns_per_line"].toDouble());
+            const QJsonArray interval = entries[i]["times_fastest_ci95"].toArray();
+            ASSERT_EQ(interval.size(), 2);
+            EXPECT_LE(interval[0].toDouble(), entries[i]["times_fastest"].toDouble());
+        }
+        // The floating-point method costs several times the integer ones a pixel.
+        EXPECT_EQ(entries[2]["primitive"].toString(), "real");
+        EXPECT_FALSE(entries[2]["tied_with_previous"].toBool());
+    }
+}
+
+// The longest line of the text, in characters.
+std::size_t widestLine(const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        widest = std::max(widest, static_cast<std::size_t>(QString::fromStdString(line).size()));
+    }
+    return widest;
+}
+
+TEST(Sweep, TablesOfSweepAndRunFitEightyColumnsUnlessAskedWide) {
+    QTemporaryDir folder;
+    const std::string path = QDir(folder.path()).filePath("table.txt").toStdString();
+    const auto tableOf = [&path](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--output", path, "--rounds", "1", "--warmup", "0"});
+        EXPECT_EQ(report(arguments).status, 0);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::vector<std::string> sweep{"sweep", "--lengths", "10,20,40"};
+    EXPECT_LE(widestLine(tableOf(sweep)), 80U) << tableOf(sweep);
+    EXPECT_LE(widestLine(tableOf({"--mode", "short"})), 80U);
+    std::vector<std::string> wide = sweep;
+    wide.push_back("--wide");
+    EXPECT_GT(widestLine(tableOf(wide)), 80U) << "every column side by side";
 }
 
 TEST(Sweep, TwoLengthsGiveNoFitAndSayWhy) {

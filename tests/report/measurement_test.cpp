@@ -93,12 +93,13 @@ TEST(RunTable, MarksAnIntervalWiderThanHalfItsMedian) {
                      .results = summarise(measurements),
                      .counts = {}};
     ASSERT_GT(halfWidthPct(*report.results.front().ci95Ms, report.results.front().medianMs), 50);
-    const std::string table = formatRunReport(report, Format::Table);
+    const std::string table = formatRunReport(report, Format::Table, std::nullopt);
     EXPECT_NE(table.find("% (wide)"), std::string::npos) << table;
     EXPECT_NE(table.find("(wide): the interval reaches more than 50%"), std::string::npos);
 
     report.results = summarise(pooled({process(1.0, 5), process(1.01, 5), process(0.99, 5)}));
-    EXPECT_EQ(formatRunReport(report, Format::Table).find("(wide)"), std::string::npos);
+    EXPECT_EQ(formatRunReport(report, Format::Table, std::nullopt).find("(wide)"),
+              std::string::npos);
 }
 
 }  // namespace

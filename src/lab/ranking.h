@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measure/fit.h"
+#include "measure/statistics.h"
+
+namespace zembrat {
+
+struct SweepResult;
+
+// One entry's place at one length: its median, and how many times the fastest's it is.
+struct RankedEntry {
+    std::string primitive;
+    double perLine;
+    double timesFastest;
+    // The middle 95% of that ratio over the bootstrap's resamples, each entry's median and the
+    // fastest's taken from the same rounds; none where the counts do not vary.
+    std::optional<Interval> timesFastestCi95;
+    // Its interval overlaps the one before it (counted: the same count), so the order between
+    // them is not shown.
+    bool tiedWithPrevious;
+};
+
+// The entries of one family of segments (a slope, or the whole workload) at one length,
+// fastest first.
+struct Ranking {
+    std::optional<std::string> slope;
+    int length;
+    std::vector<RankedEntry> entries;
+};
+
+// The measured lengths nearest those asked for, in order, each once.
+std::vector<int> rankingLengths(const std::vector<int>& asked, const std::vector<int>& measured);
+
+// A ranking for every family and each of the lengths (measured ones), with the resamples the
+// sweep's intervals were drawn with (none for counts).
+std::vector<Ranking> rankResults(const std::vector<SweepResult>& results,
+                                 const std::vector<int>& lengths, const Resamples& resamples);
+
+}  // namespace zembrat
