@@ -41,7 +41,8 @@ int compareCommand(const CompareOptions& options, std::ostream& out, std::ostrea
         err << "zembrat-report: warning: " << warning << '\n';
     }
     explainUndecided(report, err);
-    writeOut(formatComparisons(report, options.format), out);
+    writeOut(formatComparisons(report, options.format, tableWidth(options.wide, std::nullopt)),
+             out);
     if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
         err << "zembrat-report: the guard fails: a result is "
             << (report.counter == Counter::Instructions ? "higher in instructions" : "slower")

@@ -191,6 +191,12 @@ int processesOf(const MeterWords& words, const Meter& meter, int defaultProcesse
 }
 
 // --counter, --cpu, --format, --output, the exports, --quiet and --no-progress.
+CLI::Option* addWide(CLI::App& app, bool& wide) {
+    return app.add_flag("--wide", wide,
+                        wrapped("the table with every column side by side, however wide (by "
+                                "default it fits the terminal, or 80 columns)"));
+}
+
 Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords& words) {
     Options added{
         app.add_option_function<std::string>(
@@ -234,9 +240,7 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
     added.push_back(app.add_flag_callback(
         "--no-progress", [&common] { common.chatter.progress = false; },
         wrapped("no progress bar")));
-    added.push_back(app.add_flag("--wide", common.wide,
-                                 wrapped("the table with every column side by side, however "
-                                         "wide (by default it fits the terminal, or 80 columns)")));
+    added.push_back(addWide(app, common.wide));
     return added;
 }
 
@@ -378,6 +382,7 @@ void addCompareOptions(CLI::App& app, CompareOptions& compare) {
         ->check(numberBetween(0, true, std::nullopt))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("PCT");
+    addWide(app, compare.wide);
 }
 
 // Each once, in the order first named.

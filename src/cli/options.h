@@ -52,6 +52,7 @@ struct CompareOptions {
     std::string newPath;
     Format format = Format::Table;
     std::optional<double> failAbovePct;
+    bool wide = false;  // as MeasuringOptions::wide
 };
 
 // zembrat-report sweep: the line lab.

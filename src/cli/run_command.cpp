@@ -107,7 +107,7 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
     }
     writeEach({[&] {
                    outputs.deliver(
-                       [&report, width = tableWidth(common)](Format format) {
+                       [&report, width = tableWidth(common.wide, common.outputPath)](Format format) {
                            return formatRunReport(report, format, width);
                        },
                        out);

@@ -80,11 +80,11 @@ void writeOut(const std::string& text, std::ostream& out) {
     }
 }
 
-TextWidth tableWidth(const MeasuringOptions& options) {
-    if (options.wide) {
+TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath) {
+    if (wide) {
         return std::nullopt;
     }
-    const bool toStandardOutput = !options.outputPath || *options.outputPath == "-";
+    const bool toStandardOutput = !outputPath || *outputPath == "-";
     // terminalColumns says 80 where the descriptor is no terminal.
     return static_cast<std::size_t>(
         terminalColumns(toStandardOutput ? STDOUT_FILENO : -1));

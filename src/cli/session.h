@@ -52,7 +52,7 @@ void writeOut(const std::string& text, std::ostream& out);
 
 // How wide the table may be: unbounded with --wide, the terminal's width where the results go
 // to standard output and that is a terminal, else 80 columns.
-TextWidth tableWidth(const MeasuringOptions& options);
+TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath);
 
 // Pins the process where asked, records the machine as the runs find it and warns of what
 // makes timings noisy (when it times them). Throws UsageError for a CPU that cannot be used.

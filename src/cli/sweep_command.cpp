@@ -137,7 +137,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
     writeEach({[&] {
                    outputs.deliver(
-                       [&report, width = tableWidth(options.common)](Format format) {
+                       [&report, width = tableWidth(options.common.wide, options.common.outputPath)](Format format) {
                            return formatSweepReport(report, format, width);
                        },
                        out);

@@ -203,7 +203,10 @@ double mannWhitneyPValue(std::span<const double> a, std::span<const double> b) {
     return mannWhitney(a, b).pValue;
 }
 
-std::optional<double> pairRatio(std::span<const double> a, std::span<const double> b) {
+// The standard normal distribution's 97.5th percentile: two-sided 95%.
+constexpr double kNormalQuantile975 = 1.959963984540054;
+
+std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const double> b) {
     if (a.size() * b.size() > kMaxRatioPairs) {
         return std::nullopt;
     }
@@ -214,7 +217,16 @@ std::optional<double> pairRatio(std::span<const double> a, std::span<const doubl
             ratios.push_back(y / x);
         }
     }
-    return median(ratios);
+    std::ranges::sort(ratios);
+    PairRatio result{median(ratios), std::nullopt};
+    const double pairs = static_cast<double>(ratios.size());
+    const double spread = std::sqrt(pairs * static_cast<double>(a.size() + b.size() + 1) / 12);
+    const double k = std::floor(pairs / 2 - kNormalQuantile975 * spread);
+    if (k >= 0) {
+        const auto low = static_cast<std::size_t>(k);
+        result.ci95 = Interval{ratios[low], ratios[ratios.size() - 1 - low]};
+    }
+    return result;
 }
 
 }  // namespace zembrat

@@ -59,9 +59,15 @@ struct RankComparison {
 RankComparison mannWhitney(std::span<const double> a, std::span<const double> b);
 
 // The Hodges-Lehmann estimate of how many times the first sample the second is: the median of
-// b / a over every pair. It lies on the side of 1 that the rank test's U says. None past
-// kMaxRatioPairs pairs, whose list would not fit a modest memory.
+// b / a over every pair. It lies on the side of 1 that the rank test's U says. Its 95% interval
+// is Moses's, the rank test's own: the ratios of the pairs between the k-th from either end,
+// k from U's critical value (by the normal approximation, without ties); none where too few
+// pairs reach it. None past kMaxRatioPairs pairs, whose list would not fit a modest memory.
 inline constexpr std::size_t kMaxRatioPairs = 10'000'000;
-std::optional<double> pairRatio(std::span<const double> a, std::span<const double> b);
+struct PairRatio {
+    double estimate;
+    std::optional<Interval> ci95;
+};
+std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const double> b);
 
 }  // namespace zembrat

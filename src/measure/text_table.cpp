@@ -67,7 +67,7 @@ std::vector<std::size_t> columnWidths(const TextTable& table) {
 
 // A text column goes beside the others, broken over several lines, where it has this much
 // room; else it starts a table of its own.
-constexpr std::size_t kLeastRoomForText = 24;
+constexpr std::size_t kLeastRoomForText = 12;
 
 // The columns in groups that each fit the width beside the first keys columns, in order; the
 // last of a group may need breaking.

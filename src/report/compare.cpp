@@ -69,8 +69,13 @@ Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
     const double oldMedian = median(older.samples);
     const double newMedian = median(newer.samples);
     const RankComparison test = mannWhitney(older.samples, newer.samples);
-    const double ratio = pairRatio(older.samples, newer.samples).value_or(newMedian / oldMedian);
+    const std::optional<PairRatio> pairs = pairRatio(older.samples, newer.samples);
+    const double ratio = pairs ? pairs->estimate : newMedian / oldMedian;
     const double change = 100 * (ratio - 1);
+    std::optional<Interval> change95;
+    if (pairs && pairs->ci95) {
+        change95 = Interval{100 * (pairs->ci95->low - 1), 100 * (pairs->ci95->high - 1)};
+    }
     const int changeSide = change > 0 ? 1 : change < 0 ? -1 : 0;
     Verdict verdict = Verdict::Same;
     if (test.smallestPValue >= kSignificance) {
@@ -80,8 +85,7 @@ Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
                   : test.side > 0         ? Verdict::Slower
                                           : Verdict::Faster;
     }
-    return {older.row, older.column, oldMedian,   newMedian,
-            change,    std::nullopt, test.pValue, verdict};
+    return {older.row, older.column, oldMedian, newMedian, change, change95, test.pValue, verdict};
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
@@ -123,11 +127,29 @@ std::string signedPercent(const std::optional<double>& value) {
     return (*value > 0 ? "+" : "") + fixed(*value, 1) + '%';
 }
 
-std::string intervalText(const std::optional<Interval>& pct) {
-    if (!pct) {
+// The change as hyperfine puts it, "1.32 ± 0.05 times slower": the ratio, from the side of the
+// faster of the two, and the further of its interval's ends from it.
+std::string ratioText(const Comparison& c) {
+    if (!c.changePct) {
         return "-";
     }
-    return signedPercent(pct->low) + " / " + signedPercent(pct->high);
+    const auto ratioOf = [](double pct) { return 1 + pct / 100; };
+    const bool slower = *c.changePct >= 0;
+    const auto seen = [slower](double ratio) { return slower ? ratio : 1 / ratio; };
+    const double ratio = seen(ratioOf(*c.changePct));
+    std::string reach;
+    if (c.change95Pct) {
+        const double a = seen(ratioOf(c.change95Pct->low));
+        const double b = seen(ratioOf(c.change95Pct->high));
+        reach = " ± " + fixed(std::max(std::abs(a - ratio), std::abs(b - ratio)), 2);
+    }
+    return fixed(ratio, 2) + reach + (slower ? " times slower" : " times faster");
+}
+
+// What a verdict says in a table: of times, "same" says only that no difference was shown.
+std::string verdictText(Verdict verdict, Counter counter) {
+    return verdict == Verdict::Same && counter == Counter::Time ? "no significant difference"
+                                                                : verdictName(verdict);
 }
 
 std::string intervalEnd(const std::optional<Interval>& pct, double Interval::*end) {
@@ -162,7 +184,7 @@ ValueNames valueNames(const ComparisonReport& report) {
         return {"instructions/line", "instructions_per_line"};
     }
     const std::string per = report.kind == SavedKind::Sweep ? "/line" : "";
-    return {"median (" + report.unit + per + ")", "median_" + report.unit};
+    return {report.unit + per, "median_" + report.unit};
 }
 
 std::string heading(const ComparisonReport& report) {
@@ -171,22 +193,22 @@ std::string heading(const ComparisonReport& report) {
 
 TextTable comparisonTable(const ComparisonReport& report) {
     const std::string value = valueNames(report).header;
-    const int decimals = report.counter == Counter::Instructions ? 1 : 3;
+    const bool counted = report.counter == Counter::Instructions;
     const KeyNames keys = keyNames(report.kind);
+    // The answer first, so that a narrow terminal moves only the medians below.
     TextTable table{{{keys.row, false},
                      {keys.column, false},
-                     {"old " + value, true},
-                     {"new " + value, true},
-                     {"change", true},
-                     {"95% CI", true},
+                     {counted ? "change" : "new against old (95%)", true},
+                     {"verdict", false},
                      {"p", true},
-                     {"verdict", false}},
+                     {"old " + value, true},
+                     {"new " + value, true}},
                     {}};
     for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({c.row, c.column, optionalFixed(c.oldValue, decimals),
-                              optionalFixed(c.newValue, decimals), signedPercent(c.changePct),
-                              intervalText(c.change95Pct), optionalFixed(c.pValue, 4),
-                              verdictName(c.verdict)});
+        table.rows.push_back({c.row, c.column, counted ? signedPercent(c.changePct) : ratioText(c),
+                              verdictText(c.verdict, report.counter), optionalFixed(c.pValue, 4),
+                              optionalFixed(c.oldValue, counted ? 1 : 3),
+                              optionalFixed(c.newValue, counted ? 1 : 3)});
     }
     return table;
 }
@@ -245,17 +267,18 @@ std::string json(const ComparisonReport& report) {
 }
 
 constexpr const char* kTimeNote =
-    "\nchange: new against old, the median of the ratios of every pair of samples "
-    "(Hodges-Lehmann). p: two-sided Mann-Whitney U test on the samples; \"faster\" or "
-    "\"slower\" where p < 0.01, the way the test's U lies; \"undecided\" where these samples "
-    "can never reach it by the test's method; \"missing\" and \"new\": in one report "
-    "only.\n";
+    "\nnew against old: the median of the ratios of every pair of samples (Hodges-Lehmann), ± "
+    "the further end of its 95% interval (Moses's). p: two-sided Mann-Whitney U test on the "
+    "samples; \"faster\" or \"slower\" where p < 0.01, the way the test's U lies; "
+    "\"undecided\" where these samples can never reach it by the test's method; \"missing\" "
+    "and \"new\": in one report only.\n";
 
 constexpr const char* kProcessNote =
     "\nBoth reports ran several processes, and a process is what is replicated.\n"
-    "change: new against old, the ratio of the process medians' geometric means, with its 95%\n"
-    "interval. p: two-sided, Welch's t-test on the logarithms of the process medians;\n"
-    "\"faster\" or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report only.\n";
+    "new against old: the ratio of the process medians' geometric means, ± the further end of "
+    "its 95% interval. p: two-sided, Welch's t-test on the logarithms of the process medians; "
+    "\"faster\" or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report "
+    "only.\n";
 
 constexpr const char* kCountNote =
     "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
@@ -368,10 +391,12 @@ std::vector<std::string> comparabilityWarnings(const ComparisonReport& report) {
     return warnings;
 }
 
-std::string formatComparisons(const ComparisonReport& report, Format format) {
+std::string formatComparisons(const ComparisonReport& report, Format format, TextWidth width) {
     switch (format) {
         case Format::Table:
-            return heading(report) + comparisonTable(report).aligned() + noteOf(report);
+            return wrapped(heading(report) + comparisonTable(report).fitted(width, 2) +
+                               noteOf(report),
+                           width);
         case Format::Json:
             return json(report);
         case Format::Csv:

@@ -58,23 +58,24 @@ std::string intervalText(const Result& result) {
            "%" + (isWide(result) ? " (wide)" : "");
 }
 
+// The figures that answer first, so that a narrow terminal moves only the spread below.
 TextTable summaryTable(const RunReport& report) {
     TextTable table{{{"method", false},
                      {"mode", false},
                      {"median (ms)", true},
                      {"95% CI", true},
-                     {"min (ms)", true},
-                     {"max (ms)", true},
-                     {"outliers", true},
+                     {"ratio", true},
                      {"ns/pixel", true},
                      {"ns/line", true},
-                     {"ratio", true}},
+                     {"min (ms)", true},
+                     {"max (ms)", true},
+                     {"outliers", true}},
                     {}};
     for (const Result& r : report.results) {
         table.rows.push_back({methodName(r.method), modeName(r.shortLines), fixed(r.medianMs, 3),
-                              intervalText(r), fixed(r.minMs, 3), fixed(r.maxMs, 3),
-                              std::to_string(r.outliers), fixed(r.nsPerPixel, 3),
-                              fixed(r.nsPerLine, 1), fixed(r.ratio, 2)});
+                              intervalText(r), fixed(r.ratio, 2), fixed(r.nsPerPixel, 3),
+                              fixed(r.nsPerLine, 1), fixed(r.minMs, 3), fixed(r.maxMs, 3),
+                              std::to_string(r.outliers)});
     }
     return table;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(ReportFiles, TheVerdictFollowsTheTestItsSignificanceComesFrom) {
     const Case cases[] = {
         {"every sample doubled, the medians crossing clusters", twoClusters, times(twoClusters, 2),
          "slower", 1},
-        {"equal medians, slower by rank", evenMedians, slowerByRank, "same", 0},
+        {"equal medians, slower by rank", evenMedians, slowerByRank, "no significant difference",
+         0},
         {"5 a side wholly apart, two old samples tied",
          {1, 1, 1.1, 1.2, 1.3},
          {2, 2.1, 2.2, 2.3, 2.4},
@@ -157,9 +159,9 @@ TEST_F(ReportFiles, TheVerdictFollowsTheTestItsSignificanceComesFrom) {
         const Outcome outcome =
             report({"compare", path("old.json"), path("new.json"), "--fail-above", "5"});
         EXPECT_EQ(outcome.status, c.guardStatus) << outcome.out << outcome.err;
-        EXPECT_NE(outcome.out.find(std::string(c.verdict) + "\n"), std::string::npos)
+        EXPECT_NE(outcome.out.find("  " + std::string(c.verdict) + "  "), std::string::npos)
             << outcome.out;
-        EXPECT_EQ(outcome.out.find("faster\n"), std::string::npos) << outcome.out;
+        EXPECT_EQ(outcome.out.find("  faster  "), std::string::npos) << outcome.out;
     }
 }
 
@@ -208,7 +210,29 @@ TEST(Compare, ReportsOfSeveralProcessesAreJudgedByProcess) {
         EXPECT_NEAR(*c.changePct, 10, 3) << c.row;
         EXPECT_GT(c.change95Pct->low, 0) << c.row;
     }
-    EXPECT_NE(formatComparisons(slower, Format::Table).find("Welch's t-test"), std::string::npos);
+    EXPECT_NE(formatComparisons(slower, Format::Table, 80).find("Welch's t-test"),
+              std::string::npos);
+}
+
+TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
+    const SavedContext context{"0.2.0", "2026-12-14", "AMD EPYC", "Release"};
+    const auto row = [](double pct, double low, double high, Verdict verdict) {
+        return Comparison{"digital", "long", 1.0, 1 + pct / 100, pct, Interval{low, high}, 0.5,
+                          verdict, true};
+    };
+    const ComparisonReport report{SavedKind::Run,
+                                  Counter::Time,
+                                  "ms",
+                                  context,
+                                  context,
+                                  {row(32, 27, 37, Verdict::Slower),
+                                   row(-25, -30, -20, Verdict::Faster),
+                                   row(-1.2, -31.2, 41.8, Verdict::Same)}};
+    const std::string table = formatComparisons(report, Format::Table, 80);
+    for (const char* text : {"1.32 ± 0.05 times slower", "1.33 ± 0.10 times faster",
+                             "1.01 ± 0.44 times faster", "no significant difference"}) {
+        EXPECT_NE(table.find(text), std::string::npos) << text << " in\n" << table;
+    }
 }
 
 TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
@@ -222,7 +246,20 @@ TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
     EXPECT_DOUBLE_EQ(tied.pValue, tied.smallestPValue) << "wholly apart, by the approximation";
     EXPECT_GT(tied.smallestPValue, 0.01);
     EXPECT_EQ(mannWhitney(std::vector<double>{6, 7, 8}, std::vector<double>{1, 2, 3}).side, -1);
-    EXPECT_DOUBLE_EQ(*pairRatio(std::vector<double>{1, 2}, std::vector<double>{2, 4}), 2);
+    EXPECT_DOUBLE_EQ(pairRatio(std::vector<double>{1, 2}, std::vector<double>{2, 4})->estimate, 2);
+}
+
+TEST(Comparison, PairRatioIntervalIsMosessBetweenTheKthPairsFromEitherEnd) {
+    // Against ten ones the 100 ratios are b's values ten times over; k = floor(50 - 1.96 x
+    // sqrt(100 x 21 / 12)) = 24, so the interval runs from the 25th ratio to the 76th: 3 and 8.
+    const std::vector<double> ones(10, 1.0);
+    const std::vector<double> b{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::optional<PairRatio> ratio = pairRatio(ones, b);
+    EXPECT_DOUBLE_EQ(ratio->estimate, 5.5);
+    EXPECT_DOUBLE_EQ(ratio->ci95->low, 3);
+    EXPECT_DOUBLE_EQ(ratio->ci95->high, 8);
+    EXPECT_FALSE(pairRatio(std::vector<double>{1, 2}, std::vector<double>{2, 4})->ci95)
+        << "four pairs cannot reach 95%";
 }
 
 // File names are bytes: one that is not UTF-8 is read as it is, and shown safely.
@@ -259,7 +296,7 @@ TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
     EXPECT_EQ(outcome.out,
               "method,mode,old_median_ms,new_median_ms,change_pct,change_ci95_low_pct,"
               "change_ci95_high_pct,p_value,verdict\n"
-              "digital,long,4.025,4.025,0,,,1,same\n"
+              "digital,long,4.025,4.025,0,-3.658536585365846,3.7974683544303556,1,same\n"
               "real,short,29.15,,,,,,missing\n"
               "traditional,long,,29.15,,,,,new\n");
     std::ostringstream out;
@@ -305,7 +342,7 @@ TEST_F(ReportFiles, TimedSweepsCompareFromTheirProcesses) {
     EXPECT_GT(row["change_ci95_low_pct"].toDouble(), 10);
     EXPECT_EQ(row["decided_by"].toString(), "process medians");
     EXPECT_EQ(row["verdict"].toString(), "slower");
-    EXPECT_NE(report({"compare", path("old.json"), path("new.json")}).out.find("median (ns/line)"),
+    EXPECT_NE(report({"compare", path("old.json"), path("new.json")}).out.find("old ns/line"),
               std::string::npos);
 
     QJsonObject normalised = medians(1.0);
@@ -436,7 +473,8 @@ TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
               "change_ci95_high_pct,p_value,verdict");
     int rows = 0;
     for (; std::getline(lines, line); ++rows) {
-        EXPECT_TRUE(line.ends_with(",0,,,1,same")) << line;
+        // No change, in an interval about it.
+        EXPECT_TRUE(std::regex_search(line, std::regex(",0,-[0-9.e-]+,[0-9.e-]+,1,same$"))) << line;
     }
     EXPECT_EQ(rows, 6);
 }
