@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -42,8 +45,8 @@ bool answeredInformation(int argc, char* argv[]) {
 // no display. While the application starts, its messages are held back: a fatal one becomes one
 // plain line and exit status 1, the others are shown once it has started.
 std::vector<std::string> heldMessages;
-// Whether Qt's -platform option was given, which names a platform as DISPLAY does.
-bool platformAsked = false;
+// Whether Qt's -platform or -display option was given, which name a display as DISPLAY does.
+bool displayAsked = false;
 
 // Why the window cannot open: no display at all, or Qt's first word on the one it was given
 // ("could not connect to display :99", "Could not find the Qt platform plugin ...").
@@ -51,7 +54,7 @@ std::string whyNoWindow() {
     const bool displayGiven = std::getenv("DISPLAY") != nullptr ||
                               std::getenv("WAYLAND_DISPLAY") != nullptr ||
                               std::getenv("QT_QPA_PLATFORM") != nullptr;
-    if (!displayGiven && !platformAsked) {
+    if (!displayGiven && !displayAsked) {
         return "no display: the window cannot open here (set DISPLAY or WAYLAND_DISPLAY)";
     }
     if (heldMessages.empty()) {
@@ -78,13 +81,49 @@ void showHeldMessages() {
     heldMessages.clear();
 }
 
-// What Qt leaves of the arguments once it has taken its own (-platform, -style...): any left
-// is one the window does not know.
-bool refusedUnknownArguments(int argc, char* argv[]) {
-    if (argc <= 1) {
+// Qt's own options, as QGuiApplication, QApplication and the X11 platform document them: those
+// that take a value (as the next argument, or after '='), and those that stand alone. Qt takes
+// each with one dash or two.
+constexpr std::array<std::string_view, 15> kQtOptionsWithValues{
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+    "style", "stylesheet", "name", "title", "visual"};
+constexpr std::array<std::string_view, 6> kQtFlags{"reverse", "widgetcount", "nograb",
+                                                   "dograb", "sync", "qmljsdebugger"};
+
+// The first argument that is neither Qt's nor the value of one of Qt's options; none where
+// every one is. Asked before Qt connects to a display, so that a mistyped argument is a usage
+// error whether or not a display is there.
+std::optional<std::string_view> unknownArgument(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (!argument.starts_with('-')) {
+            return argument;
+        }
+        argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const bool takesValue = std::ranges::find(kQtOptionsWithValues, name) !=
+                                kQtOptionsWithValues.end();
+        if (!takesValue && std::ranges::find(kQtFlags, name) == kQtFlags.end()) {
+            return argv[i];
+        }
+        i += takesValue && equals == std::string_view::npos ? 1 : 0;
+    }
+    return std::nullopt;
+}
+
+// What Qt leaves of the arguments once it has taken its own: one of Qt's options that this
+// platform does not take (-display without X11) is still one the window does not know.
+std::optional<std::string_view> leftByQt(int argc, char* argv[]) {
+    return argc > 1 ? std::optional<std::string_view>(argv[1]) : std::nullopt;
+}
+
+bool refusedUnknown(const std::optional<std::string_view>& argument) {
+    if (!argument) {
         return false;
     }
-    std::cerr << "zembrat: unknown argument '" << argv[1]
+    std::cerr << "zembrat: unknown argument '" << *argument
               << "'; the window takes only --help, --version and Qt's own options\n";
     return true;
 }
@@ -115,14 +154,19 @@ int main(int argc, char* argv[]) {
     if (answeredInformation(argc, argv)) {
         return std::cout.flush() ? 0 : 1;
     }
-    platformAsked = std::any_of(argv + 1, argv + argc, [](const char* argument) {
-        return std::strcmp(argument, "-platform") == 0;
+    if (refusedUnknown(unknownArgument(argc, argv))) {
+        return 2;
+    }
+    displayAsked = std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
+        argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+        const std::string_view name = argument.substr(0, argument.find('='));
+        return name == "platform" || name == "display";
     });
     keepScaleFactorAtLeastOne();
     qInstallMessageHandler(holdDuringStartUp);
     QApplication application(argc, argv);
     showHeldMessages();
-    if (refusedUnknownArguments(argc, argv)) {
+    if (refusedUnknown(leftByQt(argc, argv))) {
         return 2;
     }
     // Checked once the platform's libraries are loaded, since one of them may have lowered it.

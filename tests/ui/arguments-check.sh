@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's exit statuses where only a real process shows them: no display is one line and
-# exit 1 (not Qt's abort), an unknown argument is a usage error, and Qt's own options are Qt's.
+# exit 1 (not Qt's abort), an unknown argument is a usage error with or without a display, and
+# Qt's own options are Qt's.
 #   tests/ui/arguments-check.sh build/src/zembrat
 set -uo pipefail
 zembrat=${1:?usage: $0 ZEMBRAT_BINARY}
@@ -33,6 +34,12 @@ expect "an unknown argument" 2 "zembrat: unknown argument '--bogus'" \
   env QT_QPA_PLATFORM=offscreen "$zembrat" --bogus
 expect "Qt's -platform is taken, the rest refused" 2 "zembrat: unknown argument 'extra'" \
   "${no_display[@]}" "$zembrat" -platform offscreen extra
+expect "an unknown argument without a display" 2 "zembrat: unknown argument '--bogus'" \
+  "${no_display[@]}" "$zembrat" --bogus
+expect "an unknown argument with an unreachable display" 2 "zembrat: unknown argument '-x'" \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 "$zembrat" -style=fusion -x
+expect "Qt's options with their values are Qt's" 1 "zembrat: could not connect to display :97" \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zembrat" --display :97 -style fusion -reverse
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
