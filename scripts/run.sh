@@ -2,7 +2,8 @@
 # Opens the Zembrat window, or, where there is no display to open it on, says so and runs the
 # headless report instead.
 set -euo pipefail
-build=${1:-build}
+# The build folder given, or the checkout's own from wherever this is started.
+build=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the Zembrat window needs an X11 or Wayland session, and neither DISPLAY" \

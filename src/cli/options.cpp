@@ -485,14 +485,14 @@ Command parseCommandLine(std::span<const std::string> arguments) {
 
     CompareOptions compare;
     CLI::App* compareCommand = app.add_subcommand(
-        "compare", wrapped("compare two JSON reports, method by method and mode by mode"));
+        "compare", "compare two JSON reports, row by row");
     compareCommand->footer(kExitStatus);
     addCompareOptions(*compareCommand, compare);
 
     SweepOptions sweep;
     CLI::App* sweepCommand = app.add_subcommand(
         "sweep",
-        wrapped("the line lab: cost per line and per pixel of our methods and of 2D libraries"));
+        "the line lab: our lines beside 2D libraries'");
     sweepCommand->footer(kExitStatus);
     MeterWords sweepMeterWords;
     addSweepOptions(*sweepCommand, sweep, sweepMeterWords);

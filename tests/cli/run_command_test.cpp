@@ -162,6 +162,14 @@ TEST(Report, HelpAndVersion) {
             EXPECT_LE(line.size(), 80U) << asked.front() << ": " << line;
         }
     }
+    for (const char* command : {"compare", "sweep"}) {
+        std::istringstream lines(report({command, "--help"}).out);
+        std::string description;
+        std::string next;
+        std::getline(lines, description);
+        std::getline(lines, next);
+        EXPECT_TRUE(next.starts_with("Usage:")) << command << ": a description in one line";
+    }
     EXPECT_EQ(report({"--version"}).out, std::string("zembrat-report ") + ZEMBRAT_VERSION + "\n");
 }
 
