@@ -352,43 +352,48 @@ std::string bound(const std::optional<FitSummary>& fit,
     return fit && (*fit.*interval) ? shortest(*(*fit.*interval).*end) : "";
 }
 
+// One row per entry and length, each with the entry's fit and accuracy, as a data frame
+// wants it.
 std::string csv(const SweepReport& report) {
     const Meter& meter = report.meter;
     TextTable table;
     for (const std::string& name :
          {std::string("name"), std::string("slope"), std::string("kind"),
-          std::string("library_version"), std::string("antialiased"), meter.key("fixed"),
+          std::string("library_version"), std::string("antialiased"), std::string("length"),
+          std::string("pixels"), std::string("lines_per_batch"), meter.key("median"),
+          meter.key("ci95_low"), meter.key("ci95_high"), meter.key("fixed"),
           meter.key("fixed") + "_ci95_low", meter.key("fixed") + "_ci95_high",
           meter.key("per_pixel"), meter.key("per_pixel") + "_ci95_low",
           meter.key("per_pixel") + "_ci95_high", std::string("max_relative_residual"),
           std::string("against_digital"), std::string("missing"), std::string("extra"),
-          std::string("end_point_drawn"), std::string("touched"), std::string("same_both_ways"),
-          meter.key("median") + "_by_length"}) {
+          std::string("end_point_drawn"), std::string("touched"),
+          std::string("same_both_ways")}) {
         table.columns.push_back({name, false});
     }
     for (const SweepResult& r : report.outcome.results) {
-        std::string medians;
-        for (const SweepPoint& point : r.points) {
-            medians += medians.empty() ? "" : " ";
-            medians += std::to_string(point.length) + ':' + shortest(point.median);
-        }
         const std::optional<FitSummary>& fit = r.fit;
         const auto fitted = [&fit](auto get) { return fit ? shortest(get(*fit)) : std::string(); };
         const bool aa = r.info.capabilities.antialiased;
         const Accuracy& a = r.accuracy;
-        table.rows.push_back(
-            {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
-             aa ? "true" : "false", fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
-             bound(fit, &FitSummary::fixedCi95, &Interval::low),
-             bound(fit, &FitSummary::fixedCi95, &Interval::high),
-             fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
-             bound(fit, &FitSummary::perPixelCi95, &Interval::low),
-             bound(fit, &FitSummary::perPixelCi95, &Interval::high),
-             fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
-             r.againstDigital ? r.againstDigital->text() : "", aa ? "" : std::to_string(a.missing),
-             aa ? "" : std::to_string(a.extra), a.endPointDrawn ? "true" : "false",
-             std::to_string(a.touched), a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : "",
-             medians});
+        for (const SweepPoint& point : r.points) {
+            table.rows.push_back(
+                {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
+                 aa ? "true" : "false", std::to_string(point.length),
+                 std::to_string(point.pixels), std::to_string(point.linesPerBatch),
+                 shortest(point.median), point.ci95 ? shortest(point.ci95->low) : "",
+                 point.ci95 ? shortest(point.ci95->high) : "",
+                 fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
+                 bound(fit, &FitSummary::fixedCi95, &Interval::low),
+                 bound(fit, &FitSummary::fixedCi95, &Interval::high),
+                 fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
+                 bound(fit, &FitSummary::perPixelCi95, &Interval::low),
+                 bound(fit, &FitSummary::perPixelCi95, &Interval::high),
+                 fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
+                 r.againstDigital ? r.againstDigital->text() : "",
+                 aa ? "" : std::to_string(a.missing), aa ? "" : std::to_string(a.extra),
+                 a.endPointDrawn ? "true" : "false", std::to_string(a.touched),
+                 a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : ""});
+        }
     }
     return table.csv();
 }

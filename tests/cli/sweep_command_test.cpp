@@ -183,6 +183,26 @@ TEST(Sweep, TablesOfSweepAndRunFitEightyColumnsUnlessAskedWide) {
     EXPECT_GT(widestLine(tableOf(wide)), 80U) << "every column side by side";
 }
 
+TEST(Sweep, CsvHasARowPerEntryAndLength) {
+    const Outcome outcome = report({"sweep", "--lengths", "10,20,40", "--primitives",
+                                    "digital,qt", "--workload", "slopes", "--format", "csv",
+                                    "--rounds", "1", "--warmup", "0"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::istringstream lines(outcome.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_TRUE(header.starts_with("name,slope,kind,library_version,antialiased,length,pixels,"
+                                   "lines_per_batch,median_ns,"))
+        << header;
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 27U) << "digital at four slopes, qt at five, three lengths each";
+    EXPECT_TRUE(rows[0].starts_with("digital,1/40,method,,false,10,11,")) << rows[0];
+    EXPECT_TRUE(rows[2].starts_with("digital,1/40,method,,false,40,41,")) << rows[2];
+}
+
 TEST(Sweep, TwoLengthsGiveNoFitAndSayWhy) {
     const Outcome outcome = report({"sweep", "--lengths", "5,50", "--primitives", "digital,plain",
                                     "--rounds", "1", "--warmup", "0"});
