@@ -47,12 +47,19 @@ std::string accuracyText(const Accuracy& a, bool antialiased) {
     return text;
 }
 
-std::string withInterval(double value, const std::optional<Interval>& interval, int decimals) {
+// A figure of the table: in ns or counts to these decimals; in units of the speed reference,
+// whose figures are a few thousandths, to three significant digits.
+std::string figure(double value, const Meter& meter, int decimals) {
+    return meter.normalised() ? significant(value, 3) : fixed(value, decimals);
+}
+
+std::string withInterval(double value, const std::optional<Interval>& interval,
+                         const Meter& meter, int decimals) {
     if (!interval) {
-        return fixed(value, decimals);
+        return figure(value, meter, decimals);
     }
-    return fixed(value, decimals) + " (" + fixed(interval->low, decimals) + "-" +
-           fixed(interval->high, decimals) + ")";
+    return figure(value, meter, decimals) + " (" + figure(interval->low, meter, decimals) + "-" +
+           figure(interval->high, meter, decimals) + ")";
 }
 
 // The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
@@ -70,7 +77,8 @@ std::optional<double> overLimit(const SweepReport& report, const SweepResult& re
 // The figures first and the words after, so that a narrow terminal breaks the table where
 // the words begin.
 TextTable summaryTable(const SweepReport& report) {
-    const std::string unit = report.meter.label();
+    const Meter& meter = report.meter;
+    const std::string unit = meter.label();
     TextTable table{{{"primitive", false},
                      {"fixed " + unit + " (95%)", true},
                      {unit + "/pixel (95%)", true},
@@ -83,8 +91,9 @@ TextTable summaryTable(const SweepReport& report) {
     for (const SweepResult& r : report.outcome.results) {
         const std::optional<FitSummary>& fit = r.fit;
         table.rows.push_back({nameOf(r),
-                              fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, 1) : "-",
-                              fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, 3) : "-",
+                              fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, meter, 1) : "-",
+                              fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, meter, 3)
+                                  : "-",
                               overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
                               fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
                               r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
@@ -102,7 +111,7 @@ TextTable mediansTable(const SweepReport& report) {
     for (const SweepResult& r : report.outcome.results) {
         std::vector<std::string> row{nameOf(r)};
         for (const SweepPoint& point : r.points) {
-            row.push_back(fixed(point.median, point.median < 100 ? 1 : 0));
+            row.push_back(figure(point.median, report.meter, point.median < 100 ? 1 : 0));
         }
         table.rows.push_back(row);
     }
@@ -173,7 +182,8 @@ std::string note(const SweepReport& report) {
         text += "No fits: a fit needs three lengths or more.\n";
     }
     if (report.meter.normalised()) {
-        text += "Times are multiples of the speed reference's time measured next to each batch.\n";
+        text += "Times are in ref: one ref is the speed reference's time (the plain loop drawing a "
+                "fixed segment a few times) measured next to each batch.\n";
     }
     if (reference) {
         text += "Speed reference: " + fixed(reference->medianNs, 0) + " ns, rounds' medians " +

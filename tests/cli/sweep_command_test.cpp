@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,6 +202,18 @@ TEST(Sweep, CsvHasARowPerEntryAndLength) {
     ASSERT_EQ(rows.size(), 27U) << "digital at four slopes, qt at five, three lengths each";
     EXPECT_TRUE(rows[0].starts_with("digital,1/40,method,,false,10,11,")) << rows[0];
     EXPECT_TRUE(rows[2].starts_with("digital,1/40,method,,false,40,41,")) << rows[2];
+}
+
+TEST(Sweep, NormalisedTablesKeepTheirSignificantDigitsAndSayWhatARefIs) {
+    const Outcome outcome =
+        report({"sweep", "--normalise", "--lengths", "10,20,40", "--primitives", "digital,plain",
+                "--rounds", "1", "--warmup", "0", "--wide"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // A line of a few pixels costs a few thousandths of the reference.
+    EXPECT_EQ(outcome.out.find(" 0.0 "), std::string::npos) << outcome.out;
+    EXPECT_TRUE(std::regex_search(outcome.out, std::regex(R"( 0\.00[1-9][0-9]{2}\b)")))
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("one ref is the speed reference's time"), std::string::npos);
 }
 
 TEST(Sweep, TwoLengthsGiveNoFitAndSayWhy) {
