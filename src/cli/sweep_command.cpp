@@ -106,7 +106,9 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     if (options.list) {
         Outputs outputs(common.format, common.outputPath, common.exports);
         outputs.deliver(
-            [&primitives](Format format) { return formatPrimitiveList(primitives, format); }, out);
+            [&primitives, width = tableWidth(options.common.wide, options.common.outputPath)](
+                Format format) { return formatPrimitiveList(primitives, format, width); },
+            out);
         return 0;
     }
     refuseWithoutPictures(options.plotPath, "--plot");
@@ -147,7 +149,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
                    commitPicture(plot, [&] {
                        return report.settings.workload == Workload::Slopes
                                   ? slopesChartPng(report.outcome, common.meter)
-                                  : costChartPng(report.outcome, common.meter);
+                                  : costChartPng(report.outcome, common.meter,
+                                                 options.sweep.workload);
                    });
 #endif
                },

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "measure/text_table.h"
+#include "primitives/entry_style.h"
 #include "support/names.h"
 #include "support/unreachable.h"
 
@@ -451,16 +452,20 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
             {"antialiased", can.antialiased}};
 }
 
-std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format) {
+std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,
+                                TextWidth width) {
     if (format == Format::Json) {
         QJsonArray list;
         for (const PrimitiveEntry& entry : primitives) {
             const Capabilities& can = entry.info.capabilities;
+            const EntryStyle style = entryStyle(entry.info.name);
             list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
                                     {"kind", kindName(entry.info.kind)},
                                     {"library_version", libraryVersionJson(entry.info)},
                                     {"antialiased", can.antialiased},
-                                    {"capabilities", capabilitiesJson(can)}});
+                                    {"capabilities", capabilitiesJson(can)},
+                                    {"chart_colour", QString::fromStdString(style.hex())},
+                                    {"chart_marker", QString::fromUtf8(style.marker)}});
         }
         return jsonText(document(kPrimitiveListDocument, {{"primitives", list}}));
     }
@@ -468,19 +473,22 @@ std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, F
                      {"kind", false},
                      {"library", false},
                      {"antialiased", false},
+                     {"chart", false},
                      {"draws", false}},
                     {}};
     const bool text = format == Format::Table || format == Format::Markdown;
     for (const PrimitiveEntry& entry : primitives) {
         const std::string& version = entry.info.libraryVersion;
         const Capabilities& can = entry.info.capabilities;
+        const EntryStyle style = entryStyle(entry.info.name);
         table.rows.push_back(
             {entry.info.name, kindName(entry.info.kind), version.empty() && text ? "-" : version,
-             can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"), can.text()});
+             can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"),
+             style.hex() + " " + style.marker, can.text()});
     }
     switch (format) {
         case Format::Table:
-            return table.aligned();
+            return table.fitted(width, 1);
         case Format::Markdown:
             return table.markdown();
         case Format::Csv:

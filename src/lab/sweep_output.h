@@ -24,7 +24,9 @@ std::optional<std::string> driftWarning(const std::optional<SpeedReference>& ref
 // The sweep's results in the chosen format, ready to write; a table no wider than the width.
 std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width);
 
-// What --list writes: every primitive this build has, with its library's version.
-std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format);
+// What --list writes: every primitive this build has, with its library's version, what it
+// draws and its colour and marker in the charts; a table no wider than the width.
+std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,
+                                TextWidth width);
 
 }  // namespace zembrat

@@ -19,25 +19,19 @@
 #include <string>
 
 #include "measure/text_table.h"
+#include "primitives/entry_style.h"
 
 namespace zembrat {
 
 namespace {
 
-// Colour map 0: 0 the background, 1 black, then one colour a series (Okabe-Ito, then more).
-constexpr std::array<std::array<int, 3>, 10> kSeriesColours{{{0, 114, 178},
-                                                             {213, 94, 0},
-                                                             {0, 158, 115},
-                                                             {204, 121, 167},
-                                                             {86, 180, 233},
-                                                             {230, 159, 0},
-                                                             {0, 0, 0},
-                                                             {128, 128, 128},
-                                                             {153, 51, 0},
-                                                             {102, 0, 204}}};
-constexpr int kFirstSeriesColour = 2;
-constexpr int kScratchColour = 15;
+// Colour map 0: 0 the background, 1 black, 2 the pixel picture's ideal line, 3 a scratch
+// colour, then one a series of the chart, in its entry's own colour.
 constexpr int kBlack = 1;
+constexpr int kIdealLineColour = 2;
+constexpr int kScratchColour = 3;
+constexpr int kFirstSeriesColour = 4;
+constexpr int kColourMapSize = 64;
 constexpr int kEnlargement = 16;
 
 bool writeAll(int descriptor, const QByteArray& bytes) {
@@ -65,12 +59,10 @@ public:
         plsdev("pngcairo");
         plsfnam(path().c_str());
         plspage(0, 0, width, height, 0, 0);
+        plscmap0n(kColourMapSize);
         plscolbg(255, 255, 255);
         plscol0(kBlack, 0, 0, 0);
-        for (std::size_t i = 0; i < kSeriesColours.size(); ++i) {
-            const auto& [r, g, b] = kSeriesColours[i];
-            plscol0(kFirstSeriesColour + static_cast<int>(i), r, g, b);
-        }
+        plscol0(kIdealLineColour, 213, 94, 0);
         plinit();
     }
     // A picture left unfinished by an exception still ends its stream, so the next one starts
@@ -100,8 +92,22 @@ private:
     bool ended_ = false;
 };
 
+// The chart's series in turn: each entry's name and its own style, at a colour index of its
+// own (more series than the map holds share its last).
+struct Styled {
+    std::string name;
+    EntryStyle style;
+};
+
 int seriesColour(std::size_t index) {
-    return kFirstSeriesColour + static_cast<int>(index % kSeriesColours.size());
+    return std::min(kFirstSeriesColour + static_cast<int>(index), kColourMapSize - 1);
+}
+
+void setSeriesColours(const std::vector<Styled>& series) {
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const auto& [r, g, b] = series[i].style.rgb;
+        plscol0(seriesColour(i), r, g, b);
+    }
 }
 
 struct Bounds {
@@ -113,28 +119,21 @@ struct Bounds {
     }
 };
 
-// A marker for each series, told apart by shape as well as by colour.
-constexpr std::array<const char*, 12> kMarkers{"●", "■", "▲", "◆", "▼", "★",
-                                               "○", "□", "△", "◇", "✚", "✖"};
-
-const char* marker(std::size_t index) {
-    return kMarkers.at(index % kMarkers.size());
-}
-
-void legend(const std::vector<std::string>& names) {
-    const auto count = static_cast<PLINT>(names.size());
-    std::vector<PLINT> options(names.size(), PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
+// Each series' name in its colour, beside its line and marker.
+void legend(const std::vector<Styled>& series) {
+    const auto count = static_cast<PLINT>(series.size());
+    std::vector<PLINT> options(series.size(), PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
     std::vector<PLINT> colours;
-    std::vector<PLINT> styles(names.size(), 1);
-    std::vector<PLFLT> widths(names.size(), 1.5);
-    std::vector<PLFLT> symbolScales(names.size(), 1.0);
-    std::vector<PLINT> symbolNumbers(names.size(), 1);
+    std::vector<PLINT> styles(series.size(), 1);
+    std::vector<PLFLT> widths(series.size(), 1.5);
+    std::vector<PLFLT> symbolScales(series.size(), 1.0);
+    std::vector<PLINT> symbolNumbers(series.size(), 1);
     std::vector<const char*> texts;
     std::vector<const char*> symbols;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < series.size(); ++i) {
         colours.push_back(seriesColour(i));
-        texts.push_back(names[i].c_str());
-        symbols.push_back(marker(i));
+        texts.push_back(series[i].name.c_str());
+        symbols.push_back(series[i].style.marker);
     }
     PLFLT width = 0;
     PLFLT height = 0;
@@ -145,6 +144,32 @@ void legend(const std::vector<std::string>& names) {
              symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
 
+// A tick label of a log axis: whole numbers from 1, else as many decimals as the value needs.
+std::string tickText(double value) {
+    return value >= 1 ? fixed(value, 0)
+                      : fixed(value, static_cast<int>(std::ceil(-std::log10(value) - 1e-9)));
+}
+
+// Labels at 1, 2 and 5 of every decade a log axis spans from low to high (its log10 ends), on
+// the bottom or the left.
+void logAxisLabels(bool bottom, double low, double high) {
+    for (int decade = static_cast<int>(std::floor(low)); decade <= std::ceil(high); ++decade) {
+        for (const double step : {1.0, 2.0, 5.0}) {
+            const double value = step * std::pow(10.0, decade);
+            const double at = std::log10(value);
+            if (at < low - 1e-9 || at > high + 1e-9) {
+                continue;
+            }
+            const double place = (at - low) / (high - low);
+            if (bottom) {
+                plmtex("b", 1.6, place, 0.5, tickText(value).c_str());
+            } else {
+                plmtex("lv", 0.8, place, 1.0, tickText(value).c_str());
+            }
+        }
+    }
+}
+
 // Points with their 95% intervals as error bars, all on log scales.
 struct Series {
     std::vector<PLFLT> x;
@@ -152,17 +177,22 @@ struct Series {
     std::vector<PLFLT> low;
     std::vector<PLFLT> high;
 
+    // A cost of nothing (a fit can find no cost a pixel) has no place on a log scale, and an
+    // interval reaching down to it is drawn down to the figure.
     void add(double atX, double value, const std::optional<Interval>& interval) {
+        if (value <= 0) {
+            return;
+        }
         x.push_back(atX);
         y.push_back(std::log10(value));
-        low.push_back(std::log10(interval ? interval->low : value));
+        low.push_back(std::log10(interval && interval->low > 0 ? interval->low : value));
         high.push_back(std::log10(interval ? interval->high : value));
     }
-    void draw(std::size_t index) {
+    void draw(std::size_t index, const EntryStyle& style) {
         plcol0(seriesColour(index));
         plwidth(1);
         plerry(static_cast<PLINT>(x.size()), x.data(), low.data(), high.data());
-        plstring(static_cast<PLINT>(x.size()), x.data(), y.data(), marker(index));
+        plstring(static_cast<PLINT>(x.size()), x.data(), y.data(), style.marker);
     }
 };
 
@@ -176,11 +206,20 @@ std::string driftCaption(const std::optional<SpeedReference>& reference) {
                                  : "");
 }
 
-std::string seriesName(const SweepResult& result) {
-    return result.slope ? result.info.name + " " + *result.slope : result.info.name;
+// A chart's title over its plot, and beneath it in smaller letters what the figures are.
+void title(const std::string& heading, const std::string& figures) {
+    plmtex("t", 2.4, 0.5, 0.5, heading.c_str());
+    plschr(0, 0.8);
+    plmtex("t", 1.2, 0.5, 0.5, figures.c_str());
+    plschr(0, 1.0);
 }
 
-QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter) {
+// What a chart's title says the figures are.
+std::string figuresText(const Meter& meter) {
+    return meter.varies() ? "times, medians with 95% intervals" : "instruction counts";
+}
+
+QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const std::string unit = meter.label();
     const std::vector<SweepResult>& results = outcome.results;
     PngPage page(1100, 700);
@@ -194,24 +233,31 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter) {
             y.take(std::log10(point.ci95 ? point.ci95->high : point.median));
         }
     }
-    plvpor(0.09, 0.78, 0.17, 0.9);
-    plwind(x.low - 0.1, x.high + 0.1, std::floor(y.low), std::ceil(y.high));
+    const Bounds window{x.low - 0.1, x.high + 0.1};
+    const Bounds height{std::floor(y.low), std::ceil(y.high)};
+    plvpor(0.11, 0.78, 0.17, 0.88);
+    plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
-    plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
-    pllab("segment length (pixels, log scale)", (unit + " per line (log scale)").c_str(),
-          (unit + " per line against length: " +
-           (meter.varies() ? "medians with 95% intervals" : "counts") + ", fitted cost")
-              .c_str());
+    plbox("bcstl", 0, 0, "bcstl", 0, 0);
+    logAxisLabels(true, window.low, window.high);
+    logAxisLabels(false, height.low, height.high);
+    plmtex("b", 3.4, 0.5, 0.5, "segment length (pixels, log scale)");
+    plmtex("l", 5.4, 0.5, 0.5, (unit + " per line (log scale)").c_str());
+    title(std::string(workloadName(workload)) + " workload: " + unit + " per line against length",
+          figuresText(meter) + "; the lines: each entry's fitted cost");
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
-    std::vector<std::string> names;
+    std::vector<Styled> styled;
+    for (const SweepResult& result : results) {
+        styled.push_back({result.info.name, entryStyle(result.info.name)});
+    }
+    setSeriesColours(styled);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const SweepResult& result = results[i];
-        names.push_back(seriesName(result));
         Series series;
         for (const SweepPoint& point : result.points) {
             series.add(std::log10(point.length), point.median, point.ci95);
         }
-        series.draw(i);
+        series.draw(i, styled[i].style);
         if (!result.fit) {
             continue;
         }
@@ -229,7 +275,7 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter) {
         plwidth(1.5);
         plline(static_cast<PLINT>(fx.size()), fx.data(), fy.data());
     }
-    legend(names);
+    legend(styled);
     return page.finish();
 }
 
@@ -238,7 +284,7 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     PngPage page(1100, 700);
     pladv(0);
     // One series a primitive, through its slopes; x is the slope on a log scale.
-    std::vector<std::string> names;
+    std::vector<Styled> styled;
     std::vector<Series> series;
     Bounds y;
     for (const SweepResult& result : outcome.results) {
@@ -246,34 +292,47 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
             continue;
         }
         const auto slope = std::ranges::find(kSlopes, *result.slope, &Slope::name);
-        const auto at = std::ranges::find(names, result.info.name);
-        if (at == names.end()) {
-            names.push_back(result.info.name);
+        const auto named = [&result](const Styled& s) { return s.name == result.info.name; };
+        if (std::ranges::none_of(styled, named)) {
+            styled.push_back({result.info.name, entryStyle(result.info.name)});
             series.emplace_back();
         }
-        Series& line = series[static_cast<std::size_t>(std::ranges::find(names, result.info.name) -
-                                                       names.begin())];
+        Series& line = series[static_cast<std::size_t>(std::ranges::find_if(styled, named) -
+                                                       styled.begin())];
         line.add(std::log10(double(slope->rise) / slope->run), result.fit->fit.perPixelNs,
                  result.fit->perPixelCi95);
-        y.take(line.low.back());
-        y.take(line.high.back());
+        if (!line.y.empty()) {
+            y.take(line.low.back());
+            y.take(line.high.back());
+        }
     }
-    plvpor(0.09, 0.78, 0.17, 0.9);
-    plwind(std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1, std::floor(y.low), std::ceil(y.high));
+    if (y.low > y.high) {
+        throw PictureError("no entry has a cost a pixel above nothing to chart");
+    }
+    const Bounds window{std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1};
+    const Bounds height{std::floor(y.low), std::ceil(y.high)};
+    plvpor(0.11, 0.78, 0.17, 0.88);
+    plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
-    plbox("bcnstl", 0, 0, "bcnstvl", 0, 0);
-    pllab(
-        "slope, rise over run (log scale: 1/40, 1/8, 1/2, 1, 8)",
-        (unit + " per pixel (log scale)").c_str(),
-        (unit + " per pixel against slope: fitted" + (meter.varies() ? ", with 95% intervals" : ""))
-            .c_str());
+    plbox("bc", 0, 0, "bcstl", 0, 0);
+    for (const Slope& slope : kSlopes) {
+        const double at = std::log10(double(slope.rise) / slope.run);
+        plmtex("b", 1.6, (at - window.low) / (window.high - window.low), 0.5, slope.name);
+        pljoin(at, height.low, at, height.low + 0.02 * (height.high - height.low));
+    }
+    logAxisLabels(false, height.low, height.high);
+    plmtex("b", 3.4, 0.5, 0.5, "slope, rise over run (log scale)");
+    plmtex("l", 5.4, 0.5, 0.5, (unit + " per pixel (log scale)").c_str());
+    title("slopes workload: " + unit + " per pixel against slope",
+          "each entry's fitted cost a pixel, from " + figuresText(meter));
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
+    setSeriesColours(styled);
     for (std::size_t i = 0; i < series.size(); ++i) {
-        series[i].draw(i);
+        series[i].draw(i, styled[i].style);
         plwidth(1.5);
         plline(static_cast<PLINT>(series[i].x.size()), series[i].x.data(), series[i].y.data());
     }
-    legend(names);
+    legend(styled);
     return page.finish();
 }
 
@@ -333,7 +392,7 @@ QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
         for (int y = 0; y <= kRows; ++y) {
             pljoin(0, y, kColumns, y);
         }
-        plcol0(kFirstSeriesColour + 1);  // the ideal line, through the pixel centres
+        plcol0(kIdealLineColour);  // the ideal line, through the pixel centres
         plwidth(2);
         pljoin(kPictureSegment.x1 + 0.5, kPictureSegment.y1 + 0.5, kPictureSegment.x2 + 0.5,
                kPictureSegment.y2 + 0.5);
@@ -405,8 +464,8 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
 
 }  // namespace
 
-QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter) {
-    return drawnApart([&] { return drawCostChart(outcome, meter); });
+QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+    return drawnApart([&] { return drawCostChart(outcome, meter, workload); });
 }
 
 QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {

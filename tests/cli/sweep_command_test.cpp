@@ -79,7 +79,7 @@ TEST(Sweep, ListFollowsFormatAndOutputAndRepeatsAreDropped) {
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_TRUE(
-        testing::contentsOf(csv).startsWith("name,kind,library_version,antialiased,draws\n"));
+        testing::contentsOf(csv).startsWith("name,kind,library_version,antialiased,chart,draws\n"));
 }
 
 QJsonDocument sweepJson(const std::vector<std::string>& arguments) {

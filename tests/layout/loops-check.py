@@ -24,10 +24,12 @@ FUNCTION = re.compile(r"^([0-9a-f]+) <(.+)>:$")
 JUMP_TARGET = re.compile(r"^([0-9a-f]+) <")
 
 
-# Run before or after the timed lines: the names of the entries, what an entry can draw, the
-# floor's runs (worked out once, on its first line), the pixels read back for the accuracy check.
+# Run before or after the timed lines: the names of the entries, what an entry can draw, how
+# the charts show it, the floor's runs (worked out once, on its first line), the pixels read
+# back for the accuracy check.
 NOT_TIMED = ("zembrat::primitiveNames", "zembrat::availablePrimitives", "zembrat::Capabilities::",
-             "LimitPrimitive::computed", "::coverage() const")
+             "zembrat::entryStyle", "zembrat::EntryStyle::", "LimitPrimitive::computed",
+             "::coverage() const")
 
 
 def measured_functions(libraries):

@@ -1,0 +1,45 @@
+#include "primitives/entry_style.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace zembrat {
+
+namespace {
+
+// Okabe and Ito's and Paul Tol's colour-blind-safe colours, the lighter ones darkened to read
+// on white; the filled markers for our own methods and the yardsticks, the hollow ones for
+// libraries.
+constexpr std::array<std::pair<std::string_view, EntryStyle>, 13> kStyles{{
+    {"traditional", {{0, 114, 178}, "●"}},
+    {"real", {{213, 94, 0}, "■"}},
+    {"digital", {{0, 122, 90}, "▲"}},
+    {"plain", {{0, 0, 0}, "◆"}},
+    {"runs", {{51, 34, 136}, "▼"}},
+    {"wu", {{170, 51, 119}, "★"}},
+    {"limit", {{102, 102, 102}, "✚"}},
+    {"cairo", {{140, 81, 10}, "○"}},
+    {"cairo-aa", {{176, 120, 0}, "□"}},
+    {"qt", {{136, 34, 85}, "△"}},
+    {"qt-aa", {{204, 102, 119}, "◇"}},
+    {"sdl2", {{17, 122, 139}, "✖"}},
+    {"gd", {{122, 122, 31}, "▽"}},
+}};
+
+constexpr EntryStyle kUnnamed{{80, 80, 80}, "+"};
+
+}  // namespace
+
+std::string EntryStyle::hex() const {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return text;
+}
+
+EntryStyle entryStyle(std::string_view name) {
+    const auto named = std::ranges::find(kStyles, name, &std::pair<std::string_view, EntryStyle>::first);
+    return named == kStyles.end() ? kUnnamed : named->second;
+}
+
+}  // namespace zembrat

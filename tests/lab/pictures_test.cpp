@@ -1,0 +1,36 @@
+#ifdef ZEMBRAT_HAVE_PLPLOT
+#include "lab/sweep_pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace zembrat {
+namespace {
+
+// An entry at one slope whose fit costs this much a pixel.
+SweepResult atSlope(const std::string& name, const std::string& slope, double perPixel) {
+    SweepResult result;
+    result.info.name = name;
+    result.slope = slope;
+    result.fit = FitSummary{{5, perPixel, 0}, Interval{4, 6}, Interval{0, perPixel + 0.1},
+                            std::nullopt, std::nullopt};
+    return result;
+}
+
+TEST(Pictures, SlopesChartLeavesOutACostOfNothingAFitCanFind) {
+    // The digital method's steep fit found no cost a pixel; on a log scale that lies at minus
+    // infinity, where the chart's axes would never end.
+    SweepOutcome outcome;
+    outcome.results = {atSlope("digital", "1/40", 0), atSlope("digital", "1/2", 0.4),
+                       atSlope("qt", "1/40", 2.0), atSlope("qt", "8", 3.0)};
+    EXPECT_TRUE(wholePng(slopesChartPng(outcome, Meter{})));
+}
+
+TEST(Pictures, SlopesChartWithNothingToShowSaysSo) {
+    SweepOutcome outcome;
+    outcome.results = {atSlope("digital", "1/40", 0)};
+    EXPECT_THROW(slopesChartPng(outcome, Meter{}), PictureError);
+}
+
+}  // namespace
+}  // namespace zembrat
+#endif
