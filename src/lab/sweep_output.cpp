@@ -86,8 +86,7 @@ TextTable summaryTable(const SweepReport& report) {
                      {"x limit", true},
                      {"residual", true},
                      {"library", false},
-                     {"against digital", false},
-                     {"accuracy", false}},
+                     {"against digital", false}},
                     {}};
     for (const SweepResult& r : report.outcome.results) {
         const std::optional<FitSummary>& fit = r.fit;
@@ -98,8 +97,20 @@ TextTable summaryTable(const SweepReport& report) {
                               overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
                               fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
                               r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
-                              r.againstDigital ? r.againstDigital->text() : "-",
-                              accuracyText(r.accuracy, r.info.capabilities.antialiased)});
+                              r.againstDigital ? r.againstDigital->text() : "-"});
+    }
+    return table;
+}
+
+// Each entry's pixels once, whatever slopes it was measured at.
+TextTable accuracyTable(const SweepReport& report) {
+    TextTable table{{{"primitive", false}, {"accuracy", false}}, {}};
+    for (const SweepResult& r : report.outcome.results) {
+        if (std::ranges::find(table.rows, r.info.name, [](const auto& row) { return row[0]; }) ==
+            table.rows.end()) {
+            table.rows.push_back(
+                {r.info.name, accuracyText(r.accuracy, r.info.capabilities.antialiased)});
+        }
     }
     return table;
 }
@@ -210,8 +221,8 @@ std::string note(const SweepReport& report) {
 std::string reportText(const SweepReport& report, const std::string& title,
                        const TableText& written) {
     return title + "\n" + contextLine(report.context) + "\n\n" + rankingsText(report, written) +
-           written(summaryTable(report), 1) + '\n' + written(mediansTable(report), 1) + '\n' +
-           note(report);
+           written(summaryTable(report), 1) + '\n' + written(accuracyTable(report), 1) + '\n' +
+           written(mediansTable(report), 1) + '\n' + note(report);
 }
 
 QJsonArray pairJson(const Interval& interval) {

@@ -216,6 +216,19 @@ TEST(Sweep, NormalisedTablesKeepTheirSignificantDigitsAndSayWhatARefIs) {
     EXPECT_NE(outcome.out.find("one ref is the speed reference's time"), std::string::npos);
 }
 
+TEST(Sweep, SlopesTableGivesEachEntrysAccuracyOnce) {
+    const Outcome outcome =
+        report({"sweep", "--workload", "slopes", "--lengths", "10,20,40", "--primitives",
+                "digital,qt", "--rounds", "1", "--warmup", "0", "--wide"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::size_t accuracies = 0;
+    for (std::size_t at = 0; (at = outcome.out.find("0 extra, end drawn", at)) != std::string::npos;
+         ++at) {
+        ++accuracies;
+    }
+    EXPECT_EQ(accuracies, 2U) << "digital's and qt's, not one a slope\n" << outcome.out;
+}
+
 TEST(Sweep, TwoLengthsGiveNoFitAndSayWhy) {
     const Outcome outcome = report({"sweep", "--lengths", "5,50", "--primitives", "digital,plain",
                                     "--rounds", "1", "--warmup", "0"});
