@@ -484,15 +484,14 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     addRunOptions(*runCommand, run, runWords);
 
     CompareOptions compare;
-    CLI::App* compareCommand = app.add_subcommand(
-        "compare", "compare two JSON reports, row by row");
+    CLI::App* compareCommand =
+        app.add_subcommand("compare", "compare two JSON reports, row by row");
     compareCommand->footer(kExitStatus);
     addCompareOptions(*compareCommand, compare);
 
     SweepOptions sweep;
-    CLI::App* sweepCommand = app.add_subcommand(
-        "sweep",
-        "the line lab: our lines beside 2D libraries'");
+    CLI::App* sweepCommand =
+        app.add_subcommand("sweep", "the line lab: our lines beside 2D libraries'");
     sweepCommand->footer(kExitStatus);
     MeterWords sweepMeterWords;
     addSweepOptions(*sweepCommand, sweep, sweepMeterWords);

@@ -107,9 +107,8 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
     }
     writeEach({[&] {
                    outputs.deliver(
-                       [&report, width = tableWidth(common.wide, common.outputPath)](Format format) {
-                           return formatRunReport(report, format, width);
-                       },
+                       [&report, width = tableWidth(common.wide, common.outputPath)](
+                           Format format) { return formatRunReport(report, format, width); },
                        out);
                },
                [&] {

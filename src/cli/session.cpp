@@ -86,8 +86,7 @@ TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath) {
     }
     const bool toStandardOutput = !outputPath || *outputPath == "-";
     // terminalColumns says 80 where the descriptor is no terminal.
-    return static_cast<std::size_t>(
-        terminalColumns(toStandardOutput ? STDOUT_FILENO : -1));
+    return static_cast<std::size_t>(terminalColumns(toStandardOutput ? STDOUT_FILENO : -1));
 }
 
 Context settleMachine(const MeasuringOptions& options, std::ostream& err) {

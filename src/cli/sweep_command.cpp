@@ -137,28 +137,27 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
         }
     }
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
-    writeEach({[&] {
-                   outputs.deliver(
-                       [&report, width = tableWidth(options.common.wide, options.common.outputPath)](Format format) {
-                           return formatSweepReport(report, format, width);
-                       },
-                       out);
-               },
-               [&] {
+    writeEach(
+        {[&] {
+             outputs.deliver(
+                 [&report, width = tableWidth(options.common.wide, options.common.outputPath)](
+                     Format format) { return formatSweepReport(report, format, width); },
+                 out);
+         },
+         [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-                   commitPicture(plot, [&] {
-                       return report.settings.workload == Workload::Slopes
-                                  ? slopesChartPng(report.outcome, common.meter)
-                                  : costChartPng(report.outcome, common.meter,
-                                                 options.sweep.workload);
-                   });
+             commitPicture(plot, [&] {
+                 return report.settings.workload == Workload::Slopes
+                            ? slopesChartPng(report.outcome, common.meter)
+                            : costChartPng(report.outcome, common.meter, options.sweep.workload);
+             });
 #endif
-               },
-               [&] {
+         },
+         [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-                   commitPicture(pixels, [&] { return pixelPicturePng(primitives); });
+             commitPicture(pixels, [&] { return pixelPicturePng(primitives); });
 #endif
-               }});
+         }});
     return 0;
 }
 

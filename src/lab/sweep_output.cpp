@@ -54,8 +54,8 @@ std::string figure(double value, const Meter& meter, int decimals) {
     return meter.normalised() ? significant(value, 3) : fixed(value, decimals);
 }
 
-std::string withInterval(double value, const std::optional<Interval>& interval,
-                         const Meter& meter, int decimals) {
+std::string withInterval(double value, const std::optional<Interval>& interval, const Meter& meter,
+                         int decimals) {
     if (!interval) {
         return figure(value, meter, decimals);
     }
@@ -90,14 +90,13 @@ TextTable summaryTable(const SweepReport& report) {
                     {}};
     for (const SweepResult& r : report.outcome.results) {
         const std::optional<FitSummary>& fit = r.fit;
-        table.rows.push_back({nameOf(r),
-                              fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, meter, 1) : "-",
-                              fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, meter, 3)
-                                  : "-",
-                              overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
-                              fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
-                              r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
-                              r.againstDigital ? r.againstDigital->text() : "-"});
+        table.rows.push_back(
+            {nameOf(r), fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, meter, 1) : "-",
+             fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, meter, 3) : "-",
+             overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
+             fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
+             r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
+             r.againstDigital ? r.againstDigital->text() : "-"});
     }
     return table;
 }
@@ -194,8 +193,9 @@ std::string note(const SweepReport& report) {
         text += "No fits: a fit needs three lengths or more.\n";
     }
     if (report.meter.normalised()) {
-        text += "Times are in ref: one ref is the speed reference's time (the plain loop drawing a "
-                "fixed segment a few times) measured next to each batch.\n";
+        text +=
+            "Times are in ref: one ref is the speed reference's time (the plain loop drawing a "
+            "fixed segment a few times) measured next to each batch.\n";
     }
     if (reference) {
         text += "Speed reference: " + fixed(reference->medianNs, 0) + " ns, rounds' medians " +
@@ -289,12 +289,12 @@ QJsonArray rankingJson(const SweepReport& report) {
                                        {"times_fastest_ci95", pairOrNull(entry.timesFastestCi95)},
                                        {"tied_with_previous", entry.tiedWithPrevious}});
         }
-        rankings.append(QJsonObject{
-            {"workload", workloadName(report.settings.workload)},
-            {"slope", ranking.slope ? QJsonValue(QString::fromStdString(*ranking.slope))
-                                    : QJsonValue()},
-            {"length", ranking.length},
-            {"entries", entries}});
+        rankings.append(
+            QJsonObject{{"workload", workloadName(report.settings.workload)},
+                        {"slope", ranking.slope ? QJsonValue(QString::fromStdString(*ranking.slope))
+                                                : QJsonValue()},
+                        {"length", ranking.length},
+                        {"entries", entries}});
     }
     return rankings;
 }
@@ -379,17 +379,30 @@ std::string bound(const std::optional<FitSummary>& fit,
 std::string csv(const SweepReport& report) {
     const Meter& meter = report.meter;
     TextTable table;
-    for (const std::string& name :
-         {std::string("name"), std::string("slope"), std::string("kind"),
-          std::string("library_version"), std::string("antialiased"), std::string("length"),
-          std::string("pixels"), std::string("lines_per_batch"), meter.key("median"),
-          meter.key("ci95_low"), meter.key("ci95_high"), meter.key("fixed"),
-          meter.key("fixed") + "_ci95_low", meter.key("fixed") + "_ci95_high",
-          meter.key("per_pixel"), meter.key("per_pixel") + "_ci95_low",
-          meter.key("per_pixel") + "_ci95_high", std::string("max_relative_residual"),
-          std::string("against_digital"), std::string("missing"), std::string("extra"),
-          std::string("end_point_drawn"), std::string("touched"),
-          std::string("same_both_ways")}) {
+    for (const std::string& name : {std::string("name"),
+                                    std::string("slope"),
+                                    std::string("kind"),
+                                    std::string("library_version"),
+                                    std::string("antialiased"),
+                                    std::string("length"),
+                                    std::string("pixels"),
+                                    std::string("lines_per_batch"),
+                                    meter.key("median"),
+                                    meter.key("ci95_low"),
+                                    meter.key("ci95_high"),
+                                    meter.key("fixed"),
+                                    meter.key("fixed") + "_ci95_low",
+                                    meter.key("fixed") + "_ci95_high",
+                                    meter.key("per_pixel"),
+                                    meter.key("per_pixel") + "_ci95_low",
+                                    meter.key("per_pixel") + "_ci95_high",
+                                    std::string("max_relative_residual"),
+                                    std::string("against_digital"),
+                                    std::string("missing"),
+                                    std::string("extra"),
+                                    std::string("end_point_drawn"),
+                                    std::string("touched"),
+                                    std::string("same_both_ways")}) {
         table.columns.push_back({name, false});
     }
     for (const SweepResult& r : report.outcome.results) {
@@ -399,10 +412,16 @@ std::string csv(const SweepReport& report) {
         const Accuracy& a = r.accuracy;
         for (const SweepPoint& point : r.points) {
             table.rows.push_back(
-                {r.info.name, r.slope.value_or(""), kindName(r.info.kind), r.info.libraryVersion,
-                 aa ? "true" : "false", std::to_string(point.length),
-                 std::to_string(point.pixels), std::to_string(point.linesPerBatch),
-                 shortest(point.median), point.ci95 ? shortest(point.ci95->low) : "",
+                {r.info.name,
+                 r.slope.value_or(""),
+                 kindName(r.info.kind),
+                 r.info.libraryVersion,
+                 aa ? "true" : "false",
+                 std::to_string(point.length),
+                 std::to_string(point.pixels),
+                 std::to_string(point.linesPerBatch),
+                 shortest(point.median),
+                 point.ci95 ? shortest(point.ci95->low) : "",
                  point.ci95 ? shortest(point.ci95->high) : "",
                  fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
                  bound(fit, &FitSummary::fixedCi95, &Interval::low),
@@ -412,8 +431,10 @@ std::string csv(const SweepReport& report) {
                  bound(fit, &FitSummary::perPixelCi95, &Interval::high),
                  fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
                  r.againstDigital ? r.againstDigital->text() : "",
-                 aa ? "" : std::to_string(a.missing), aa ? "" : std::to_string(a.extra),
-                 a.endPointDrawn ? "true" : "false", std::to_string(a.touched),
+                 aa ? "" : std::to_string(a.missing),
+                 aa ? "" : std::to_string(a.extra),
+                 a.endPointDrawn ? "true" : "false",
+                 std::to_string(a.touched),
                  a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : ""});
         }
     }
@@ -492,10 +513,10 @@ std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, F
         const std::string& version = entry.info.libraryVersion;
         const Capabilities& can = entry.info.capabilities;
         const EntryStyle style = entryStyle(entry.info.name);
-        table.rows.push_back(
-            {entry.info.name, kindName(entry.info.kind), version.empty() && text ? "-" : version,
-             can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"),
-             style.hex() + " " + style.marker, can.text()});
+        table.rows.push_back({entry.info.name, kindName(entry.info.kind),
+                              version.empty() && text ? "-" : version,
+                              can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"),
+                              style.hex() + " " + style.marker, can.text()});
     }
     switch (format) {
         case Format::Table:

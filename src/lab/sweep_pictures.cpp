@@ -297,8 +297,8 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
             styled.push_back({result.info.name, entryStyle(result.info.name)});
             series.emplace_back();
         }
-        Series& line = series[static_cast<std::size_t>(std::ranges::find_if(styled, named) -
-                                                       styled.begin())];
+        Series& line =
+            series[static_cast<std::size_t>(std::ranges::find_if(styled, named) - styled.begin())];
         line.add(std::log10(double(slope->rise) / slope->run), result.fit->fit.perPixelNs,
                  result.fit->perPixelCi95);
         if (!line.y.empty()) {

@@ -85,8 +85,8 @@ std::vector<std::vector<std::size_t>> columnGroups(const TextTable& table,
     std::size_t used = keyWidth;
     for (std::size_t i = keys; i < widths.size(); ++i) {
         const std::size_t room = width - std::min(width, used + 2);
-        const bool breakable = !table.columns[i].rightAligned &&
-                               room >= std::min(widths[i], kLeastRoomForText);
+        const bool breakable =
+            !table.columns[i].rightAligned && room >= std::min(widths[i], kLeastRoomForText);
         if (group.size() > keys && widths[i] > room && !breakable) {
             groups.push_back(group);
             group = keyColumns;

@@ -38,7 +38,8 @@ std::string EntryStyle::hex() const {
 }
 
 EntryStyle entryStyle(std::string_view name) {
-    const auto named = std::ranges::find(kStyles, name, &std::pair<std::string_view, EntryStyle>::first);
+    const auto named =
+        std::ranges::find(kStyles, name, &std::pair<std::string_view, EntryStyle>::first);
     return named == kStyles.end() ? kUnnamed : named->second;
 }
 

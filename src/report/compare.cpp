@@ -394,9 +394,8 @@ std::vector<std::string> comparabilityWarnings(const ComparisonReport& report) {
 std::string formatComparisons(const ComparisonReport& report, Format format, TextWidth width) {
     switch (format) {
         case Format::Table:
-            return wrapped(heading(report) + comparisonTable(report).fitted(width, 2) +
-                               noteOf(report),
-                           width);
+            return wrapped(
+                heading(report) + comparisonTable(report).fitted(width, 2) + noteOf(report), width);
         case Format::Json:
             return json(report);
         case Format::Csv:

@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <string_view>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/extended_precision.h"
@@ -85,11 +85,11 @@ void showHeldMessages() {
 // that take a value (as the next argument, or after '='), and those that stand alone. Qt takes
 // each with one dash or two.
 constexpr std::array<std::string_view, 15> kQtOptionsWithValues{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry",
-    "style", "stylesheet", "name", "title", "visual"};
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+    "style",       "stylesheet",         "name",          "title",   "visual"};
 constexpr std::array<std::string_view, 6> kQtFlags{"reverse", "widgetcount", "nograb",
-                                                   "dograb", "sync", "qmljsdebugger"};
+                                                   "dograb",  "sync",        "qmljsdebugger"};
 
 // The first argument that is neither Qt's nor the value of one of Qt's options; none where
 // every one is. Asked before Qt connects to a display, so that a mistyped argument is a usage
@@ -103,8 +103,8 @@ std::optional<std::string_view> unknownArgument(int argc, char* argv[]) {
         argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const bool takesValue = std::ranges::find(kQtOptionsWithValues, name) !=
-                                kQtOptionsWithValues.end();
+        const bool takesValue =
+            std::ranges::find(kQtOptionsWithValues, name) != kQtOptionsWithValues.end();
         if (!takesValue && std::ranges::find(kQtFlags, name) == kQtFlags.end()) {
             return argv[i];
         }

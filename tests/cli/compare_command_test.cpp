@@ -217,17 +217,17 @@ TEST(Compare, ReportsOfSeveralProcessesAreJudgedByProcess) {
 TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
     const SavedContext context{"0.2.0", "2026-12-14", "AMD EPYC", "Release"};
     const auto row = [](double pct, double low, double high, Verdict verdict) {
-        return Comparison{"digital", "long", 1.0, 1 + pct / 100, pct, Interval{low, high}, 0.5,
-                          verdict, true};
+        return Comparison{"digital",           "long", 1.0,     1 + pct / 100, pct,
+                          Interval{low, high}, 0.5,    verdict, true};
     };
-    const ComparisonReport report{SavedKind::Run,
-                                  Counter::Time,
-                                  "ms",
-                                  context,
-                                  context,
-                                  {row(32, 27, 37, Verdict::Slower),
-                                   row(-25, -30, -20, Verdict::Faster),
-                                   row(-1.2, -31.2, 41.8, Verdict::Same)}};
+    const ComparisonReport report{
+        SavedKind::Run,
+        Counter::Time,
+        "ms",
+        context,
+        context,
+        {row(32, 27, 37, Verdict::Slower), row(-25, -30, -20, Verdict::Faster),
+         row(-1.2, -31.2, 41.8, Verdict::Same)}};
     const std::string table = formatComparisons(report, Format::Table, 80);
     for (const char* text : {"1.32 ± 0.05 times slower", "1.33 ± 0.10 times faster",
                              "1.01 ± 0.44 times faster", "no significant difference"}) {

@@ -131,8 +131,8 @@ TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
 }
 
 TEST(Sweep, RanksFastestFirstAtTheLengthsAskedWhichAreMeasuredToo) {
-    const QJsonDocument document = sweepJson(
-        {"--lengths", "10,20,40", "--at", "15,40", "--primitives", "real,digital,plain"});
+    const QJsonDocument document =
+        sweepJson({"--lengths", "10,20,40", "--at", "15,40", "--primitives", "real,digital,plain"});
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{10, 15, 20, 40}));
     const QJsonArray rankings = document["ranking"].toArray();
     ASSERT_EQ(rankings.size(), 2);
@@ -185,15 +185,16 @@ TEST(Sweep, TablesOfSweepAndRunFitEightyColumnsUnlessAskedWide) {
 }
 
 TEST(Sweep, CsvHasARowPerEntryAndLength) {
-    const Outcome outcome = report({"sweep", "--lengths", "10,20,40", "--primitives",
-                                    "digital,qt", "--workload", "slopes", "--format", "csv",
-                                    "--rounds", "1", "--warmup", "0"});
+    const Outcome outcome =
+        report({"sweep", "--lengths", "10,20,40", "--primitives", "digital,qt", "--workload",
+                "slopes", "--format", "csv", "--rounds", "1", "--warmup", "0"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     std::istringstream lines(outcome.out);
     std::string header;
     std::getline(lines, header);
-    EXPECT_TRUE(header.starts_with("name,slope,kind,library_version,antialiased,length,pixels,"
-                                   "lines_per_batch,median_ns,"))
+    EXPECT_TRUE(
+        header.starts_with("name,slope,kind,library_version,antialiased,length,pixels,"
+                           "lines_per_batch,median_ns,"))
         << header;
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
@@ -205,9 +206,8 @@ TEST(Sweep, CsvHasARowPerEntryAndLength) {
 }
 
 TEST(Sweep, NormalisedTablesKeepTheirSignificantDigitsAndSayWhatARefIs) {
-    const Outcome outcome =
-        report({"sweep", "--normalise", "--lengths", "10,20,40", "--primitives", "digital,plain",
-                "--rounds", "1", "--warmup", "0", "--wide"});
+    const Outcome outcome = report({"sweep", "--normalise", "--lengths", "10,20,40", "--primitives",
+                                    "digital,plain", "--rounds", "1", "--warmup", "0", "--wide"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     // A line of a few pixels costs a few thousandths of the reference.
     EXPECT_EQ(outcome.out.find(" 0.0 "), std::string::npos) << outcome.out;

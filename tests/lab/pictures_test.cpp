@@ -1,7 +1,7 @@
 #ifdef ZEMBRAT_HAVE_PLPLOT
-#include "lab/sweep_pictures.h"
-
 #include <gtest/gtest.h>
+
+#include "lab/sweep_pictures.h"
 
 namespace zembrat {
 namespace {
@@ -11,8 +11,8 @@ SweepResult atSlope(const std::string& name, const std::string& slope, double pe
     SweepResult result;
     result.info.name = name;
     result.slope = slope;
-    result.fit = FitSummary{{5, perPixel, 0}, Interval{4, 6}, Interval{0, perPixel + 0.1},
-                            std::nullopt, std::nullopt};
+    result.fit = FitSummary{
+        {5, perPixel, 0}, Interval{4, 6}, Interval{0, perPixel + 0.1}, std::nullopt, std::nullopt};
     return result;
 }
 

@@ -45,8 +45,7 @@ TEST(Ranking, OrdersFastestFirstAndTiesEntriesWithinEachOthersInterval) {
 }
 
 TEST(Ranking, CountsTieOnlyWhereEqualAndHaveNoInterval) {
-    const std::vector<SweepResult> results{entry("x", {500}), entry("y", {500}),
-                                           entry("z", {501})};
+    const std::vector<SweepResult> results{entry("x", {500}), entry("y", {500}), entry("z", {501})};
     const std::vector<RankedEntry> entries = rankResults(results, {100}, {})[0].entries;
     EXPECT_TRUE(entries[1].tiedWithPrevious);
     EXPECT_FALSE(entries[2].tiedWithPrevious);

@@ -34,13 +34,10 @@ TEST(TextTable, MarkdownAlignsNumbersRight) {
               "|  |  |  |\n");
 }
 
-const TextTable kWideTable{{{"method", false},
-                            {"mode", false},
-                            {"median", true},
-                            {"interval", true},
-                            {"note", false}},
-                           {{"digital", "long", "2.5", "2.4-2.6", "the quick brown fox jumps"},
-                            {"real", "short", "12.0", "11.9-12.3", "over"}}};
+const TextTable kWideTable{
+    {{"method", false}, {"mode", false}, {"median", true}, {"interval", true}, {"note", false}},
+    {{"digital", "long", "2.5", "2.4-2.6", "the quick brown fox jumps"},
+     {"real", "short", "12.0", "11.9-12.3", "over"}}};
 
 TEST(TextTable, FittedIsAlignedWhereTheTableFitsOrNoWidthIsSet) {
     EXPECT_EQ(kWideTable.fitted(std::nullopt, 2), kWideTable.aligned());
@@ -90,8 +87,8 @@ TEST(TextTable, NumbersIgnoreTheLocale) {
 
 TEST(TextTable, SignificantDigitsKeepSmallValuesAndWholeLargeOnes) {
     const std::pair<double, std::string> cases[] = {
-        {0.0021349, "0.00213"}, {2.333, "2.33"},  {9.996, "10.0"},   {99.96, "100"},
-        {1064.4, "1064"},       {0, "0.00"},      {-0.04567, "-0.0457"}, {1.0, "1.00"}};
+        {0.0021349, "0.00213"}, {2.333, "2.33"}, {9.996, "10.0"},       {99.96, "100"},
+        {1064.4, "1064"},       {0, "0.00"},     {-0.04567, "-0.0457"}, {1.0, "1.00"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(significant(value, 3), text) << value;
     }
