@@ -79,8 +79,9 @@ test-asan: deps
 COUNTS = tests/baselines/instruction-counts.json
 LAB_COUNTS = tests/baselines/lab-instruction-counts.json
 COUNT_RUN = $(BUILD_DIR)/src/zembrat-report --counter instructions --format json --quiet
+# The lab's guard counts the one gentle segment its baseline was stored with.
 COUNT_LAB = $(BUILD_DIR)/src/zembrat-report sweep --counter instructions --primitives runs,wu \
-	--format json --quiet
+	--workload gentle --format json --quiet
 count-guard: build
 	@$(COUNT_RUN) --output $(BUILD_DIR)/instruction-counts.json
 	@$(COUNT_LAB) --output $(BUILD_DIR)/lab-instruction-counts.json

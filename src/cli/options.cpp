@@ -343,13 +343,15 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
     app.add_option_function<std::string>(
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
-           wrapped("gentle (one segment rising 1 in 40, the default), slopes (at 1/40, 1/8, "
-                   "1/2, 1 and 8) or random (1000 seeded segments a length, every direction)"))
+           wrapped("varied (the default: 1000 seeded gentle segments a length, slopes up to "
+                   "1/4, left to right), gentle (one segment rising 1 in 40, the window's own "
+                   "case), slopes (at 1/40, 1/8, 1/2, 1 and 8) or random (1000 seeded segments a "
+                   "length, every direction)"))
         ->check(CLI::IsMember(namesOf(kWorkloadNames)))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
     addWholeNumber(app, "--seed", sweep.sweep.seed,
-                   "for the random segments, the batch order and the bootstrap (default "
+                   "for the seeded segments, the batch order and the bootstrap (default "
                    "20261214)",
                    0, std::numeric_limits<int>::max());
     app.add_flag("--normalise", meterWords.normalise,

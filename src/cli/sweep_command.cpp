@@ -131,7 +131,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     });
     display.done();
     for (const std::optional<std::string>& warning :
-         {driftWarning(outcome.reference), preemptionWarning(outcome.batches)}) {
+         {driftWarning(outcome.reference), preemptionWarning(outcome.batches),
+          floorFinding(outcome)}) {
         if (warning && common.chatter.warnings) {
             err << "zembrat-report: warning: " << *warning << '\n';
         }

@@ -44,8 +44,12 @@ double timedBatch(LinePrimitive& primitive, std::span<const Segment> segments, c
 
 std::vector<Segment> segmentsOf(const SweepSettings& settings, const std::optional<Slope>& slope,
                                 int length) {
+    const std::uint32_t seed = settings.seed + static_cast<std::uint32_t>(length);
     if (settings.workload == Workload::Random) {
-        return randomSegments(length, settings.seed + static_cast<std::uint32_t>(length));
+        return randomSegments(length, seed);
+    }
+    if (settings.workload == Workload::Varied) {
+        return variedSegments(length, seed);
     }
     return {slope ? slopeSegment(*slope, length) : gentleSegment(length)};
 }

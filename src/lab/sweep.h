@@ -29,7 +29,7 @@ struct SweepSettings {
     int warmup = 1;
     // Processes run one after another, each with its own calibration, warm-up and rounds.
     int processes = 5;
-    Workload workload = Workload::Gentle;
+    Workload workload = Workload::Varied;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
     // Where the entries are ranked, by the measured lengths nearest these: a short, a middling

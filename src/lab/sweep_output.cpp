@@ -64,15 +64,26 @@ std::string withInterval(double value, const std::optional<Interval>& interval, 
 }
 
 // The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
-std::optional<double> overLimit(const SweepReport& report, const SweepResult& result) {
-    const auto limit = std::ranges::find_if(report.outcome.results, [&](const SweepResult& r) {
+std::optional<double> overLimit(const SweepOutcome& outcome, const SweepResult& result) {
+    const auto limit = std::ranges::find_if(outcome.results, [&](const SweepResult& r) {
         return r.info.name == "limit" && r.slope == result.slope;
     });
-    if (limit == report.outcome.results.end() || !limit->fit || !result.fit ||
+    if (limit == outcome.results.end() || !limit->fit || !result.fit ||
         limit->fit->fit.perPixelNs <= 0) {
         return std::nullopt;
     }
     return result.fit->fit.perPixelNs / limit->fit->fit.perPixelNs;
+}
+
+bool belowFloor(const std::optional<double>& overTheLimit) {
+    return overTheLimit && *overTheLimit < kBelowFloor;
+}
+
+std::string overLimitText(const std::optional<double>& overTheLimit) {
+    if (!overTheLimit) {
+        return "-";
+    }
+    return fixed(*overTheLimit, 2) + (belowFloor(overTheLimit) ? " below" : "");
 }
 
 // The figures first and the words after, so that a narrow terminal breaks the table where
@@ -93,7 +104,7 @@ TextTable summaryTable(const SweepReport& report) {
         table.rows.push_back(
             {nameOf(r), fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, meter, 1) : "-",
              fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, meter, 3) : "-",
-             overLimit(report, r) ? fixed(*overLimit(report, r), 2) : "-",
+             overLimitText(overLimit(report.outcome, r)),
              fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
              r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
              r.againstDigital ? r.againstDigital->text() : "-"});
@@ -163,7 +174,9 @@ TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& m
 using TableText = std::function<std::string(const TextTable&, std::size_t keys)>;
 
 std::string rankingsText(const SweepReport& report, const TableText& written) {
-    std::string text = "Fastest first; tied: its interval overlaps the one above it.\n\n";
+    std::string text = report.meter.varies()
+                           ? "Fastest first; tied: its interval overlaps the one above it.\n\n"
+                           : "Fewest first; tied: the same count as the one above it.\n\n";
     for (const Ranking& ranking : report.outcome.rankings) {
         text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
     }
@@ -178,7 +191,7 @@ std::string note(const SweepReport& report) {
         "Workload " + std::string(workloadName(settings.workload)) +
         (counted ? "; instructions counted by callgrind, a batch of " +
                        std::to_string(kCountedLines) + " lines a point (" +
-                       std::to_string(kRandomSegments) + " with random segments).\n"
+                       std::to_string(kRandomSegments) + " with a seeded set of segments).\n"
                  : "; " + roundsDescription(report.outcome.roundsByProcess, settings.warmup) +
                        "; each point a batch of about 2 ms, calibrated after the first calls.\n") +
         "Fit: per line = fixed + per pixel x pixels, least squares weighted by relative error, "
@@ -207,6 +220,9 @@ std::string note(const SweepReport& report) {
     }
     if (const std::optional<std::string> warning = preemptionWarning(report.outcome.batches)) {
         text += "Warning: " + *warning + "\n";
+    }
+    if (const std::optional<std::string> finding = floorFinding(report.outcome)) {
+        text += "Below the floor: " + *finding + ".\n";
     }
     for (const std::string& leftOut : report.outcome.leftOut) {
         text += "Left out: " + leftOut + ".\n";
@@ -339,7 +355,7 @@ std::string json(const SweepReport& report) {
     }
     QJsonArray sweep;
     for (const SweepResult& r : report.outcome.results) {
-        sweep.append(resultJson(r, report.meter, overLimit(report, r)));
+        sweep.append(resultJson(r, report.meter, overLimit(report.outcome, r)));
     }
     const std::optional<SpeedReference>& reference = report.outcome.reference;
     QJsonObject fields{
@@ -442,6 +458,21 @@ std::string csv(const SweepReport& report) {
 }
 
 }  // namespace
+
+std::optional<std::string> floorFinding(const SweepOutcome& outcome) {
+    std::string below;
+    for (const SweepResult& r : outcome.results) {
+        if (const std::optional<double> over = overLimit(outcome, r); belowFloor(over)) {
+            below += (below.empty() ? "" : ", ") + nameOf(r) + " at " + fixed(*over, 2);
+        }
+    }
+    if (below.empty()) {
+        return std::nullopt;
+    }
+    return below +
+           " of limit's cost a pixel: limit's stores are not the cheapest way to write "
+           "these runs, so it is no floor here";
+}
 
 std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference) {
     if (!reference || !reference->drifted()) {

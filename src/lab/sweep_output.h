@@ -18,6 +18,12 @@ struct SweepReport {
     SweepOutcome outcome;
 };
 
+// Below this share of limit's cost a pixel an entry beats the floor, which is then no floor:
+// a finding about limit, said in the table and on standard error.
+inline constexpr double kBelowFloor = 0.95;
+// The entries below the floor, and by how much, when any are.
+std::optional<std::string> floorFinding(const SweepOutcome& outcome);
+
 // What the report says of the machine's drift, when it drifted enough to say so.
 std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference);
 

@@ -144,15 +144,23 @@ void legend(const std::vector<Styled>& series) {
              symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
 
-// A tick label of a log axis: whole numbers from 1, else as many decimals as the value needs.
+// A tick label of a log axis, short enough to sit beside it: thousands as k and millions as M
+// ("20k", "1M"), whole numbers from 1, else as many decimals as the value needs.
 std::string tickText(double value) {
+    if (value >= 1e6) {
+        return fixed(value / 1e6, 0) + "M";
+    }
+    if (value >= 1e3) {
+        return fixed(value / 1e3, 0) + "k";
+    }
     return value >= 1 ? fixed(value, 0)
                       : fixed(value, static_cast<int>(std::ceil(-std::log10(value) - 1e-9)));
 }
 
 // Labels at 1, 2 and 5 of every decade a log axis spans from low to high (its log10 ends), on
-// the bottom or the left.
-void logAxisLabels(bool bottom, double low, double high) {
+// the bottom or the left. Gives the most characters a label took.
+std::size_t logAxisLabels(bool bottom, double low, double high) {
+    std::size_t widest = 0;
     for (int decade = static_cast<int>(std::floor(low)); decade <= std::ceil(high); ++decade) {
         for (const double step : {1.0, 2.0, 5.0}) {
             const double value = step * std::pow(10.0, decade);
@@ -161,6 +169,7 @@ void logAxisLabels(bool bottom, double low, double high) {
                 continue;
             }
             const double place = (at - low) / (high - low);
+            widest = std::max(widest, tickText(value).size());
             if (bottom) {
                 plmtex("b", 1.6, place, 0.5, tickText(value).c_str());
             } else {
@@ -168,6 +177,13 @@ void logAxisLabels(bool bottom, double low, double high) {
             }
         }
     }
+    return widest;
+}
+
+// The left axis's title, clear of its widest label (a digit is about 0.85 of a character's
+// height wide; the title's distance is in those heights).
+void leftTitle(const std::string& text, std::size_t widestLabel) {
+    plmtex("l", 1.8 + 0.85 * static_cast<double>(widestLabel), 0.5, 0.5, text.c_str());
 }
 
 // Points with their 95% intervals as error bars, all on log scales.
@@ -235,14 +251,13 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
     }
     const Bounds window{x.low - 0.1, x.high + 0.1};
     const Bounds height{std::floor(y.low), std::ceil(y.high)};
-    plvpor(0.11, 0.78, 0.17, 0.88);
+    plvpor(0.12, 0.78, 0.17, 0.88);
     plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
     plbox("bcstl", 0, 0, "bcstl", 0, 0);
     logAxisLabels(true, window.low, window.high);
-    logAxisLabels(false, height.low, height.high);
     plmtex("b", 3.4, 0.5, 0.5, "segment length (pixels, log scale)");
-    plmtex("l", 5.4, 0.5, 0.5, (unit + " per line (log scale)").c_str());
+    leftTitle(unit + " per line (log scale)", logAxisLabels(false, height.low, height.high));
     title(std::string(workloadName(workload)) + " workload: " + unit + " per line against length",
           figuresText(meter) + "; the lines: each entry's fitted cost");
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
@@ -311,7 +326,7 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     }
     const Bounds window{std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1};
     const Bounds height{std::floor(y.low), std::ceil(y.high)};
-    plvpor(0.11, 0.78, 0.17, 0.88);
+    plvpor(0.12, 0.78, 0.17, 0.88);
     plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
     plbox("bc", 0, 0, "bcstl", 0, 0);
@@ -320,9 +335,8 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
         plmtex("b", 1.6, (at - window.low) / (window.high - window.low), 0.5, slope.name);
         pljoin(at, height.low, at, height.low + 0.02 * (height.high - height.low));
     }
-    logAxisLabels(false, height.low, height.high);
     plmtex("b", 3.4, 0.5, 0.5, "slope, rise over run (log scale)");
-    plmtex("l", 5.4, 0.5, 0.5, (unit + " per pixel (log scale)").c_str());
+    leftTitle(unit + " per pixel (log scale)", logAxisLabels(false, height.low, height.high));
     title("slopes workload: " + unit + " per pixel against slope",
           "each entry's fitted cost a pixel, from " + figuresText(meter));
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());

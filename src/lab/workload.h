@@ -14,13 +14,16 @@ namespace zembrat {
 // Which lines a sweep draws at each length. A segment's length is its extent along its major
 // axis; it has one pixel more than that.
 enum class Workload {
+    Varied,  // a seeded set of gentle segments, left to right, drawn in turn
     Gentle,  // one segment rising one row in forty, from (16, 100)
     Slopes,  // one segment at each of kSlopes
     Random,  // a seeded set of segments in every direction, drawn in turn
 };
 
-inline constexpr std::array<Named<Workload>, 3> kWorkloadNames{
-    {{Workload::Gentle, "gentle"}, {Workload::Slopes, "slopes"}, {Workload::Random, "random"}}};
+inline constexpr std::array<Named<Workload>, 4> kWorkloadNames{{{Workload::Varied, "varied"},
+                                                                {Workload::Gentle, "gentle"},
+                                                                {Workload::Slopes, "slopes"},
+                                                                {Workload::Random, "random"}}};
 
 inline const char* workloadName(Workload workload) {
     return nameOf(kWorkloadNames, workload);
@@ -41,7 +44,11 @@ inline constexpr std::array<Slope, 5> kSlopes{
     {{"1/40", 1, 40}, {"1/8", 1, 8}, {"1/2", 1, 2}, {"1", 1, 1}, {"8", 8, 1}}};
 inline constexpr Slope kGentleSlope = kSlopes[0];
 
+// Segments a length of a seeded set (varied, random): too many different ones for a branch
+// predictor to learn, as it learns one segment drawn over and over.
 inline constexpr int kRandomSegments = 1000;
+// The steepest of the varied workload's slopes: a quarter, where runs average four pixels.
+inline constexpr double kVariedSteepest = 0.25;
 
 template <typename Number>
 constexpr Number pixelsOfLength(Number length) {
@@ -55,5 +62,9 @@ Segment slopeSegment(const Slope& slope, int length);
 // kRandomSegments segments of this length, in directions drawn evenly from every octant and
 // either way along it, each lying inside the raster. The same for the same seed.
 std::vector<Segment> randomSegments(int length, std::uint32_t seed);
+// kRandomSegments segments of this length from left to right, falling (y grows downward) at
+// slopes drawn evenly from (0, kVariedSteepest], the rise rounded to whole rows, each lying
+// inside the raster: gentle lines that every entry can draw. The same for the same seed.
+std::vector<Segment> variedSegments(int length, std::uint32_t seed);
 
 }  // namespace zembrat

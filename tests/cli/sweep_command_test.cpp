@@ -96,7 +96,7 @@ TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
     EXPECT_EQ(document["schema"].toInt(), 3);
     EXPECT_EQ(document["document"].toString(), "sweep");
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{1, 20, 400}));
-    EXPECT_EQ(document["settings"]["workload"].toString(), "gentle");
+    EXPECT_EQ(document["settings"]["workload"].toString(), "varied");
     EXPECT_EQ(document["settings"]["primitives"].toArray(),
               (QJsonArray{"plain", "digital", "traditional"}))
         << "each once, in the order asked";
@@ -136,7 +136,7 @@ TEST(Sweep, RanksFastestFirstAtTheLengthsAskedWhichAreMeasuredToo) {
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{10, 15, 20, 40}));
     const QJsonArray rankings = document["ranking"].toArray();
     ASSERT_EQ(rankings.size(), 2);
-    EXPECT_EQ(rankings[0]["workload"].toString(), "gentle");
+    EXPECT_EQ(rankings[0]["workload"].toString(), "varied");
     EXPECT_EQ(rankings[0]["length"].toInt(), 15);
     EXPECT_EQ(rankings[1]["length"].toInt(), 40);
     for (const QJsonValue ranking : rankings) {

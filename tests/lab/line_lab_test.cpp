@@ -200,6 +200,25 @@ TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
             EXPECT_EQ(octants.size(), 8U) << length;
         }
         EXPECT_EQ(random.front().x1, randomSegments(length, 9).front().x1) << "seeded";
+
+        // Varied: gentle, left to right, falling at most a quarter, spread over those slopes.
+        const std::vector<Segment> varied = variedSegments(length, 9);
+        ASSERT_EQ(varied.size(), static_cast<std::size_t>(kRandomSegments));
+        std::set<int> rises;
+        for (const Segment& s : varied) {
+            ASSERT_TRUE(inside(s)) << length;
+            ASSERT_TRUE(isGentle(s)) << length;
+            ASSERT_EQ(s.x2 - s.x1, length);
+            ASSERT_LE(s.y2 - s.y1, std::lround(kVariedSteepest * length)) << length;
+            rises.insert(s.y2 - s.y1);
+        }
+        if (length >= 100) {
+            // Every whole rise from nearly flat to a quarter, not one a predictor could learn.
+            EXPECT_GE(rises.size(), static_cast<std::size_t>(length / 4 - 1)) << length;
+            EXPECT_EQ(*rises.rbegin(), std::lround(kVariedSteepest * length)) << length;
+        }
+        EXPECT_EQ(varied.back(), variedSegments(length, 9).back()) << "seeded";
+        EXPECT_NE(varied.back(), variedSegments(length, 10).back()) << "by its seed";
     }
     EXPECT_EQ(slopeSegment(kSlopes[1], 800), (Segment{16, 16, 816, 116}));
     EXPECT_EQ(slopeSegment(kSlopes[4], 800), (Segment{16, 16, 116, 816}));
@@ -247,6 +266,27 @@ TEST(SpeedReference, DriftIsTheSpreadOfTheRoundsMedians) {
     EXPECT_DOUBLE_EQ(drifting.driftPct, 100 * 100 / 150.0);
     ASSERT_TRUE(driftWarning(drifting).has_value());
     EXPECT_NE(driftWarning(drifting)->find("drifted 66.7%"), std::string::npos);
+}
+
+// An entry whose fit costs this much a pixel.
+SweepResult costing(const std::string& name, double perPixel) {
+    SweepResult result;
+    result.info.name = name;
+    result.fit =
+        FitSummary{{2, perPixel, 0}, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    return result;
+}
+
+TEST(Floor, AnEntryBelowLimitIsAFindingAboutTheFloor) {
+    SweepOutcome outcome;
+    outcome.results = {costing("limit", 0.30), costing("runs", 0.22), costing("plain", 0.42),
+                       costing("digital", 0.29)};
+    const std::optional<std::string> finding = floorFinding(outcome);
+    ASSERT_TRUE(finding);
+    EXPECT_NE(finding->find("runs at 0.73 of limit's"), std::string::npos) << *finding;
+    EXPECT_EQ(finding->find("digital"), std::string::npos) << "within 5% of the floor";
+    outcome.results[1] = costing("runs", 0.29);
+    EXPECT_FALSE(floorFinding(outcome));
 }
 
 }  // namespace
