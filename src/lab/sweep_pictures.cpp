@@ -235,60 +235,92 @@ std::string figuresText(const Meter& meter) {
     return meter.varies() ? "times, medians with 95% intervals" : "instruction counts";
 }
 
-QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
-    const std::string unit = meter.label();
-    const std::vector<SweepResult>& results = outcome.results;
-    PngPage page(1100, 700);
-    pladv(0);
-    Bounds x;
-    Bounds y;
-    for (const SweepResult& result : results) {
-        for (const SweepPoint& point : result.points) {
-            x.take(std::log10(point.length));
-            y.take(std::log10(point.ci95 ? point.ci95->low : point.median));
-            y.take(std::log10(point.ci95 ? point.ci95->high : point.median));
+// The decades a chart's value axis spans: every point of every series, its interval included.
+Bounds decadesOf(const std::vector<Series>& series) {
+    Bounds values;
+    for (const Series& line : series) {
+        for (std::size_t i = 0; i < line.x.size(); ++i) {
+            values.take(line.low[i]);
+            values.take(line.high[i]);
         }
     }
-    const Bounds window{x.low - 0.1, x.high + 0.1};
-    const Bounds height{std::floor(y.low), std::ceil(y.high)};
+    if (values.low > values.high) {
+        throw PictureError("no entry has a cost above nothing to chart");
+    }
+    return {std::floor(values.low), std::ceil(values.high)};
+}
+
+// The plot's box over these log10 spans, its value axis labelled and titled; the x axis's
+// labels are the caller's.
+void frame(const Bounds& window, const Bounds& height, const char* xBox, const std::string& xTitle,
+           const std::string& yTitle) {
     plvpor(0.12, 0.78, 0.17, 0.88);
     plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
-    plbox("bcstl", 0, 0, "bcstl", 0, 0);
+    plbox(xBox, 0, 0, "bcstl", 0, 0);
+    plmtex("b", 3.4, 0.5, 0.5, xTitle.c_str());
+    leftTitle(yTitle, logAxisLabels(false, height.low, height.high));
+}
+
+// Each series in its entry's style, with its markers and intervals, and joined point to point
+// where the chart's lines are not fits.
+void drawSeries(std::vector<Series>& series, const std::vector<Styled>& styled, bool joined) {
+    setSeriesColours(styled);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        series[i].draw(i, styled[i].style);
+        if (joined) {
+            plwidth(1.5);
+            plline(static_cast<PLINT>(series[i].x.size()), series[i].x.data(), series[i].y.data());
+        }
+    }
+}
+
+// The fitted cost per line across the window's lengths, where it is above nothing.
+void drawFit(const CostFit& fit, const Bounds& lengths) {
+    constexpr int kSteps = 60;
+    std::vector<PLFLT> fx;
+    std::vector<PLFLT> fy;
+    for (int step = 0; step <= kSteps; ++step) {
+        const double logLength = lengths.low + (lengths.high - lengths.low) * step / kSteps;
+        const double ns = fit.at(pixelsOfLength(std::pow(10.0, logLength)));
+        if (ns > 0) {
+            fx.push_back(logLength);
+            fy.push_back(std::log10(ns));
+        }
+    }
+    plwidth(1.5);
+    plline(static_cast<PLINT>(fx.size()), fx.data(), fy.data());
+}
+
+QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+    const std::string unit = meter.label();
+    const std::vector<SweepResult>& results = outcome.results;
+    std::vector<Styled> styled;
+    std::vector<Series> series;
+    Bounds lengths;
+    for (const SweepResult& result : results) {
+        styled.push_back({result.info.name, entryStyle(result.info.name)});
+        Series& line = series.emplace_back();
+        for (const SweepPoint& point : result.points) {
+            lengths.take(std::log10(point.length));
+            line.add(std::log10(point.length), point.median, point.ci95);
+        }
+    }
+    PngPage page(1100, 700);
+    pladv(0);
+    const Bounds window{lengths.low - 0.1, lengths.high + 0.1};
+    frame(window, decadesOf(series), "bcstl", "segment length (pixels, log scale)",
+          unit + " per line (log scale)");
     logAxisLabels(true, window.low, window.high);
-    plmtex("b", 3.4, 0.5, 0.5, "segment length (pixels, log scale)");
-    leftTitle(unit + " per line (log scale)", logAxisLabels(false, height.low, height.high));
     title(std::string(workloadName(workload)) + " workload: " + unit + " per line against length",
           figuresText(meter) + "; the lines: each entry's fitted cost");
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
-    std::vector<Styled> styled;
-    for (const SweepResult& result : results) {
-        styled.push_back({result.info.name, entryStyle(result.info.name)});
-    }
-    setSeriesColours(styled);
+    drawSeries(series, styled, false);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const SweepResult& result = results[i];
-        Series series;
-        for (const SweepPoint& point : result.points) {
-            series.add(std::log10(point.length), point.median, point.ci95);
+        if (results[i].fit) {
+            plcol0(seriesColour(i));
+            drawFit(results[i].fit->fit, lengths);
         }
-        series.draw(i, styled[i].style);
-        if (!result.fit) {
-            continue;
-        }
-        constexpr int kSteps = 60;
-        std::vector<PLFLT> fx;
-        std::vector<PLFLT> fy;
-        for (int step = 0; step <= kSteps; ++step) {
-            const double logLength = x.low + (x.high - x.low) * step / kSteps;
-            const double ns = result.fit->fit.at(pixelsOfLength(std::pow(10.0, logLength)));
-            if (ns > 0) {
-                fx.push_back(logLength);
-                fy.push_back(std::log10(ns));
-            }
-        }
-        plwidth(1.5);
-        plline(static_cast<PLINT>(fx.size()), fx.data(), fy.data());
     }
     legend(styled);
     return page.finish();
@@ -296,12 +328,9 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
 
 QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     const std::string unit = meter.label();
-    PngPage page(1100, 700);
-    pladv(0);
     // One series a primitive, through its slopes; x is the slope on a log scale.
     std::vector<Styled> styled;
     std::vector<Series> series;
-    Bounds y;
     for (const SweepResult& result : outcome.results) {
         if (!result.fit || !result.slope) {
             continue;
@@ -316,36 +345,22 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
             series[static_cast<std::size_t>(std::ranges::find_if(styled, named) - styled.begin())];
         line.add(std::log10(double(slope->rise) / slope->run), result.fit->fit.perPixelNs,
                  result.fit->perPixelCi95);
-        if (!line.y.empty()) {
-            y.take(line.low.back());
-            y.take(line.high.back());
-        }
     }
-    if (y.low > y.high) {
-        throw PictureError("no entry has a cost a pixel above nothing to chart");
-    }
+    const Bounds height = decadesOf(series);
+    PngPage page(1100, 700);
+    pladv(0);
     const Bounds window{std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1};
-    const Bounds height{std::floor(y.low), std::ceil(y.high)};
-    plvpor(0.12, 0.78, 0.17, 0.88);
-    plwind(window.low, window.high, height.low, height.high);
-    plcol0(kBlack);
-    plbox("bc", 0, 0, "bcstl", 0, 0);
+    frame(window, height, "bc", "slope, rise over run (log scale)",
+          unit + " per pixel (log scale)");
     for (const Slope& slope : kSlopes) {
         const double at = std::log10(double(slope.rise) / slope.run);
         plmtex("b", 1.6, (at - window.low) / (window.high - window.low), 0.5, slope.name);
         pljoin(at, height.low, at, height.low + 0.02 * (height.high - height.low));
     }
-    plmtex("b", 3.4, 0.5, 0.5, "slope, rise over run (log scale)");
-    leftTitle(unit + " per pixel (log scale)", logAxisLabels(false, height.low, height.high));
     title("slopes workload: " + unit + " per pixel against slope",
           "each entry's fitted cost a pixel, from " + figuresText(meter));
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
-    setSeriesColours(styled);
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        series[i].draw(i, styled[i].style);
-        plwidth(1.5);
-        plline(static_cast<PLINT>(series[i].x.size()), series[i].x.data(), series[i].y.data());
-    }
+    drawSeries(series, styled, true);
     legend(styled);
     return page.finish();
 }
