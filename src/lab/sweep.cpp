@@ -94,7 +94,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                          [&meter, &guard, &reference, &batch, draw] {
                              if (!meter.varies()) {
                                  // Drawn once uncounted first, so that whatever an entry sets up
-                                 // on its first lines (the floor's runs) is not counted.
+                                 // on its first lines (the floor's stores) is not counted.
                                  draw();
                                  return meter.take(draw) / batch.lines;
                              }

@@ -1,6 +1,10 @@
-// The floor of the lab: a segment's pixels written as precomputed runs, with the same stores as
-// the run-slice line and no decision left to make. What any exact line must at least do.
+// The floor of the lab: a segment's pixels written with the fewest stores that set them, worked
+// out when the segment is first seen, so that drawing it is stores and nothing else. What any
+// exact line must at least do.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 
 #include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
@@ -10,83 +14,142 @@ namespace zembrat {
 
 namespace {
 
-struct Run {
-    std::uint8_t* first;
-    int length;
-    std::ptrdiff_t step;
+constexpr std::uint8_t kInk = 255;
+
+// The store widths, widest first. A run along a row of length n, w <= n < 2w, takes two
+// overlapping stores of w bytes (one where n = w); a run of 16 or more takes 16-byte stores, the
+// last overlapping the one before it. A step down a column is a byte.
+constexpr std::array<int, 5> kStoreWidths{16, 8, 4, 2, 1};
+
+// One segment's stores, grouped by width so that drawing is a loop a width with no choice
+// inside: offsets from the raster's first byte, in a set's shared list, from begin on.
+struct StorePlan {
+    std::size_t begin = 0;
+    std::array<std::uint32_t, kStoreWidths.size()> counts{};
+};
+
+// The plans of a set of segments, their offsets in one list in the order they are drawn, so
+// that the stores' addresses stream in as the hardware prefetches them.
+class PlannedSet {
+public:
+    PlannedSet(const Raster8& raster, std::span<const Segment> segments)
+        : segments_(segments.begin(), segments.end()) {
+        for (const Segment& segment : segments) {
+            plans_.push_back(planOf(raster, segment));
+        }
+    }
+
+    bool plans(std::span<const Segment> segments) const {
+        return std::ranges::equal(segments, segments_);
+    }
+    std::size_t size() const { return plans_.size(); }
+
+    void draw(std::uint8_t* pixels, std::size_t index) const {
+        const StorePlan& plan = plans_[index];
+        const std::uint32_t* offset = offsets_.data() + plan.begin;
+        storeAll<16>(pixels, offset, plan.counts[0]);
+        storeAll<8>(pixels, offset, plan.counts[1]);
+        storeAll<4>(pixels, offset, plan.counts[2]);
+        storeAll<2>(pixels, offset, plan.counts[3]);
+        storeAll<1>(pixels, offset, plan.counts[4]);
+    }
+
+private:
+    template <int Width>
+    static void storeAll(std::uint8_t* pixels, const std::uint32_t*& offset, std::uint32_t count) {
+        std::uint8_t block[Width];
+        std::memset(block, kInk, Width);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::memcpy(pixels + *offset++, block, Width);
+        }
+    }
+
+    StorePlan planOf(const Raster8& raster, const Segment& segment) {
+        std::array<std::vector<std::uint32_t>, kStoreWidths.size()> byWidth;
+        const auto store = [&byWidth, &raster](std::size_t width, const std::uint8_t* at) {
+            byWidth[width].push_back(static_cast<std::uint32_t>(at - raster.pixels));
+        };
+        forEachRun(raster, segment, [&store](std::uint8_t* first, int length, auto step) {
+            if (step != 1) {
+                for (int i = 0; i < length; ++i) {
+                    store(kStoreWidths.size() - 1, first + i * step);
+                }
+                return;
+            }
+            std::size_t width = 0;
+            while (kStoreWidths[width] > length) {
+                ++width;
+            }
+            const int bytes = kStoreWidths[width];
+            for (int at = 0; at < length - bytes; at += bytes) {
+                store(width, first + at);
+            }
+            store(width, first + length - bytes);
+        });
+        StorePlan plan{.begin = offsets_.size()};
+        for (std::size_t width = 0; width < kStoreWidths.size(); ++width) {
+            plan.counts[width] = static_cast<std::uint32_t>(byWidth[width].size());
+            offsets_.insert(offsets_.end(), byWidth[width].begin(), byWidth[width].end());
+        }
+        return plan;
+    }
+
+    std::vector<Segment> segments_;
+    std::vector<std::uint32_t> offsets_;
+    std::vector<StorePlan> plans_;
 };
 
 class LimitPrimitive : public GreyRasterPrimitive {
 public:
-    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
-        fill(runsOf(segment));
+    void draw(const Segment& segment, const Stroke& stroke) override {
+        drawRepeatedly(segment, stroke, 1);
     }
 
     void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
                         int repetitions) override {
-        const std::vector<Run>& runs = runsOf(segment);
+        const PlannedSet& planned = plannedSegment(segment);
+        std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < repetitions; ++i) {
-            fill(runs);
+            planned.draw(pixels, 0);
         }
     }
 
-    // A set of segments is known by where it lies: comparing a thousand segments at every batch
-    // would put that work inside the timed batch, and the lab keeps each set where it is for the
-    // whole sweep.
     void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
                      int lines) override {
-        if (segments.data() != cycled_.data() || segments.size() != cycled_.size()) {
-            cycled_ = segments;
-            cycledRuns_.clear();
-            for (const Segment& segment : segments) {
-                cycledRuns_.push_back(computed(segment));
-            }
-        }
+        const PlannedSet& planned = plannedSet(segments);
+        std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < lines; ++i) {
-            fill(cycledRuns_[static_cast<std::size_t>(i) % cycledRuns_.size()]);
+            planned.draw(pixels, static_cast<std::size_t>(i) % planned.size());
         }
     }
 
 private:
-    static constexpr std::uint8_t kInk = 255;
-
-    std::vector<Run> computed(const Segment& segment) {
-        std::vector<Run> runs;
-        forEachRun(raster(), segment, [&runs](std::uint8_t* first, int length, auto step) {
-            runs.push_back({first, length, step});
-        });
-        return runs;
-    }
-
-    // Worked out when the segment changes, before a batch's lines: not part of what is timed
-    // line by line.
-    const std::vector<Run>& runsOf(const Segment& segment) {
-        if (!(segment == segment_) || !known_) {
-            segment_ = segment;
-            known_ = true;
-            runs_ = computed(segment);
+    // Every segment and set is planned once and kept: the lab interleaves its batches, and
+    // planning again at each one would put the planning inside the timed lines. The searches
+    // run once a batch and stay out of line, so that the drawing loops' code is laid out as
+    // if they were not there.
+    [[gnu::noinline]] const PlannedSet& plannedSegment(const Segment& segment) {
+        const std::array<int, 4> key{segment.x1, segment.y1, segment.x2, segment.y2};
+        auto found = segments_.find(key);
+        if (found == segments_.end()) {
+            found = segments_.try_emplace(key, raster(), std::span(&segment, 1)).first;
         }
-        return runs_;
+        return found->second;
     }
 
-    static void fill(const std::vector<Run>& runs) {
-        for (const Run& run : runs) {
-            if (run.step == 1) {
-                fillRun(run.first, run.length, kInk);
-                continue;
-            }
-            std::uint8_t* pixel = run.first;
-            for (int i = 0; i < run.length; ++i, pixel += run.step) {
-                *pixel = kInk;
-            }
+    // A set is found by where it lies, and checked against its segments: a comparison a
+    // batch, not a line, where planning would be a search a line.
+    [[gnu::noinline]] const PlannedSet& plannedSet(std::span<const Segment> segments) {
+        const std::pair key{segments.data(), segments.size()};
+        auto found = sets_.find(key);
+        if (found == sets_.end() || !found->second.plans(segments)) {
+            found = sets_.insert_or_assign(key, PlannedSet(raster(), segments)).first;
         }
+        return found->second;
     }
 
-    Segment segment_{};
-    bool known_ = false;
-    std::vector<Run> runs_;
-    std::span<const Segment> cycled_;
-    std::vector<std::vector<Run>> cycledRuns_;
+    std::map<std::array<int, 4>, PlannedSet> segments_;
+    std::map<std::pair<const Segment*, std::size_t>, PlannedSet> sets_;
 };
 
 }  // namespace

@@ -109,6 +109,28 @@ TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
     }
 }
 
+// The floor keeps what it worked out for each set it drew; a set changed where it lies must be
+// drawn as it now is, not as it was.
+TEST(OurLines, TheLimitDrawsEachSetAsItIsWhenItsSegmentsChangeInPlace) {
+    const PrimitiveEntry entry = entryNamed("limit");
+    const auto line = entry.make();
+    std::vector<Segment> set = segmentTable();
+    for (int change = 0; change < 2; ++change) {
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(kW) * kH, 0);
+        for (const Segment& s : set) {
+            const std::vector<std::uint8_t> rule = digitalRule(s);
+            std::transform(expected.begin(), expected.end(), rule.begin(), expected.begin(),
+                           [](auto a, auto b) { return std::max(a, b); });
+        }
+        line->clear();
+        line->drawCycling(set, entry.info.capabilities.plainStroke(), static_cast<int>(set.size()));
+        EXPECT_EQ(line->coverage().values, expected) << "change " << change;
+        for (Segment& s : set) {
+            s = {s.y1, s.x1, s.y2, s.x2};  // mirrored about the diagonal: every octant changes
+        }
+    }
+}
+
 TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
     const PrimitiveEntry entry = entryNamed("wu");
     const auto line = entry.make();
