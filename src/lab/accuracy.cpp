@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bench/benchmark.h"
+#include "lab/pixel_survey.h"
 
 namespace zembrat {
 
@@ -172,6 +173,7 @@ Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
             total.sameBothWays = *total.sameBothWays && forth.values == back.values;
         }
     }
+    total.octants = surveyPixels(primitive, can);
     primitive.clear();
     return total;
 }

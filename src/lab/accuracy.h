@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "primitives/line_primitive.h"
@@ -30,6 +33,36 @@ struct CoverageQuality {
 
 CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& segment);
 
+// The eight octants, each named by the direction of its major axis and then of its minor
+// one (y grows downward): "+x+y" runs right and falls at most one row a column.
+inline constexpr std::array<std::string_view, 8> kOctantNames{"+x+y", "+x-y", "-x+y", "-x-y",
+                                                              "+y+x", "+y-x", "-y+x", "-y-x"};
+
+// The octant a segment lies in; where it lies on a boundary, the gentle one, forward.
+std::size_t octantOf(const Segment& segment);
+
+// An entry's pixels in one octant held against the nearest ones: at an exact tie either of
+// two pixels is nearest, so a line drawn half a pixel off shows only on segments that pass
+// between pixel centres, as most do.
+struct OctantPixels {
+    int segments = 0;
+    // Pixels set that are not the nearest, and steps left without any, but for the two end
+    // points and near ties: where a line's pixels are not the nearest ones.
+    int wrongPixels = 0;
+    int ties = 0;             // steps where the line passes exactly halfway between two pixels
+    int tiesTowardStart = 0;  // of them, those where the pixel nearer the start alone was set
+    int tiesTowardEnd = 0;    // and where the pixel nearer the end point alone was
+    // Steps where the line passes within 1/64 px of halfway and the pixel on the other side
+    // was set, as fixed-point arithmetic may round: not counted as wrong.
+    int nearTiesOtherWay = 0;
+    int startsLeftOut = 0;
+    int endsLeftOut = 0;
+    int differingBothWays = 0;  // segments whose pixels drawn from either end differ
+    // Antialiased entries: how their coverage lies about the exact line, the worst of the
+    // octant's segments; their pixel counts above are not kept.
+    std::optional<CoverageQuality> quality;
+};
+
 // Which pixels a primitive set, held against the ideal line.
 struct Accuracy {
     int missing;         // steps without any of their ideal pixels
@@ -42,6 +75,8 @@ struct Accuracy {
     std::optional<bool> sameBothWays;
     // For antialiased primitives that draw every octant, the worst over them, both ways.
     std::optional<CoverageQuality> quality;
+    // The survey's findings, octant by octant (kOctantNames's order).
+    std::array<OctantPixels, kOctantNames.size()> octants{};
 };
 
 // One segment's pixels.

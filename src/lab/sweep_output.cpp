@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <functional>
 
+#include "lab/pixel_survey.h"
 #include "measure/text_table.h"
 #include "primitives/entry_style.h"
 #include "support/names.h"
@@ -27,11 +28,13 @@ std::string nameOf(const SweepResult& r) {
 }
 
 std::string qualityText(const CoverageQuality& q) {
-    if (q.withinPromise()) {
-        return "coverage 255+-1, centre within 0.02 px";
-    }
-    return "coverage off by up to " + std::to_string(q.worstSumDeviation) + ", centre by " +
-           fixed(q.worstCentreError, 2) + " px";
+    const std::string coverage =
+        q.worstSumDeviation <= 1 ? "coverage 255+-1"
+                                 : "coverage off by up to " + std::to_string(q.worstSumDeviation);
+    const std::string centre = q.worstCentreError <= 0.02
+                                   ? "centre within 0.02 px"
+                                   : "centre off by up to " + fixed(q.worstCentreError, 2) + " px";
+    return coverage + ", " + centre;
 }
 
 std::string accuracyText(const Accuracy& a, bool antialiased) {
@@ -121,6 +124,114 @@ TextTable accuracyTable(const SweepReport& report) {
             table.rows.push_back(
                 {r.info.name, accuracyText(r.accuracy, r.info.capabilities.antialiased)});
         }
+    }
+    return table;
+}
+
+// The survey's octants where the entry's pixels are not the nearest: "none", "all 8", or their
+// names.
+std::string octantsOff(const Accuracy& a) {
+    std::string names;
+    int count = 0;
+    for (std::size_t o = 0; o < a.octants.size(); ++o) {
+        if (a.octants[o].wrongPixels > 0) {
+            names += (count++ > 0 ? " " : "") + std::string(kOctantNames[o]);
+        }
+    }
+    return count == 0 ? "none" : count == 8 ? "all 8" : names;
+}
+
+OctantPixels surveyTotal(const Accuracy& a) {
+    OctantPixels total;
+    for (const OctantPixels& o : a.octants) {
+        total.segments += o.segments;
+        total.wrongPixels += o.wrongPixels;
+        total.ties += o.ties;
+        total.tiesTowardStart += o.tiesTowardStart;
+        total.tiesTowardEnd += o.tiesTowardEnd;
+        total.nearTiesOtherWay += o.nearTiesOtherWay;
+        total.startsLeftOut += o.startsLeftOut;
+        total.endsLeftOut += o.endsLeftOut;
+        total.differingBothWays += o.differingBothWays;
+        if (o.quality) {
+            const CoverageQuality was = total.quality.value_or(CoverageQuality{0, 0});
+            total.quality =
+                CoverageQuality{std::max(was.worstSumDeviation, o.quality->worstSumDeviation),
+                                std::max(was.worstCentreError, o.quality->worstCentreError)};
+        }
+    }
+    return total;
+}
+
+// Which of a tie's two pixels the entry takes: "start" (the one nearer the first end point),
+// "end", or how many of each.
+std::string tiesText(const OctantPixels& total) {
+    if (total.tiesTowardEnd == 0 && total.tiesTowardStart == total.ties) {
+        return "nearer the start";
+    }
+    if (total.tiesTowardStart == 0 && total.tiesTowardEnd == total.ties) {
+        return "nearer the end";
+    }
+    return std::to_string(total.tiesTowardStart) + " start, " +
+           std::to_string(total.tiesTowardEnd) + " end";
+}
+
+std::string ofSegments(int count, int segments) {
+    return count == segments ? "all" : std::to_string(count) + " of " + std::to_string(segments);
+}
+
+std::string endsText(const OctantPixels& total) {
+    if (total.startsLeftOut == 0 && total.endsLeftOut == 0) {
+        return "both drawn";
+    }
+    std::string text;
+    if (total.startsLeftOut > 0) {
+        text = "start left out in " + ofSegments(total.startsLeftOut, total.segments);
+    }
+    if (total.endsLeftOut > 0) {
+        text += (text.empty() ? "" : ", ") + std::string("end left out in ") +
+                ofSegments(total.endsLeftOut, total.segments);
+    }
+    return text;
+}
+
+std::string bothWaysText(const OctantPixels& total, bool gentleOnly) {
+    if (gentleOnly) {
+        return "-";
+    }
+    return total.differingBothWays == 0
+               ? "same"
+               : "differ in " + ofSegments(total.differingBothWays, total.segments);
+}
+
+// Each entry's pixels on the survey's segments, once.
+TextTable surveyTable(const SweepReport& report) {
+    TextTable table{{{"primitive", false},
+                     {"segments", true},
+                     {"not nearest px", true},
+                     {"where", false},
+                     {"at ties", false},
+                     {"near ties", true},
+                     {"end points", false},
+                     {"both ways", false}},
+                    {}};
+    for (const SweepResult& r : report.outcome.results) {
+        if (std::ranges::find(table.rows, r.info.name, [](const auto& row) { return row[0]; }) !=
+            table.rows.end()) {
+            continue;
+        }
+        const OctantPixels total = surveyTotal(r.accuracy);
+        const bool gentleOnly = r.info.capabilities.directions == Directions::GentleLeftToRight;
+        if (r.info.capabilities.antialiased) {
+            table.rows.push_back({r.info.name, std::to_string(total.segments), "-",
+                                  total.quality ? qualityText(*total.quality) : "-", "-", "-", "-",
+                                  bothWaysText(total, gentleOnly)});
+            continue;
+        }
+        table.rows.push_back({r.info.name, std::to_string(total.segments),
+                              std::to_string(total.wrongPixels), octantsOff(r.accuracy),
+                              tiesText(total), std::to_string(total.nearTiesOtherWay),
+                              endsText(total), bothWaysText(total, gentleOnly)});
     }
     return table;
 }
@@ -230,6 +341,16 @@ std::string note(const SweepReport& report) {
     text += "Accuracy: against one pixel a step, nearest the ideal line; on " +
             segmentText(accuracySegment()) +
             " for gentle-only entries, else 8 octants drawn both ways.\n";
+    text += "Pixels: " + std::to_string(kSurveySegments + 8) +
+            " segments (one of 399 by 100 an octant, with no exact tie, and " +
+            std::to_string(kSurveySegments) +
+            " seeded ones in every direction, 1 to 400 px long), those an entry draws, each from "
+            "either end; not nearest: pixels set that are not the ones nearest the ideal line, "
+            "and steps left empty, the end points and near ties aside; near ties: steps where "
+            "the line passes within 1/64 px of halfway and the pixel on the other side is set, "
+            "as fixed-point arithmetic rounds; octants by the major axis's direction, "
+            "then the minor's (y grows downward); at ties: which of two equally near pixels is "
+            "set.\n";
     return text;
 }
 
@@ -238,7 +359,8 @@ std::string reportText(const SweepReport& report, const std::string& title,
                        const TableText& written) {
     return title + "\n" + contextLine(report.context) + "\n\n" + rankingsText(report, written) +
            written(summaryTable(report), 1) + '\n' + written(accuracyTable(report), 1) + '\n' +
-           written(mediansTable(report), 1) + '\n' + note(report);
+           written(surveyTable(report), 1) + '\n' + written(mediansTable(report), 1) + '\n' +
+           note(report);
 }
 
 QJsonArray pairJson(const Interval& interval) {
@@ -280,6 +402,33 @@ QJsonValue fitJson(const std::optional<FitSummary>& fit, const Meter& meter) {
     return fields;
 }
 
+QJsonArray octantsJson(const Accuracy& a, bool antialiased) {
+    QJsonArray octants;
+    for (std::size_t i = 0; i < a.octants.size(); ++i) {
+        const OctantPixels& o = a.octants[i];
+        const auto count = [antialiased](int value) {
+            return antialiased ? QJsonValue() : QJsonValue(value);
+        };
+        octants.append(QJsonObject{
+            {"octant", QString::fromUtf8(kOctantNames[i].data(),
+                                         static_cast<qsizetype>(kOctantNames[i].size()))},
+            {"segments", o.segments},
+            {"not_nearest_pixels", count(o.wrongPixels)},
+            {"ties", count(o.ties)},
+            {"ties_toward_start", count(o.tiesTowardStart)},
+            {"ties_toward_end", count(o.tiesTowardEnd)},
+            {"near_ties_other_way", count(o.nearTiesOtherWay)},
+            {"starts_left_out", count(o.startsLeftOut)},
+            {"ends_left_out", count(o.endsLeftOut)},
+            {"differing_both_ways", o.differingBothWays},
+            {"coverage_worst_deviation",
+             o.quality ? QJsonValue(o.quality->worstSumDeviation) : QJsonValue()},
+            {"centre_worst_error_px",
+             o.quality ? QJsonValue(o.quality->worstCentreError) : QJsonValue()}});
+    }
+    return octants;
+}
+
 QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
     return {{"missing", antialiased ? QJsonValue() : QJsonValue(a.missing)},
             {"extra", antialiased ? QJsonValue() : QJsonValue(a.extra)},
@@ -290,7 +439,8 @@ QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
             {"coverage_worst_deviation",
              a.quality ? QJsonValue(a.quality->worstSumDeviation) : QJsonValue()},
             {"centre_worst_error_px",
-             a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()}};
+             a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()},
+            {"octants", octantsJson(a, antialiased)}};
 }
 
 QJsonArray rankingJson(const SweepReport& report) {
