@@ -40,7 +40,8 @@ int height(const Segment& s) {
 std::vector<Place> packed(std::span<const Segment> segments) {
     std::vector<std::size_t> order(segments.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, std::greater{}, [&](std::size_t i) { return height(segments[i]); });
+    std::ranges::stable_sort(order, std::greater{},
+                             [&](std::size_t i) { return height(segments[i]); });
     std::vector<Place> places(segments.size());
     Place next{0, 0, 0, 0, 0};
     int shelf = 0;
@@ -87,7 +88,8 @@ std::vector<Coverage> drawnInPlace(LinePrimitive& primitive, const Stroke& strok
                                    std::span<const Segment> segments,
                                    std::span<const Place> places) {
     std::vector<Coverage> crops(segments.size());
-    const std::size_t sheets = places.empty() ? 0 : std::ranges::max(places, {}, &Place::sheet).sheet + 1;
+    const std::size_t sheets =
+        places.empty() ? 0 : std::ranges::max(places, {}, &Place::sheet).sheet + 1;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         primitive.clear();
         for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -223,7 +225,8 @@ std::vector<Segment> surveySegments() {
             for (const int minorSign : {1, -1}) {
                 const int major = majorSign * kUntiedMajor;
                 const int minor = minorSign * kUntiedMinor;
-                segments.push_back(steep ? Segment{0, 0, minor, major} : Segment{0, 0, major, minor});
+                segments.push_back(steep ? Segment{0, 0, minor, major}
+                                         : Segment{0, 0, major, minor});
             }
         }
     }

@@ -166,6 +166,26 @@ TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {
     EXPECT_FALSE(agg.endPointDrawn);
 }
 
+TEST(Accuracy, TheSurveyFindsQtsBiasWhereDxDyIsNegativeAndNoneInOurLines) {
+    for (const char* name : {"digital", "plain", "runs", "limit"}) {
+        const PrimitiveEntry entry = entryNamed(name);
+        const Accuracy accuracy = measureAccuracy(*entry.make(), entry.info);
+        for (std::size_t o = 0; o < kOctantNames.size(); ++o) {
+            EXPECT_EQ(accuracy.octants[o].wrongPixels, 0) << name << " " << kOctantNames[o];
+            EXPECT_EQ(accuracy.octants[o].nearTiesOtherWay, 0) << name << " " << kOctantNames[o];
+            EXPECT_EQ(accuracy.octants[o].tiesTowardEnd, 0) << name << " " << kOctantNames[o];
+        }
+    }
+    const PrimitiveEntry qt = entryNamed("qt");
+    const Accuracy accuracy = measureAccuracy(*qt.make(), qt.info);
+    for (std::size_t o = 0; o < kOctantNames.size(); ++o) {
+        const bool opposite = o % 2 != (o / 2) % 2;  // "+x-y", "-x+y", "+y-x", "-y+x"
+        // Hundreds of pixels where it is biased; none elsewhere.
+        EXPECT_EQ(accuracy.octants[o].wrongPixels > 100, opposite) << kOctantNames[o];
+        EXPECT_EQ(accuracy.octants[o].wrongPixels == 0, !opposite) << kOctantNames[o];
+    }
+}
+
 TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
     const auto inside = [](const Segment& s) {
         return std::min({s.x1, s.x2, s.y1, s.y2}) >= 0 &&

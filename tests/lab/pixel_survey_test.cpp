@@ -1,6 +1,8 @@
 // The survey of an entry's pixels: a line off by half a pixel in some octants shows there and
 // only there, a line's every pixel is counted where it belongs however the segments are laid
 // out, and the tie rule, end points and both directions are each seen.
+#include "lab/pixel_survey.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <numeric>
 
-#include "lab/pixel_survey.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
