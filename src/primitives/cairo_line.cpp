@@ -1,8 +1,10 @@
 // Cairo on an A8 image surface: one-pixel lines between pixel centres, without antialiasing
-// and with cairo's default antialiasing.
+// and with cairo's default antialiasing; each line stroked on its own, as a program draws one
+// line, or a hundred to a path and a stroke, as a program draws many.
 #include <cairo.h>
 
 #include <algorithm>
+#include <span>
 
 #include "primitives/entry_files.h"
 #include "primitives/errors.h"
@@ -11,10 +13,14 @@ namespace zembrat {
 
 namespace {
 
+// Lines a path holds in the batched entries: cairo's cost a stroke is then shared by this many.
+constexpr int kBatchedLines = 100;
+
 class CairoPrimitive : public LinePrimitive {
 public:
-    explicit CairoPrimitive(bool antialiased)
-        : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight)),
+    CairoPrimitive(bool antialiased, int linesPerStroke)
+        : linesPerStroke_(linesPerStroke),
+          surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight)),
           cairo_(cairo_create(surface_)) {
         // Cairo hands back objects in an error state rather than null; the context carries
         // the surface's error on.
@@ -36,9 +42,20 @@ public:
     CairoPrimitive& operator=(const CairoPrimitive&) = delete;
 
     void draw(const Segment& s, const Stroke& /*one pixel*/) override {
-        cairo_move_to(cairo_, s.x1 + 0.5, s.y1 + 0.5);
-        cairo_line_to(cairo_, s.x2 + 0.5, s.y2 + 0.5);
+        addToPath(s);
         cairo_stroke(cairo_);
+    }
+
+    void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
+                        int repetitions) override {
+        strokeInPaths(repetitions, [&segment](int) -> const Segment& { return segment; });
+    }
+
+    void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
+                     int lines) override {
+        strokeInPaths(lines, [segments](int i) -> const Segment& {
+            return segments[static_cast<std::size_t>(i) % segments.size()];
+        });
     }
 
     void clear() override {
@@ -62,6 +79,24 @@ public:
 private:
     int stride() const { return cairo_image_surface_get_stride(surface_); }
 
+    void addToPath(const Segment& s) {
+        cairo_move_to(cairo_, s.x1 + 0.5, s.y1 + 0.5);
+        cairo_line_to(cairo_, s.x2 + 0.5, s.y2 + 0.5);
+    }
+
+    // The lines in turn, linesPerStroke_ of them to a path, each path stroked once.
+    template <typename SegmentAt>
+    void strokeInPaths(int lines, SegmentAt segmentAt) {
+        for (int first = 0; first < lines; first += linesPerStroke_) {
+            const int end = std::min(lines, first + linesPerStroke_);
+            for (int i = first; i < end; ++i) {
+                addToPath(segmentAt(i));
+            }
+            cairo_stroke(cairo_);
+        }
+    }
+
+    int linesPerStroke_;
     cairo_surface_t* surface_;
     cairo_t* cairo_;
 };
@@ -79,9 +114,13 @@ Capabilities cairoCapabilities(bool antialiased) {
 std::vector<PrimitiveEntry> cairoEntries() {
     const std::string version = std::string("cairo ") + cairo_version_string();
     return {{{"cairo", PrimitiveKind::Library, version, cairoCapabilities(false)},
-             [] { return std::make_unique<CairoPrimitive>(false); }},
+             [] { return std::make_unique<CairoPrimitive>(false, 1); }},
             {{"cairo-aa", PrimitiveKind::Library, version, cairoCapabilities(true)},
-             [] { return std::make_unique<CairoPrimitive>(true); }}};
+             [] { return std::make_unique<CairoPrimitive>(true, 1); }},
+            {{"cairo-batch", PrimitiveKind::Library, version, cairoCapabilities(false)},
+             [] { return std::make_unique<CairoPrimitive>(false, kBatchedLines); }},
+            {{"cairo-aa-batch", PrimitiveKind::Library, version, cairoCapabilities(true)},
+             [] { return std::make_unique<CairoPrimitive>(true, kBatchedLines); }}};
 }
 
 }  // namespace zembrat

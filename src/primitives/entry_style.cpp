@@ -11,7 +11,7 @@ namespace {
 // Okabe and Ito's and Paul Tol's colour-blind-safe colours, the lighter ones darkened to read
 // on white; the filled markers for our own methods and the yardsticks, the hollow ones for
 // libraries.
-constexpr std::array<std::pair<std::string_view, EntryStyle>, 13> kStyles{{
+constexpr std::array<std::pair<std::string_view, EntryStyle>, 15> kStyles{{
     {"traditional", {{0, 114, 178}, "●"}},
     {"real", {{213, 94, 0}, "■"}},
     {"digital", {{0, 122, 90}, "▲"}},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<std::string_view, EntryStyle>, 13> kStyles{{
     {"limit", {{102, 102, 102}, "✚"}},
     {"cairo", {{140, 81, 10}, "○"}},
     {"cairo-aa", {{176, 120, 0}, "□"}},
+    {"cairo-batch", {{102, 51, 0}, "▷"}},
+    {"cairo-aa-batch", {{153, 102, 0}, "◁"}},
     {"qt", {{136, 34, 85}, "△"}},
     {"qt-aa", {{204, 102, 119}, "◇"}},
     {"sdl2", {{17, 122, 139}, "✖"}},

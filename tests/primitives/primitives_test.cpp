@@ -49,6 +49,64 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
     }
 }
 
+// Pixels touched by one and not the other.
+long touchedApart(const Coverage& a, const Coverage& b) {
+    long apart = 0;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        apart += (a.values[i] != 0) != (b.values[i] != 0) ? 1 : 0;
+    }
+    return apart;
+}
+
+long touchedIn(const Coverage& coverage) {
+    return std::ranges::count_if(coverage.values, [](std::uint8_t value) { return value != 0; });
+}
+
+// However an entry draws a batch (repeating one segment, cycling through a set, a hundred
+// lines to a stroke), it sets the pixels its lines set one by one, the last few lines of a
+// batch that is not a multiple of its groups among them.
+TEST(Primitives, BatchesSetThePixelsTheirLinesSetOneByOne) {
+    // More lines than a stroke takes, each its own and apart from the others (where lines
+    // cross in one path, cairo's tessellation moves pixels on their edges), in every
+    // direction, so that none left out can hide.
+    std::vector<Segment> any;
+    std::vector<Segment> gentle;
+    for (int i = 0; i < 103; ++i) {
+        const int x = 10 + 90 * (i % 11);
+        const int y = 10 + 90 * (i / 11);
+        const int dx = (i % 4 < 2 ? 1 : -1) * (i % 3 == 0 ? 70 : 20);
+        const int dy = (i % 2 == 0 ? 1 : -1) * (i % 3 == 0 ? 20 : 70);
+        any.push_back({x + 35 - dx / 2, y + 35 - dy / 2, x + 35 + dx / 2, y + 35 + dy / 2});
+        gentle.push_back({x, y, x + 70, y + i % 40});
+    }
+    for (const PrimitiveEntry& entry : availablePrimitives()) {
+        SCOPED_TRACE(entry.info.name);
+        const Capabilities& can = entry.info.capabilities;
+        const std::vector<Segment>& set = can.directions == Directions::All ? any : gentle;
+        const auto line = entry.make();
+        line->clear();
+        for (const Segment& s : set) {
+            line->draw(s, can.plainStroke());
+        }
+        const Coverage oneByOne = line->coverage();
+        line->clear();
+        line->drawCycling(set, can.plainStroke(), static_cast<int>(set.size()));
+        if (can.antialiased) {
+            // Many lines to a path, cairo's scan converter moves a few faint edge pixels; a
+            // line left out would take hundreds.
+            EXPECT_LE(touchedApart(line->coverage(), oneByOne), touchedIn(oneByOne) / 200);
+        } else {
+            EXPECT_EQ(line->coverage().values, oneByOne.values);
+        }
+        line->clear();
+        line->drawRepeatedly(set.front(), can.plainStroke(), 251);
+        const Coverage repeated = line->coverage();
+        line->clear();
+        line->draw(set.front(), can.plainStroke());
+        EXPECT_EQ(touchedApart(repeated, line->coverage()), 0);
+    }
+}
+
 // The names --primitives takes and the documents carry: each once, in the characters a command
 // line and a CSV cell take without quoting.
 TEST(Primitives, NamesAreUniqueAndPlain) {
