@@ -66,6 +66,11 @@ std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& e
     if (!can.draws(entry.stroke)) {
         return "cannot draw this stroke";
     }
+    const bool oneSegment = std::ranges::any_of(
+        entry.points, [](const PlannedPoint& point) { return point.segments.size() == 1; });
+    if (can.manyToACall && oneSegment) {
+        return "draws many lines a call; one segment repeated would be drawn once a call";
+    }
     return std::nullopt;
 }
 

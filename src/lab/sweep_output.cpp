@@ -662,7 +662,8 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
             {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
             {"dashes", can.dashes},
             {"caps", caps},
-            {"antialiased", can.antialiased}};
+            {"antialiased", can.antialiased},
+            {"many_lines_a_call", can.manyToACall}};
 }
 
 std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,

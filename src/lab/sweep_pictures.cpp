@@ -252,9 +252,19 @@ Bounds decadesOf(const std::vector<Series>& series) {
 
 // The plot's box over these log10 spans, its value axis labelled and titled; the x axis's
 // labels are the caller's.
-void frame(const Bounds& window, const Bounds& height, const char* xBox, const std::string& xTitle,
-           const std::string& yTitle) {
-    plvpor(0.12, 0.78, 0.17, 0.88);
+// The plot's right edge, in parts of the page: room beside it for the legend's longest name, at
+// about a hundredth of the page a letter.
+double plotRight(const std::vector<Styled>& legend) {
+    std::size_t longest = 0;
+    for (const Styled& entry : legend) {
+        longest = std::max(longest, entry.name.size());
+    }
+    return std::min(0.78, 0.89 - 0.0105 * static_cast<double>(longest));
+}
+
+void frame(const Bounds& window, const Bounds& height, const std::vector<Styled>& legend,
+           const char* xBox, const std::string& xTitle, const std::string& yTitle) {
+    plvpor(0.12, plotRight(legend), 0.17, 0.88);
     plwind(window.low, window.high, height.low, height.high);
     plcol0(kBlack);
     plbox(xBox, 0, 0, "bcstl", 0, 0);
@@ -309,7 +319,7 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
     PngPage page(1100, 700);
     pladv(0);
     const Bounds window{lengths.low - 0.1, lengths.high + 0.1};
-    frame(window, decadesOf(series), "bcstl", "segment length (pixels, log scale)",
+    frame(window, decadesOf(series), styled, "bcstl", "segment length (pixels, log scale)",
           unit + " per line (log scale)");
     logAxisLabels(true, window.low, window.high);
     title(std::string(workloadName(workload)) + " workload: " + unit + " per line against length",
@@ -350,7 +360,7 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     PngPage page(1100, 700);
     pladv(0);
     const Bounds window{std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1};
-    frame(window, height, "bc", "slope, rise over run (log scale)",
+    frame(window, height, styled, "bc", "slope, rise over run (log scale)",
           unit + " per pixel (log scale)");
     for (const Slope& slope : kSlopes) {
         const double at = std::log10(double(slope.rise) / slope.run);
@@ -432,7 +442,9 @@ QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
             primitives[i].info.name + (primitives[i].info.libraryVersion.empty()
                                            ? std::string()
                                            : " (" + primitives[i].info.libraryVersion + ")");
+        plschr(0, 0.8);  // room for the longest name and version beside the next panel's
         plmtex("t", 0.8, 0.0, 0.0, label.c_str());
+        plschr(0, 1.0);
     }
     return page.finish();
 }

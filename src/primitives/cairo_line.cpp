@@ -102,25 +102,28 @@ private:
 };
 
 // Cairo strokes any width, with its three caps and dash patterns.
-Capabilities cairoCapabilities(bool antialiased) {
+Capabilities cairoCapabilities(bool antialiased, int linesPerStroke) {
     return {.widestStroke = kAnyWidth,
             .dashes = true,
             .caps = {Cap::Butt, Cap::Square, Cap::Round},
-            .antialiased = antialiased};
+            .antialiased = antialiased,
+            .manyToACall = linesPerStroke > 1};
 }
 
 }  // namespace
 
 std::vector<PrimitiveEntry> cairoEntries() {
     const std::string version = std::string("cairo ") + cairo_version_string();
-    return {{{"cairo", PrimitiveKind::Library, version, cairoCapabilities(false)},
-             [] { return std::make_unique<CairoPrimitive>(false, 1); }},
-            {{"cairo-aa", PrimitiveKind::Library, version, cairoCapabilities(true)},
-             [] { return std::make_unique<CairoPrimitive>(true, 1); }},
-            {{"cairo-batch", PrimitiveKind::Library, version, cairoCapabilities(false)},
-             [] { return std::make_unique<CairoPrimitive>(false, kBatchedLines); }},
-            {{"cairo-aa-batch", PrimitiveKind::Library, version, cairoCapabilities(true)},
-             [] { return std::make_unique<CairoPrimitive>(true, kBatchedLines); }}};
+    return {
+        {{"cairo", PrimitiveKind::Library, version, cairoCapabilities(false, 1)},
+         [] { return std::make_unique<CairoPrimitive>(false, 1); }},
+        {{"cairo-aa", PrimitiveKind::Library, version, cairoCapabilities(true, 1)},
+         [] { return std::make_unique<CairoPrimitive>(true, 1); }},
+        {{"cairo-batch", PrimitiveKind::Library, version, cairoCapabilities(false, kBatchedLines)},
+         [] { return std::make_unique<CairoPrimitive>(false, kBatchedLines); }},
+        {{"cairo-aa-batch", PrimitiveKind::Library, version,
+          cairoCapabilities(true, kBatchedLines)},
+         [] { return std::make_unique<CairoPrimitive>(true, kBatchedLines); }}};
 }
 
 }  // namespace zembrat

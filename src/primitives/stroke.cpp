@@ -37,6 +37,9 @@ std::string Capabilities::text() const {
     if (widestStroke > 1 && !others.empty()) {
         text += ", " + others + " caps";
     }
+    if (manyToACall) {
+        text += ", many lines a call";
+    }
     return text;
 }
 

@@ -52,6 +52,9 @@ struct Capabilities {
     bool dashes = false;
     std::vector<Cap> caps{Cap::Butt};  // of wide strokes; butt among them
     bool antialiased = false;          // coverage 0-255, rather than set or not
+    // Draws a batch's lines many to one call, so that one segment over and over would be
+    // drawn once a call: such an entry is measured on sets of different segments only.
+    bool manyToACall = false;
 
     bool draws(const Segment& segment) const;
     bool draws(const Stroke& stroke) const;

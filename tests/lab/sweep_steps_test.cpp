@@ -51,6 +51,25 @@ TEST(SweepPlan, RefusesAWorkloadNobodyAskedForCanDraw) {
               static_cast<std::size_t>(kRandomSegments));
 }
 
+// An entry that draws many lines to a call draws a segment repeated once a call: it is
+// measured on sets of different segments alone.
+TEST(SweepPlan, LeavesAnEntryDrawingManyLinesACallOutOfOneSegmentWorkloads) {
+    const PrimitiveInfo batched{"batched", PrimitiveKind::Library, "lib 1", {.manyToACall = true}};
+    struct Case {
+        Workload workload;
+        bool measured;
+    };
+    for (const Case& c : {Case{Workload::Gentle, false}, Case{Workload::Slopes, false},
+                          Case{Workload::Varied, true}, Case{Workload::Random, true}}) {
+        SCOPED_TRACE(workloadName(c.workload));
+        const SweepPlan plan = planSweep(settingsFor(c.workload), {kEveryWay, batched});
+        const bool planned = std::ranges::any_of(
+            plan.entries, [](const PlannedEntry& entry) { return entry.primitive == 1; });
+        EXPECT_EQ(planned, c.measured);
+        EXPECT_EQ(plan.leftOut.empty(), c.measured);
+    }
+}
+
 // Writes down every segment it is asked to draw, and takes no time to speak of.
 class Scripted : public LinePrimitive {
 public:
