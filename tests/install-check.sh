@@ -25,7 +25,9 @@ for file in bin/zembrat bin/zembrat-report \
   share/icons/hicolor/256x256/apps/$id.png \
   share/man/man1/zembrat.1.gz share/man/man1/zembrat-report.1.gz \
   share/doc/zembrat/README.md share/doc/zembrat/copyright share/doc/zembrat/changelog.Debian.gz \
-  share/doc/zembrat/report-json.md; do
+  share/doc/zembrat/report-json.md include/zembrat/line_plugin.h \
+  share/pkgconfig/zembrat-line-plugin.pc share/doc/zembrat/examples/line-plugin/my_line.c \
+  share/doc/zembrat/examples/line-plugin/Makefile; do
   [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
 for program in zembrat zembrat-report; do
@@ -52,6 +54,16 @@ for page in zembrat zembrat-report; do
   [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
   zgrep -q "zembrat $version" "$usr/share/man/man1/$page.1.gz" || fail "$page(1) is not of $version"
 done
+
+# A plugin built from the installed header alone, found through the installed pkg-config file,
+# is one the lab takes.
+cflags=$(PKG_CONFIG_PATH=$usr/share/pkgconfig pkg-config --cflags zembrat-line-plugin) ||
+  fail "pkg-config --cflags zembrat-line-plugin"
+# shellcheck disable=SC2086 # the flags are words
+cc -shared -fPIC $cflags "$usr/share/doc/zembrat/examples/line-plugin/my_line.c" \
+  -o "$root/my_line.so" || fail "the installed example does not build against the installed header"
+"$build/src/zembrat-report" sweep --plugin "$root/my_line.so" --list | grep -q '^my-line ' ||
+  fail "the lab does not list the plugin built against the installed header"
 
 zgrep -q "^zembrat ($version-" "$usr/share/doc/zembrat/changelog.Debian.gz" ||
   fail "the changelog's newest entry is not $version"

@@ -332,12 +332,19 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->check(CLI::Range(1, kMaxSweepLength))
         ->option_text("LIST");
     const std::vector<std::string> primitives = primitiveNames();
+    // Checked once the plugins are loaded, whose names it may take too.
     app.add_option("--primitives", sweep.sweep.primitives,
                    wrapped("comma-separated, from: " + listed(primitives) +
-                           " (default all this build has)"))
+                           " and the plugins' names (default all this build has, and the "
+                           "plugins)"))
         ->delimiter(',')
-        ->check(CLI::IsMember(primitives))
         ->option_text("LIST");
+    app.add_option("--plugin", sweep.plugins,
+                   wrapped("a line of your own: a shared object exporting "
+                           "zembrat_line_plugin_entry (<zembrat/line_plugin.h>), measured as an "
+                           "entry; it runs with your rights; repeatable"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->option_text("PATH");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,
               SweepSettings{}.rounds, SweepSettings{}.processes);
     app.add_option_function<std::string>(

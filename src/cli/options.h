@@ -61,6 +61,7 @@ struct SweepOptions {
     MeasuringOptions common;
     std::optional<std::string> plotPath;
     std::optional<std::string> pixelsPath;
+    std::vector<std::string> plugins;  // shared objects, each an entry after the built-in ones
     bool list = false;
 };
 

@@ -3,7 +3,9 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "lab/plugin_check.h"
 #include "lab/sweep_output.h"
+#include "primitives/plugin_line.h"
 #ifdef ZEMBRAT_HAVE_PLPLOT
 #include "lab/sweep_pictures.h"
 #endif
@@ -12,9 +14,41 @@ namespace zembrat {
 
 namespace {
 
-// The primitives asked for, in the order asked; all this build has when none are named.
-std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& names) {
+// What the sweep's planning refuses, and a plugin that cannot be taken, are the command
+// line's fault.
+template <typename Work>
+auto asUsage(Work work) {
+    try {
+        return work();
+    } catch (const NothingToSweep& error) {
+        throw UsageError(error.what());
+    } catch (const PluginError& error) {
+        throw UsageError(error.what());
+    }
+}
+
+// Every entry this build has, then the plugins, each under a name no other entry has.
+std::vector<PrimitiveEntry> availableWith(const std::vector<std::string>& plugins) {
     std::vector<PrimitiveEntry> available = availablePrimitives();
+    for (const std::string& path : plugins) {
+        PrimitiveEntry plugin = asUsage([&path] { return loadPlugin(path); });
+        const std::string& name = plugin.info.name;
+        if (const auto same = std::ranges::find(
+                available, name, [](const PrimitiveEntry& e) { return e.info.name; });
+            same != available.end()) {
+            throw UsageError("--plugin '" + path + "': its name " + name + " is taken by " +
+                             (same->info.pluginPath.empty() ? "an entry of this build"
+                                                            : "'" + same->info.pluginPath + "'"));
+        }
+        available.push_back(std::move(plugin));
+    }
+    return available;
+}
+
+// The primitives asked for, in the order asked; all there are when none are named.
+std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& names,
+                                             const std::vector<std::string>& plugins) {
+    std::vector<PrimitiveEntry> available = availableWith(plugins);
     if (names.empty()) {
         return available;
     }
@@ -23,7 +57,7 @@ std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& nam
         const auto entry =
             std::ranges::find(available, name, [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.end()) {
-            throw UsageError("--primitives: this build has no " + name + " (see sweep --list)");
+            throw UsageError("--primitives: there is no " + name + " (see sweep --list)");
         }
         chosen.push_back(*entry);
     }
@@ -46,16 +80,6 @@ MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
         }
         return pooled(processes);
     };
-}
-
-// What the sweep's planning refuses is the command line's fault.
-template <typename Work>
-auto asUsage(Work work) {
-    try {
-        return work();
-    } catch (const NothingToSweep& error) {
-        throw UsageError(error.what());
-    }
 }
 
 void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& path,
@@ -83,11 +107,27 @@ void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
 }
 #endif
 
+// Each plugin's drawing tried in a process of its own before any runs in this one: a crash
+// there is the plugin's failure, said in one line, before anything is written.
+void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
+    for (const PrimitiveEntry& entry : primitives) {
+        if (entry.info.kind != PrimitiveKind::Plugin) {
+            continue;
+        }
+        try {
+            tryApart(entry);
+        } catch (const PluginFault& fault) {
+            throw RunError(std::string("plugin ") + fault.what());
+        }
+    }
+}
+
 }  // namespace
 
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
                    std::ostream& err, bool showProgress) {
-    const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
+    const std::vector<PrimitiveEntry> primitives =
+        chosenPrimitives(options.sweep.primitives, options.plugins);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives);
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
@@ -102,7 +142,8 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
-    const std::vector<PrimitiveEntry> primitives = chosenPrimitives(options.sweep.primitives);
+    const std::vector<PrimitiveEntry> primitives =
+        chosenPrimitives(options.sweep.primitives, options.plugins);
     if (options.list) {
         Outputs outputs(common.format, common.outputPath, common.exports);
         outputs.deliver(
@@ -113,6 +154,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     }
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
+    tryPlugins(primitives);
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");
     [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");

@@ -23,6 +23,12 @@ QJsonValue libraryVersionJson(const PrimitiveInfo& info) {
                                        : QJsonValue(QString::fromStdString(info.libraryVersion));
 }
 
+// The shared object a plugin was loaded from, as given; null for the built-in entries.
+QJsonValue pluginJson(const PrimitiveInfo& info) {
+    return info.pluginPath.empty() ? QJsonValue()
+                                   : QJsonValue(QString::fromStdString(info.pluginPath));
+}
+
 std::string nameOf(const SweepResult& r) {
     return r.slope ? r.info.name + " " + *r.slope : r.info.name;
 }
@@ -483,6 +489,7 @@ QJsonObject resultJson(const SweepResult& r, const Meter& meter,
     return {{"name", QString::fromStdString(r.info.name)},
             {"kind", kindName(r.info.kind)},
             {"library_version", libraryVersionJson(r.info)},
+            {"plugin", pluginJson(r.info)},
             {"antialiased", r.info.capabilities.antialiased},
             {"gentle_only", r.info.capabilities.directions == Directions::GentleLeftToRight},
             {"slope", r.slope ? QJsonValue(QString::fromStdString(*r.slope)) : QJsonValue()},
@@ -676,6 +683,7 @@ std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, F
             list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
                                     {"kind", kindName(entry.info.kind)},
                                     {"library_version", libraryVersionJson(entry.info)},
+                                    {"plugin", pluginJson(entry.info)},
                                     {"antialiased", can.antialiased},
                                     {"capabilities", capabilitiesJson(can)},
                                     {"chart_colour", QString::fromStdString(style.hex())},

@@ -29,7 +29,8 @@ constexpr std::array<std::pair<std::string_view, EntryStyle>, 15> kStyles{{
     {"gd", {{122, 122, 31}, "▽"}},
 }};
 
-constexpr EntryStyle kUnnamed{{80, 80, 80}, "+"};
+// A plugin's: apart from every built-in entry's.
+constexpr EntryStyle kPluginStyle{{204, 0, 102}, "☆"};
 
 }  // namespace
 
@@ -42,7 +43,7 @@ std::string EntryStyle::hex() const {
 EntryStyle entryStyle(std::string_view name) {
     const auto named =
         std::ranges::find(kStyles, name, &std::pair<std::string_view, EntryStyle>::first);
-    return named == kStyles.end() ? kUnnamed : named->second;
+    return named == kStyles.end() ? kPluginStyle : named->second;
 }
 
 }  // namespace zembrat

@@ -53,12 +53,13 @@ public:
     virtual Coverage coverage() const = 0;
 };
 
-enum class PrimitiveKind { Method, Yardstick, Library };
+enum class PrimitiveKind { Method, Yardstick, Library, Plugin };
 
-inline constexpr std::array<Named<PrimitiveKind>, 3> kPrimitiveKindNames{
+inline constexpr std::array<Named<PrimitiveKind>, 4> kPrimitiveKindNames{
     {{PrimitiveKind::Method, "method"},
      {PrimitiveKind::Yardstick, "yardstick"},
-     {PrimitiveKind::Library, "library"}}};
+     {PrimitiveKind::Library, "library"},
+     {PrimitiveKind::Plugin, "plugin"}}};
 
 inline const char* kindName(PrimitiveKind kind) {
     return nameOf(kPrimitiveKindNames, kind);
@@ -67,8 +68,9 @@ inline const char* kindName(PrimitiveKind kind) {
 struct PrimitiveInfo {
     std::string name;  // as --primitives takes it
     PrimitiveKind kind;
-    std::string libraryVersion;  // "cairo 1.16.0"; empty for our own code
+    std::string libraryVersion;  // "cairo 1.16.0"; a plugin's own version; empty for our code
     Capabilities capabilities;
+    std::string pluginPath{};  // the shared object a plugin was loaded from; empty for the rest
 };
 
 struct PrimitiveEntry {

@@ -1,0 +1,111 @@
+#include "lab/plugin_check.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lab/pixel_survey.h"
+
+namespace zembrat {
+
+namespace {
+
+// The raster's middle, where every survey segment (up to 400 px each way) lies inside.
+constexpr int kMiddle = LinePrimitive::kWidth / 2;
+
+Segment reversed(const Segment& s) {
+    return {s.x2, s.y2, s.x1, s.y1};
+}
+
+// What the accuracy check draws: its own segments, and the survey's placed in the raster,
+// each both ways, of those the entry can draw.
+std::vector<Segment> segmentsToTry(const Capabilities& can) {
+    std::vector<Segment> all{accuracySegment()};
+    for (const Segment& s : octantSegments()) {
+        all.push_back(s);
+    }
+    for (const Segment& s : surveySegments()) {
+        all.push_back({s.x1 + kMiddle, s.y1 + kMiddle, s.x2 + kMiddle, s.y2 + kMiddle});
+    }
+    std::vector<Segment> tried;
+    for (const Segment& s : all) {
+        for (const Segment& way : {s, reversed(s)}) {
+            if (can.draws(way)) {
+                tried.push_back(way);
+            }
+        }
+    }
+    return tried;
+}
+
+std::string segmentText(const Segment& s) {
+    return "(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
+           ", " + std::to_string(s.y2) + ")";
+}
+
+// What the child was doing, where the parent reads it after the child is gone.
+struct Doing {
+    bool drawing = false;  // else making the entry's state
+    Segment segment{};
+
+    std::string text() const { return drawing ? "drawing " + segmentText(segment) : "starting"; }
+};
+
+// The child: each segment written where the parent can read it, then drawn.
+[[noreturn]] void drawEach(const PrimitiveEntry& entry, const std::vector<Segment>& segments,
+                           Doing* doing) {
+    const auto line = entry.make();
+    const Stroke stroke = entry.info.capabilities.plainStroke();
+    doing->drawing = true;
+    for (const Segment& s : segments) {
+        doing->segment = s;
+        line->clear();
+        line->draw(s, stroke);
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+void tryApart(const PrimitiveEntry& entry) {
+    const std::vector<Segment> segments = segmentsToTry(entry.info.capabilities);
+    const std::string what = entry.info.name + " ('" + entry.info.pluginPath + "')";
+    void* shared =
+        mmap(nullptr, sizeof(Doing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        throw PluginFault("cannot try " + what + ": " + std::strerror(errno));
+    }
+    auto* doing = new (shared) Doing{};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            drawEach(entry, segments, doing);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const Doing last = *doing;
+    munmap(shared, sizeof(Doing));
+    if (child < 0) {
+        throw PluginFault("cannot try " + what + ": " + std::strerror(errno));
+    }
+    if (WIFSIGNALED(status)) {
+        throw PluginFault(what + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                          strsignal(WTERMSIG(status)) + ") " + last.text());
+    }
+    if (WEXITSTATUS(status) != 0) {
+        throw PluginFault(what + " ended its process (status " +
+                          std::to_string(WEXITSTATUS(status)) + ") " + last.text());
+    }
+}
+
+}  // namespace zembrat

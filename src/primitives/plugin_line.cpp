@@ -1,0 +1,153 @@
+// Someone's own line, loaded at run time through the C interface of <zembrat/line_plugin.h>.
+#include "primitives/plugin_line.h"
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zembrat/line_plugin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace zembrat {
+
+namespace {
+
+constexpr std::uint8_t kInk = 255;
+
+// The loaded library, closed when the last entry and primitive made from it are gone.
+using Library = std::shared_ptr<void>;
+
+// The raster's bytes between two pages that may not be touched: a plugin that writes just
+// past either end of the raster stops with SIGSEGV instead of quietly changing other memory.
+class GuardedRaster {
+public:
+    GuardedRaster()
+        : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          bytes_(roundedUp(std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight)) {
+        void* whole = mmap(nullptr, bytes_ + 2 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+        if (whole == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        whole_ = static_cast<std::uint8_t*>(whole);
+        if (mprotect(whole_ + page_, bytes_, PROT_READ | PROT_WRITE) != 0) {
+            munmap(whole_, bytes_ + 2 * page_);
+            throw std::bad_alloc();
+        }
+    }
+    ~GuardedRaster() { munmap(whole_, bytes_ + 2 * page_); }
+    GuardedRaster(const GuardedRaster&) = delete;
+    GuardedRaster& operator=(const GuardedRaster&) = delete;
+
+    std::uint8_t* pixels() const { return whole_ + page_; }
+
+private:
+    std::size_t roundedUp(std::size_t size) const { return (size + page_ - 1) / page_ * page_; }
+
+    std::size_t page_;
+    std::size_t bytes_;
+    std::uint8_t* whole_ = nullptr;
+};
+
+class PluginPrimitive : public LinePrimitive {
+public:
+    PluginPrimitive(Library library, const zembrat_line_plugin& plugin)
+        : library_(std::move(library)),
+          plugin_(plugin),
+          raster_{pixels_.pixels(), kWidth, kHeight, kWidth} {
+        clear();
+        state_ = plugin_.create != nullptr ? plugin_.create(&raster_) : nullptr;
+    }
+    ~PluginPrimitive() override {
+        if (plugin_.destroy != nullptr) {
+            plugin_.destroy(state_);
+        }
+    }
+    PluginPrimitive(const PluginPrimitive&) = delete;
+    PluginPrimitive& operator=(const PluginPrimitive&) = delete;
+
+    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
+        plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
+    }
+
+    void clear() override { std::memset(raster_.pixels, 0, std::size_t{kWidth} * kHeight); }
+
+    Coverage coverage() const override {
+        const std::uint8_t* pixels = raster_.pixels;
+        return {kWidth, kHeight, {pixels, pixels + std::size_t{kWidth} * kHeight}};
+    }
+
+private:
+    Library library_;
+    const zembrat_line_plugin& plugin_;
+    GuardedRaster pixels_;
+    zembrat_raster raster_;
+    void* state_ = nullptr;
+};
+
+std::string dlopenError() {
+    const char* error = dlerror();
+    return error != nullptr ? error : "unknown error";
+}
+
+// dlopen searches the library path for a bare name; a file named on the command line is meant.
+std::string asFile(const std::string& path) {
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+const zembrat_line_plugin& checkedPlugin(const std::string& path, void* library) {
+    using Entry = const zembrat_line_plugin* (*)();
+    void* symbol = dlsym(library, "zembrat_line_plugin_entry");
+    if (symbol == nullptr) {
+        throw PluginError("--plugin '" + path + "': no zembrat_line_plugin_entry in it");
+    }
+    const zembrat_line_plugin* plugin = reinterpret_cast<Entry>(symbol)();
+    if (plugin == nullptr) {
+        throw PluginError("--plugin '" + path + "': zembrat_line_plugin_entry gave no plugin");
+    }
+    if (plugin->abi != ZEMBRAT_LINE_PLUGIN_ABI) {
+        throw PluginError("--plugin '" + path + "': built for ABI " + std::to_string(plugin->abi) +
+                          "; this lab takes ABI " + std::to_string(ZEMBRAT_LINE_PLUGIN_ABI));
+    }
+    if (plugin->name == nullptr || !pluginNameIsWellFormed(plugin->name)) {
+        throw PluginError("--plugin '" + path +
+                          "': its name must be lower-case letters, digits and '-'");
+    }
+    if (plugin->draw == nullptr) {
+        throw PluginError("--plugin '" + path + "': " + plugin->name + " has no draw function");
+    }
+    return *plugin;
+}
+
+Capabilities capabilitiesOf(const zembrat_line_plugin& plugin) {
+    return {.directions = (plugin.flags & ZEMBRAT_ALL_DIRECTIONS) != 0
+                              ? Directions::All
+                              : Directions::GentleLeftToRight,
+            .antialiased = (plugin.flags & ZEMBRAT_COVERAGE) != 0};
+}
+
+}  // namespace
+
+bool pluginNameIsWellFormed(const std::string& name) {
+    constexpr std::size_t kLongest = 40;
+    return !name.empty() && name.size() <= kLongest && std::ranges::all_of(name, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+PrimitiveEntry loadPlugin(const std::string& path) {
+    void* handle = dlopen(asFile(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        throw PluginError("--plugin '" + path + "': not a shared object it can load (" +
+                          dlopenError() + ")");
+    }
+    const Library library(handle, [](void* opened) { dlclose(opened); });
+    const zembrat_line_plugin& plugin = checkedPlugin(path, handle);
+    return {{plugin.name, PrimitiveKind::Plugin, plugin.version != nullptr ? plugin.version : "",
+             capabilitiesOf(plugin), path},
+            [library, &plugin] { return std::make_unique<PluginPrimitive>(library, plugin); }};
+}
+
+}  // namespace zembrat

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A line of one's own through sweep --plugin: the example is measured, fitted, checked and
+# ranked like any entry and built by its Makefile from the pkg-config file; a biased one shows
+# its wrong pixels; each faulty one gives one line and its exit status and leaves no file.
+#   tests/cli/plugins-check.sh REPORT EXAMPLE.so FAULTY_DIR PKG_CONFIG_DIR EXAMPLE_SOURCE_DIR
+set -uo pipefail
+report=${1:?usage: $0 REPORT EXAMPLE.so FAULTY_DIR PKG_CONFIG_DIR EXAMPLE_SOURCE_DIR}
+example=$2
+faulty=$3
+pc_dir=$4
+example_source=$5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/cli/checks.sh
+source "$(dirname "$0")/checks.sh"
+
+quick=(--lengths 10,100,800 --rounds 3 --processes 2 --quiet)
+
+"$report" sweep --plugin "$example" --list >"$work/list"
+check "the example is listed as a plugin" grep -Eq '^my-line +plugin +1\.0 ' "$work/list"
+
+"$report" sweep --plugin "$example" --primitives my-line,runs "${quick[@]}" --format json \
+  --output "$work/example.json"
+check "the example is measured, fitted and checked like any entry" \
+  python3 - "$work/example.json" "$example" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+entry = next(e for e in report["sweep"] if e["name"] == "my-line")
+assert entry["plugin"] == sys.argv[2], entry["plugin"]
+assert entry["kind"] == "plugin" and entry["library_version"] == "1.0"
+assert entry["fit"]["per_pixel_ns"] > 0 and entry["fit"]["per_pixel_ns_ci95"] is not None
+octants = entry["accuracy"]["octants"]
+assert len(octants) == 8 and all(o["segments"] > 0 for o in octants)
+assert all(o["not_nearest_pixels"] == 0 and o["ties_toward_end"] == 0 for o in octants), octants
+assert any(r["primitive"] == "my-line" for k in report["ranking"] for r in k["entries"])
+assert next(e for e in report["sweep"] if e["name"] == "runs")["plugin"] is None
+PY
+
+"$report" sweep --plugin "$faulty/biased.so" --primitives faulty-biased "${quick[@]}" \
+  --format json --output "$work/biased.json"
+check "a line half a pixel off shows its wrong pixels in every octant" \
+  python3 - "$work/biased.json" <<'PY'
+import json, sys
+entry = json.load(open(sys.argv[1]))["sweep"][0]
+assert all(o["not_nearest_pixels"] > 0 for o in entry["accuracy"]["octants"]), entry["accuracy"]
+PY
+
+# Refused before anything runs: one line, exit 2.
+refused() {  # description, pattern, sweep arguments...
+  local description=$1 pattern=$2
+  shift 2
+  "$report" sweep "$@" --list >"$work/out" 2>"$work/err"
+  local status=$?
+  check "$description: exit 2" test "$status" -eq 2
+  check "$description: one line saying so" \
+    test "$(wc -l <"$work/err")" -eq 1 -a "$(grep -c "$pattern" "$work/err")" -eq 1
+}
+echo "not a shared object" >"$work/text.so"
+refused "a file that is no shared object" "not a shared object" --plugin "$work/text.so"
+refused "a plugin of another ABI" "built for ABI 2; this lab takes ABI 1" \
+  --plugin "$faulty/wrong_abi.so"
+refused "a plugin without the entry symbol" "no zembrat_line_plugin_entry" \
+  --plugin "$faulty/no_entry.so"
+refused "a malformed name" "lower-case letters, digits and '-'" --plugin "$faulty/bad_name.so"
+refused "a name an entry has" "its name runs is taken" --plugin "$faulty/clashing_name.so"
+refused "the same plugin twice" "its name my-line is taken by '$example'" \
+  --plugin "$example" --plugin "$example"
+refused "a plugin without a draw function" "has no draw function" --plugin "$faulty/no_draw.so"
+
+# Stopped when its drawing is tried: one line naming it, the segment and the signal; exit 1;
+# the output file neither written nor replaced.
+for fault in crashes scribbles; do
+  echo "the previous report" >"$work/kept.json"
+  "$report" sweep --plugin "$faulty/$fault.so" "${quick[@]}" --format json \
+    --output "$work/kept.json" --plot "$work/new.png" 2>"$work/err"
+  status=$?
+  check "a plugin that $fault: exit 1" test "$status" -eq 1
+  check "a plugin that $fault: one line naming it, the segment and the signal" \
+    grep -Eq "^zembrat-report: plugin faulty-[a-z]+ \('$faulty/$fault.so'\) was ended by signal 11 \(Segmentation fault\) drawing \(-?[0-9]+, -?[0-9]+\)-\(-?[0-9]+, -?[0-9]+\)$" \
+    "$work/err"
+  check "a plugin that $fault: one line only" test "$(wc -l <"$work/err")" -eq 1
+  check "a plugin that $fault: the previous output untouched" \
+    test "$(cat "$work/kept.json")" = "the previous report"
+  check "a plugin that $fault: no picture written" test ! -e "$work/new.png"
+done
+
+# The example's own Makefile, with the pkg-config file, builds a plugin the lab takes.
+cp "$example_source/my_line.c" "$example_source/Makefile" "$work/"
+PKG_CONFIG_PATH=$pc_dir make -s -C "$work" my_line.so >/dev/null
+check "the example's Makefile builds it" test -f "$work/my_line.so"
+(cd "$work" && "$report" sweep --plugin my_line.so --list) >"$work/list"
+check "a plugin named without a folder is taken from the working folder" \
+  grep -q '^my-line ' "$work/list"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi

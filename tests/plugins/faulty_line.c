@@ -1,0 +1,56 @@
+/* Plugins that are wrong in one way each, chosen by a FAULT_ macro, to hold the lab's checks
+ * to: each draws the pixel at the top of its step's ceiling, or fails as its name says. */
+#include <stdlib.h>
+#include <zembrat/line_plugin.h>
+
+#ifndef FAULT_NAME
+#define FAULT_NAME "faulty"
+#endif
+
+/* At each step along the longer axis, the pixel at the ceiling of the exact position across:
+ * half a pixel toward the end point from the nearest. */
+static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t y0, int32_t x1,
+                 int32_t y1, uint8_t value) {
+    (void)state;
+    const int32_t dx = abs(x1 - x0);
+    const int32_t dy = abs(y1 - y0);
+    const int steep = dy > dx;
+    const int32_t major = steep ? dy : dx;
+    const int32_t minor = steep ? dx : dy;
+#ifdef FAULT_CRASHES
+    if (major > 300) {
+        *(volatile int*)state = 1; /* state is NULL */
+    }
+#endif
+#ifdef FAULT_SCRIBBLES
+    raster->pixels[raster->height * raster->stride + 8] = value;
+#endif
+    for (int32_t t = 0; t <= major; ++t) {
+        const int32_t across = major == 0 ? 0 : (t * minor + major - 1) / major;
+        const int32_t x = x0 + (x1 < x0 ? -1 : 1) * (steep ? across : t);
+        const int32_t y = y0 + (y1 < y0 ? -1 : 1) * (steep ? t : across);
+        raster->pixels[y * raster->stride + x] = value;
+    }
+}
+
+static const zembrat_line_plugin kPlugin = {
+#ifdef FAULT_WRONG_ABI
+    ZEMBRAT_LINE_PLUGIN_ABI + 1,
+#else
+    ZEMBRAT_LINE_PLUGIN_ABI,
+#endif
+    FAULT_NAME, NULL, ZEMBRAT_ALL_DIRECTIONS, NULL, NULL,
+#ifdef FAULT_NO_DRAW
+    NULL,
+#else
+    draw,
+#endif
+};
+
+#ifdef FAULT_NO_ENTRY
+const zembrat_line_plugin* zembrat_line_plugin_other_entry(void) {
+#else
+const zembrat_line_plugin* zembrat_line_plugin_entry(void) {
+#endif
+    return &kPlugin;
+}
