@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,9 +57,13 @@ struct Doing {
     std::string text() const { return drawing ? "drawing " + segmentText(segment) : "starting"; }
 };
 
-// The child: each segment written where the parent can read it, then drawn.
+// The child: each segment written where the parent can read it, then drawn. A fault ends it
+// by its signal, whatever handler this process had for it (a sanitizer's, say).
 [[noreturn]] void drawEach(const PrimitiveEntry& entry, const std::vector<Segment>& segments,
                            Doing* doing) {
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        std::signal(fault, SIG_DFL);
+    }
     const auto line = entry.make();
     const Stroke stroke = entry.info.capabilities.plainStroke();
     doing->drawing = true;

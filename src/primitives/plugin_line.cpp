@@ -26,8 +26,8 @@ public:
     GuardedRaster()
         : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
           bytes_(roundedUp(std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight)) {
-        void* whole = mmap(nullptr, bytes_ + 2 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+        void* whole =
+            mmap(nullptr, bytes_ + 2 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (whole == MAP_FAILED) {
             throw std::bad_alloc();
         }

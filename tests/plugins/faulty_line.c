@@ -19,7 +19,7 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     const int32_t minor = steep ? dx : dy;
 #ifdef FAULT_CRASHES
     if (major > 300) {
-        *(volatile int*)state = 1; /* state is NULL */
+        *(volatile uint8_t*)(uintptr_t)16 = value; /* no memory of anyone's */
     }
 #endif
 #ifdef FAULT_SCRIBBLES
