@@ -45,15 +45,18 @@ entry = json.load(open(sys.argv[1]))["sweep"][0]
 assert all(o["not_nearest_pixels"] > 0 for o in entry["accuracy"]["octants"]), entry["accuracy"]
 PY
 
-# Refused before anything runs: one line, exit 2.
+# Refused before anything runs: one line, exit 2, a previous output untouched.
 refused() {  # description, pattern, sweep arguments...
   local description=$1 pattern=$2
   shift 2
-  "$report" sweep "$@" --list >"$work/out" 2>"$work/err"
+  echo "the previous report" >"$work/kept.json"
+  "$report" sweep "$@" "${quick[@]}" --output "$work/kept.json" >"$work/out" 2>"$work/err"
   local status=$?
   check "$description: exit 2" test "$status" -eq 2
   check "$description: one line saying so" \
     test "$(wc -l <"$work/err")" -eq 1 -a "$(grep -c "$pattern" "$work/err")" -eq 1
+  check "$description: the previous output untouched" \
+    test "$(cat "$work/kept.json")" = "the previous report"
 }
 echo "not a shared object" >"$work/text.so"
 refused "a file that is no shared object" "not a shared object" --plugin "$work/text.so"
