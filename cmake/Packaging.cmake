@@ -11,7 +11,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "incremental integer method) and reports how long each took.\n"
        "zembrat-report measures the same runs from the command line, compares\n"
        "saved reports, and sets the methods beside the line primitives of\n"
-       "cairo, Qt, SDL2 and GD.")
+       "cairo, Qt, SDL2 and GD, and beside a line of the user's own, written\n"
+       "in C against the header this package installs and loaded as a plugin.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
