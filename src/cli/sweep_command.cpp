@@ -57,7 +57,11 @@ std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& nam
         const auto entry =
             std::ranges::find(available, name, [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.end()) {
-            throw UsageError("--primitives: there is no " + name + " (see sweep --list)");
+            std::string there;
+            for (const PrimitiveEntry& e : available) {
+                there += (there.empty() ? "" : ",") + e.info.name;
+            }
+            throw UsageError("--primitives: there is no " + name + " (there are " + there + ")");
         }
         chosen.push_back(*entry);
     }

@@ -209,6 +209,25 @@ void worsen(std::optional<CoverageQuality>& worst, const CoverageQuality& one) {
 
 }  // namespace
 
+OctantPixels allOctants(const std::array<OctantPixels, kOctantNames.size()>& octants) {
+    OctantPixels total;
+    for (const OctantPixels& o : octants) {
+        total.segments += o.segments;
+        total.wrongPixels += o.wrongPixels;
+        total.ties += o.ties;
+        total.tiesTowardStart += o.tiesTowardStart;
+        total.tiesTowardEnd += o.tiesTowardEnd;
+        total.nearTiesOtherWay += o.nearTiesOtherWay;
+        total.startsLeftOut += o.startsLeftOut;
+        total.endsLeftOut += o.endsLeftOut;
+        total.differingBothWays += o.differingBothWays;
+        if (o.quality) {
+            worsen(total.quality, *o.quality);
+        }
+    }
+    return total;
+}
+
 std::size_t octantOf(const Segment& s) {
     const int dx = s.x2 - s.x1;
     const int dy = s.y2 - s.y1;

@@ -17,4 +17,7 @@ std::vector<Segment> surveySegments();
 std::array<OctantPixels, kOctantNames.size()> surveyPixels(LinePrimitive& primitive,
                                                            const Capabilities& can);
 
+// The octants' counts added up, and their worst coverage.
+OctantPixels allOctants(const std::array<OctantPixels, kOctantNames.size()>& octants);
+
 }  // namespace zembrat

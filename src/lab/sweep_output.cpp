@@ -147,28 +147,6 @@ std::string octantsOff(const Accuracy& a) {
     return count == 0 ? "none" : count == 8 ? "all 8" : names;
 }
 
-OctantPixels surveyTotal(const Accuracy& a) {
-    OctantPixels total;
-    for (const OctantPixels& o : a.octants) {
-        total.segments += o.segments;
-        total.wrongPixels += o.wrongPixels;
-        total.ties += o.ties;
-        total.tiesTowardStart += o.tiesTowardStart;
-        total.tiesTowardEnd += o.tiesTowardEnd;
-        total.nearTiesOtherWay += o.nearTiesOtherWay;
-        total.startsLeftOut += o.startsLeftOut;
-        total.endsLeftOut += o.endsLeftOut;
-        total.differingBothWays += o.differingBothWays;
-        if (o.quality) {
-            const CoverageQuality was = total.quality.value_or(CoverageQuality{0, 0});
-            total.quality =
-                CoverageQuality{std::max(was.worstSumDeviation, o.quality->worstSumDeviation),
-                                std::max(was.worstCentreError, o.quality->worstCentreError)};
-        }
-    }
-    return total;
-}
-
 // Which of a tie's two pixels the entry takes: "start" (the one nearer the first end point),
 // "end", or how many of each.
 std::string tiesText(const OctantPixels& total) {
@@ -226,7 +204,7 @@ TextTable surveyTable(const SweepReport& report) {
             table.rows.end()) {
             continue;
         }
-        const OctantPixels total = surveyTotal(r.accuracy);
+        const OctantPixels total = allOctants(r.accuracy.octants);
         const bool gentleOnly = r.info.capabilities.directions == Directions::GentleLeftToRight;
         if (r.info.capabilities.antialiased) {
             table.rows.push_back({r.info.name, std::to_string(total.segments), "-",

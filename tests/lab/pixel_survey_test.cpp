@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <numeric>
 
 #include "primitives/line_primitive.h"
 
@@ -68,22 +67,6 @@ private:
 
 const Capabilities kEveryDirection{};
 
-OctantPixels total(const std::array<OctantPixels, 8>& octants) {
-    return std::accumulate(octants.begin(), octants.end(), OctantPixels{},
-                           [](OctantPixels sum, const OctantPixels& o) {
-                               sum.segments += o.segments;
-                               sum.wrongPixels += o.wrongPixels;
-                               sum.ties += o.ties;
-                               sum.tiesTowardStart += o.tiesTowardStart;
-                               sum.tiesTowardEnd += o.tiesTowardEnd;
-                               sum.nearTiesOtherWay += o.nearTiesOtherWay;
-                               sum.startsLeftOut += o.startsLeftOut;
-                               sum.endsLeftOut += o.endsLeftOut;
-                               sum.differingBothWays += o.differingBothWays;
-                               return sum;
-                           });
-}
-
 // Whether the line of the segment passes exactly halfway between two pixel centres anywhere:
 // at some step t, 2 t minor = major modulo 2 major.
 bool hasTie(const Segment& s) {
@@ -119,7 +102,7 @@ TEST(PixelSurvey, SegmentsCoverEveryOctantTheFixedOnesWithoutTies) {
 TEST(PixelSurvey, TheNearestLineTakingTiesTowardItsStartIsExactAndDiffersBothWaysAtTies) {
     MadeUpLine line(nearestTowardStart);
     const std::array<OctantPixels, 8> octants = surveyPixels(line, kEveryDirection);
-    const OctantPixels sum = total(octants);
+    const OctantPixels sum = allOctants(octants);
     const std::vector<Segment> segments = surveySegments();
     EXPECT_EQ(sum.segments, static_cast<int>(segments.size()));
     EXPECT_EQ(sum.wrongPixels, 0);
@@ -152,7 +135,7 @@ TEST(PixelSurvey, AHalfPixelShiftShowsInTheOctantsItIsIn) {
 
 TEST(PixelSurvey, EveryPixelBesideTheLineIsCountedOnceWhereverItsSegmentLies) {
     MadeUpLine line(nearestTowardStart, true);
-    const OctantPixels sum = total(surveyPixels(line, kEveryDirection));
+    const OctantPixels sum = allOctants(surveyPixels(line, kEveryDirection));
     long steps = 0;
     for (const Segment& s : surveySegments()) {
         steps += std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1;
@@ -162,7 +145,7 @@ TEST(PixelSurvey, EveryPixelBesideTheLineIsCountedOnceWhereverItsSegmentLies) {
 
 TEST(PixelSurvey, EndPointsLeftOutAreSaidApartFromWrongPixels) {
     MadeUpLine line(nearestTowardStart, false, false);
-    const OctantPixels sum = total(surveyPixels(line, kEveryDirection));
+    const OctantPixels sum = allOctants(surveyPixels(line, kEveryDirection));
     EXPECT_EQ(sum.endsLeftOut, sum.segments);
     EXPECT_EQ(sum.startsLeftOut, 0);
     EXPECT_EQ(sum.wrongPixels, 0);
