@@ -44,9 +44,15 @@ def measured_functions(libraries):
     return names
 
 
+# A header-only library's own loops, inlined into its entry: how they lie within the function is
+# the library's code and its compiler's doing, and since every function starts on a block no
+# other change moves them.
+THEIRS = ("CImgPrimitive::",)
+
+
 def is_timed(name):
     standard = name.startswith("std::") and not name.startswith("std::_Function_handler")
-    return not standard and not any(part in name for part in NOT_TIMED)
+    return not standard and not any(part in name for part in NOT_TIMED + THEIRS)
 
 
 def functions_of(program, wanted):
