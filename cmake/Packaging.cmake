@@ -11,8 +11,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "incremental integer method) and reports how long each took.\n"
        "zembrat-report measures the same runs from the command line, compares\n"
        "saved reports, and sets the methods beside the line primitives of\n"
-       "cairo, Qt, SDL2 and GD, and beside a line of the user's own, written\n"
-       "in C against the header this package installs and loaded as a plugin.")
+       "cairo, Qt, SDL2, SDL2_gfx, GD, Imlib2 and CImg, and beside a line of\n"
+       "the user's own, written in C against the header this package installs\n"
+       "and loaded as a plugin.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
