@@ -137,9 +137,12 @@ void legend(const std::vector<Styled>& series) {
     }
     PLFLT width = 0;
     PLFLT height = 0;
+    // Two letters' height a row, closer where that would take more than the page's height.
+    constexpr double kRowsAtFullSpacing = 17;
+    const double spacing = std::min(2.0, 2.0 * kRowsAtFullSpacing / static_cast<double>(count));
     pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
              PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.08, 0, kBlack, 1, 0, 0, count,
-             options.data(), 1.0, 0.9, 2.0, 0.0, colours.data(), texts.data(), nullptr, nullptr,
+             options.data(), 1.0, 0.9, spacing, 0.0, colours.data(), texts.data(), nullptr, nullptr,
              nullptr, nullptr, colours.data(), styles.data(), widths.data(), colours.data(),
              symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
