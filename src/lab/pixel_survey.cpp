@@ -142,7 +142,7 @@ std::vector<Step> stepsOf(const Segment& s) {
         Step& step = steps.emplace_back(Step{pixel(t, r > major ? q + 1 : q), {}, {}});
         if (r == major) {
             step.tie = pixel(t, q + 1);
-        } else if (2 * kNearTieParts * std::abs(r - major) < 2 * major) {
+        } else if (kNearTieParts * std::abs(r - major) < 2 * major) {
             step.nearTie = pixel(t, r < major ? q + 1 : q);
         }
     }

@@ -133,6 +133,23 @@ TEST(PixelSurvey, AHalfPixelShiftShowsInTheOctantsItIsIn) {
     }
 }
 
+TEST(PixelSurvey, NearTiesRoundedTheOtherWayAreSaidApartAndNotCountedWrong) {
+    // The nearest pixel, but where the line passes up to 1/100 px past halfway, the one before:
+    // as fixed-point arithmetic may round.
+    MadeUpLine line([](long t, long major, long minor) {
+        const long m = std::abs(minor);
+        const long big = std::abs(major);
+        const long whole = t * m / big;
+        const long twiceRest = 2 * (t * m % big);  // the fraction is twiceRest / (2 big)
+        const long across = 100 * twiceRest > 102 * big ? whole + 1 : whole;
+        return minor < 0 ? -across : across;
+    });
+    const OctantPixels sum = allOctants(surveyPixels(line, kEveryDirection));
+    EXPECT_EQ(sum.wrongPixels, 0);
+    EXPECT_GT(sum.nearTiesOtherWay, 0);
+    EXPECT_EQ(sum.tiesTowardStart, sum.ties);
+}
+
 TEST(PixelSurvey, EveryPixelBesideTheLineIsCountedOnceWhereverItsSegmentLies) {
     MadeUpLine line(nearestTowardStart, true);
     const OctantPixels sum = allOctants(surveyPixels(line, kEveryDirection));
