@@ -44,10 +44,10 @@ def measured_functions(libraries):
     return names
 
 
-# A header-only library's own loops, inlined into its entry: how they lie within the function is
-# the library's code and its compiler's doing, and since every function starts on a block no
-# other change moves them.
-THEIRS = ("CImgPrimitive::",)
+# A header-only library's own loops, compiled with its entry (inlined into it, or as the
+# library's own functions): how they lie within a function is the library's code and its
+# compiler's doing, and since every function starts on a block no other change moves them.
+THEIRS = ("CImgPrimitive::", "cimg_library::")
 
 
 def is_timed(name):
