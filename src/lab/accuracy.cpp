@@ -34,10 +34,6 @@ Coverage drawn(LinePrimitive& primitive, const Segment& segment, const Stroke& s
     return primitive.coverage();
 }
 
-Segment reversed(const Segment& s) {
-    return {s.x2, s.y2, s.x1, s.y1};
-}
-
 void add(Accuracy& total, const Accuracy& one) {
     total.missing += one.missing;
     total.extra += one.extra;

@@ -79,6 +79,11 @@ struct Accuracy {
     std::array<OctantPixels, kOctantNames.size()> octants{};
 };
 
+// The segment drawn from its other end.
+inline Segment reversed(const Segment& s) {
+    return {s.x2, s.y2, s.x1, s.y1};
+}
+
 // One segment's pixels.
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment);
 

@@ -69,10 +69,6 @@ Segment movedTo(const Segment& s, int x, int y) {
     return {s.x1 + dx, s.y1 + dy, s.x2 + dx, s.y2 + dy};
 }
 
-Segment reversed(const Segment& s) {
-    return {s.x2, s.y2, s.x1, s.y1};
-}
-
 Coverage cropped(const Coverage& sheet, const Place& place) {
     Coverage crop{place.width, place.height, {}};
     crop.values.reserve(static_cast<std::size_t>(place.width) * place.height);

@@ -19,10 +19,6 @@ namespace {
 // The raster's middle, where every survey segment (up to 400 px each way) lies inside.
 constexpr int kMiddle = LinePrimitive::kWidth / 2;
 
-Segment reversed(const Segment& s) {
-    return {s.x2, s.y2, s.x1, s.y1};
-}
-
 // What the accuracy check draws: its own segments, and the survey's placed in the raster,
 // each both ways, of those the entry can draw.
 std::vector<Segment> segmentsToTry(const Capabilities& can) {

@@ -101,8 +101,9 @@ private:
 
 class LimitPrimitive : public GreyRasterPrimitive {
 public:
-    void draw(const Segment& segment, const Stroke& stroke) override {
-        drawRepeatedly(segment, stroke, 1);
+    // One line, as the accuracy check and the pictures draw it: planned and drawn, not kept.
+    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
+        PlannedSet(raster(), std::span(&segment, 1)).draw(raster().pixels, 0);
     }
 
     void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
