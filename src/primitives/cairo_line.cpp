@@ -1,10 +1,13 @@
-// Cairo on an A8 image surface: one-pixel lines between pixel centres, without antialiasing
-// and with cairo's default antialiasing; each line stroked on its own, as a program draws one
-// line, or a hundred to a path and a stroke, as a program draws many.
+// Cairo on an A8 image surface: lines between pixel centres, without antialiasing and with
+// cairo's default antialiasing; each line stroked on its own, as a program draws one line, or a
+// hundred to a path and a stroke, as a program draws many. Wide and dashed lines are its
+// strokes with the width, caps and dashes set.
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <span>
+#include <vector>
 
 #include "primitives/entry_files.h"
 #include "primitives/errors.h"
@@ -30,7 +33,7 @@ public:
             throw PrimitiveSetUpError("cairo", cairo_status_to_string(status));
         }
         cairo_set_antialias(cairo_, antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_set_line_width(cairo_, 1);
+        cairo_set_line_width(cairo_, stroke_.width);
         cairo_set_source_rgba(cairo_, 0, 0, 0, 1);
         clear();
     }
@@ -41,21 +44,32 @@ public:
     CairoPrimitive(const CairoPrimitive&) = delete;
     CairoPrimitive& operator=(const CairoPrimitive&) = delete;
 
-    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
+    void draw(const Segment& s, const Stroke& stroke) override {
+        use(stroke);
         addToPath(s);
         cairo_stroke(cairo_);
     }
 
-    void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
-                        int repetitions) override {
+    void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) override {
+        use(stroke);
         strokeInPaths(repetitions, [&segment](int) -> const Segment& { return segment; });
     }
 
-    void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
-                     int lines) override {
+    void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) override {
+        use(stroke);
         strokeInPaths(lines, [segments](int i) -> const Segment& {
             return segments[static_cast<std::size_t>(i) % segments.size()];
         });
+    }
+
+    // One path through every vertex, stroked once.
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        use(stroke);
+        cairo_move_to(cairo_, path.front().x1 + kCentre, path.front().y1 + kCentre);
+        for (const Segment& s : path) {
+            cairo_line_to(cairo_, s.x2 + kCentre, s.y2 + kCentre);
+        }
+        cairo_stroke(cairo_);
     }
 
     void clear() override {
@@ -80,8 +94,22 @@ private:
     int stride() const { return cairo_image_surface_get_stride(surface_); }
 
     void addToPath(const Segment& s) {
-        cairo_move_to(cairo_, s.x1 + 0.5, s.y1 + 0.5);
-        cairo_line_to(cairo_, s.x2 + 0.5, s.y2 + 0.5);
+        cairo_move_to(cairo_, s.x1 + kCentre, s.y1 + kCentre);
+        cairo_line_to(cairo_, s.x2 + kCentre, s.y2 + kCentre);
+    }
+
+    // Set once a batch, as a program sets its pen before the lines it draws with it.
+    void use(const Stroke& stroke) {
+        if (stroke == stroke_) {
+            return;
+        }
+        stroke_ = stroke;
+        constexpr std::array<cairo_line_cap_t, 3> kCaps{CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE,
+                                                        CAIRO_LINE_CAP_ROUND};
+        cairo_set_line_width(cairo_, stroke.width);
+        cairo_set_line_cap(cairo_, kCaps[static_cast<std::size_t>(stroke.cap)]);
+        const std::vector<double> dashes(stroke.dashes.begin(), stroke.dashes.end());
+        cairo_set_dash(cairo_, dashes.data(), static_cast<int>(dashes.size()), 0);
     }
 
     // The lines in turn, linesPerStroke_ of them to a path, each path stroked once.
@@ -96,18 +124,22 @@ private:
         }
     }
 
+    static constexpr double kCentre = 0.5;
     int linesPerStroke_;
     cairo_surface_t* surface_;
     cairo_t* cairo_;
+    Stroke stroke_;
 };
 
-// Cairo strokes any width, with its three caps and dash patterns.
+// Cairo strokes any width, with its three caps and dash patterns, and clips.
 Capabilities cairoCapabilities(bool antialiased, int linesPerStroke) {
     return {.widestStroke = kAnyWidth,
             .dashes = true,
             .caps = {Cap::Butt, Cap::Square, Cap::Round},
             .antialiased = antialiased,
-            .manyToACall = linesPerStroke > 1};
+            .manyToACall = linesPerStroke > 1,
+            .clips = true,
+            .pathInOneCall = true};
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // CImg's draw_line on an 8-bit grey image: a header-only library, its display left out.
+// Dashed, it takes its pattern as 32 bits, one a pixel along the major axis, from the top bit.
 #define cimg_display 0
 #include <CImg.h>
 
 #include <string>
+#include <vector>
 
 #include "primitives/entry_files.h"
 
@@ -12,8 +14,12 @@ namespace {
 
 class CImgPrimitive : public LinePrimitive {
 public:
-    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
-        image_.draw_line(s.x1, s.y1, s.x2, s.y2, &kInk);
+    void draw(const Segment& s, const Stroke& stroke) override {
+        if (stroke.dashes != dashes_) {
+            dashes_ = stroke.dashes;
+            pattern_ = patternOf(dashes_);
+        }
+        image_.draw_line(s.x1, s.y1, s.x2, s.y2, &kInk, 1, pattern_);
     }
 
     void clear() override { image_.fill(0); }
@@ -24,7 +30,29 @@ public:
     }
 
 private:
+    // The pattern's first 32 pixels: where its period does not divide 32 (3 on, 2 off does
+    // not), CImg's pattern repeats every 32 pixels all the same.
+    static unsigned patternOf(const std::vector<int>& dashes) {
+        if (dashes.empty()) {
+            return ~0U;
+        }
+        unsigned pattern = 0;
+        std::size_t dash = 0;
+        int left = dashes.front();
+        for (int bit = 31; bit >= 0; --bit) {
+            while (left == 0) {
+                dash = (dash + 1) % dashes.size();
+                left = dashes[dash];
+            }
+            pattern |= (dash % 2 == 0 ? 1U : 0U) << bit;
+            --left;
+        }
+        return pattern;
+    }
+
     static constexpr unsigned char kInk = 255;
+    std::vector<int> dashes_;
+    unsigned pattern_ = ~0U;
     // Parentheses: CImg takes braces as a list of pixel values.
     cimg_library::CImg<unsigned char> image_ =
         cimg_library::CImg<unsigned char>(kWidth, kHeight, 1, 1, 0);
@@ -36,7 +64,7 @@ std::vector<PrimitiveEntry> cimgEntries() {
     const std::string version = "CImg " + std::to_string(cimg_version / 100) + '.' +
                                 std::to_string(cimg_version / 10 % 10) + '.' +
                                 std::to_string(cimg_version % 10);
-    return {{{"cimg", PrimitiveKind::Library, version, {}},
+    return {{{"cimg", PrimitiveKind::Library, version, {.dashes = true, .clips = true}},
              [] { return std::make_unique<CImgPrimitive>(); }}};
 }
 

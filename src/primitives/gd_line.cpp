@@ -1,7 +1,10 @@
-// GD's gdImageLine on a palette image.
+// GD's gdImageLine on a palette image: widened by gdImageSetThickness, dashed by a style of
+// its colours; a path is gdImageOpenPolygon.
 #include <gd.h>
 
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "primitives/entry_files.h"
 #include "primitives/errors.h"
@@ -18,17 +21,29 @@ public:
         }
         white_ = gdImageColorAllocate(image_, 255, 255, 255);
         black_ = gdImageColorAllocate(image_, 0, 0, 0);
+        ink_ = black_;
         clear();
     }
     ~GdPrimitive() override { gdImageDestroy(image_); }
     GdPrimitive(const GdPrimitive&) = delete;
     GdPrimitive& operator=(const GdPrimitive&) = delete;
 
-    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
-        gdImageLine(image_, s.x1, s.y1, s.x2, s.y2, black_);
+    void draw(const Segment& s, const Stroke& stroke) override {
+        use(stroke);
+        gdImageLine(image_, s.x1, s.y1, s.x2, s.y2, ink_);
     }
 
-    void clear() override { gdImageFilledRectangle(image_, 0, 0, kWidth - 1, kHeight - 1, white_); }
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        use(stroke);
+        pathVertices(path, vertices_, [](int x, int y) { return gdPoint{x, y}; });
+        gdImageOpenPolygon(image_, vertices_.data(), static_cast<int>(vertices_.size()), ink_);
+    }
+
+    // GD's dash pattern runs on from line to line; set afresh, a single line starts on a dash.
+    void clear() override {
+        gdImageFilledRectangle(image_, 0, 0, kWidth - 1, kHeight - 1, white_);
+        setStyle();
+    }
 
     Coverage coverage() const override {
         Coverage coverage{kWidth, kHeight, {}};
@@ -41,19 +56,47 @@ public:
     }
 
 private:
+    // Set when it changes, as a program sets its brush before the lines it draws with it.
+    void use(const Stroke& stroke) {
+        if (stroke == stroke_) {
+            return;
+        }
+        stroke_ = stroke;
+        gdImageSetThickness(image_, stroke.width);
+        setStyle();
+        ink_ = stroke.dashes.empty() ? black_ : gdStyled;
+    }
+
+    // A colour a pixel of the pattern: black on a dash, transparent between.
+    void setStyle() {
+        if (stroke_.dashes.empty()) {
+            return;
+        }
+        std::vector<int> style;
+        for (std::size_t i = 0; i < stroke_.dashes.size(); ++i) {
+            style.insert(style.end(), static_cast<std::size_t>(stroke_.dashes[i]),
+                         i % 2 == 0 ? black_ : gdTransparent);
+        }
+        gdImageSetStyle(image_, style.data(), static_cast<int>(style.size()));
+    }
+
     gdImagePtr image_;
     int white_ = 0;
     int black_ = 0;
+    int ink_ = 0;
+    Stroke stroke_;
+    std::vector<gdPoint> vertices_;
 };
 
 }  // namespace
 
 std::vector<PrimitiveEntry> gdEntries() {
-    // gdImageSetThickness widens a line with square-cut ends; gdImageSetStyle dashes it.
+    // gdImageSetThickness widens a line with ends cut square to it; gdImageSetStyle dashes it;
+    // GD clips.
     return {{{"gd",
               PrimitiveKind::Library,
               "GD " GD_VERSION_STRING,
-              {.widestStroke = kAnyWidth, .dashes = true}},
+              {.widestStroke = kAnyWidth, .dashes = true, .clips = true, .pathInOneCall = true}},
              [] { return std::make_unique<GdPrimitive>(); }}};
 }
 

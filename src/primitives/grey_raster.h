@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +15,18 @@ namespace zembrat {
 class GreyRasterPrimitive : public LinePrimitive {
 public:
     void clear() override { std::fill(pixels_.begin(), pixels_.end(), 0); }
-    Coverage coverage() const override { return {kWidth, kHeight, pixels_}; }
+    Coverage coverage() const override {
+        return {kWidth, kHeight, {pixels_.begin(), pixels_.begin() + kPixels}};
+    }
 
 protected:
     Raster8 raster() { return {pixels_.data(), kWidth, kHeight, kWidth}; }
 
 private:
-    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(std::size_t{kWidth} * kHeight);
+    static constexpr std::ptrdiff_t kPixels = std::ptrdiff_t{kWidth} * kHeight;
+    // Room after the last pixel for a block of 16 bytes read and written back whole from it.
+    static constexpr std::ptrdiff_t kSpare = 15;
+    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kPixels + kSpare);
 };
 
 }  // namespace zembrat

@@ -87,9 +87,10 @@ std::vector<PrimitiveEntry> imlib2Entries() {
     const std::string version = "Imlib2 " + std::to_string(number / 10000) + '.' +
                                 std::to_string(number / 100 % 100) + '.' +
                                 std::to_string(number % 100);
-    return {{{"imlib2", PrimitiveKind::Library, version, {}},
+    // Its lines are one pixel wide, clipped to the image.
+    return {{{"imlib2", PrimitiveKind::Library, version, {.clips = true}},
              [] { return std::make_unique<Imlib2Primitive>(false); }},
-            {{"imlib2-aa", PrimitiveKind::Library, version, {.antialiased = true}},
+            {{"imlib2-aa", PrimitiveKind::Library, version, {.antialiased = true, .clips = true}},
              [] { return std::make_unique<Imlib2Primitive>(true); }}};
 }
 

@@ -34,8 +34,15 @@ public:
 
     virtual ~LinePrimitive() = default;
 
-    // One line. The segment lies inside the raster.
+    // One line. The segment lies inside the raster, unless the entry clips.
     virtual void draw(const Segment& segment, const Stroke& stroke) = 0;
+    // A connected path: each segment starts where the one before it ended. A library that
+    // draws a path with one call draws it so.
+    virtual void drawPath(std::span<const Segment> path, const Stroke& stroke) {
+        for (const Segment& segment : path) {
+            draw(segment, stroke);
+        }
+    }
     // The same line this many times in a row: a sweep's timed batch.
     virtual void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) {
         for (int i = 0; i < repetitions; ++i) {
@@ -52,6 +59,19 @@ public:
     virtual void clear() = 0;
     virtual Coverage coverage() const = 0;
 };
+
+// A connected path's vertices in a library's own point type, for its one call: the first
+// segment's start, then every segment's end. Kept out of line, so that its loop lies where the
+// function starts rather than wherever the caller's code puts it.
+template <typename Point, typename MakePoint>
+[[gnu::noinline]] void pathVertices(std::span<const Segment> path, std::vector<Point>& vertices,
+                                    MakePoint makePoint) {
+    vertices.resize(path.size() + 1);
+    vertices.front() = makePoint(path.front().x1, path.front().y1);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        vertices[i + 1] = makePoint(path[i].x2, path[i].y2);
+    }
+}
 
 enum class PrimitiveKind { Method, Yardstick, Library, Plugin };
 

@@ -1,7 +1,10 @@
 // Qt's QPainter on a 32-bit QImage, aliased and antialiased, one painter open for the image's
-// life as a widget's paint code would hold it.
+// life as a widget's paint code would hold it. A one-pixel line is Qt's cosmetic pen; a wide
+// one a pen of that width.
 #include <QImage>
 #include <QPainter>
+#include <array>
+#include <vector>
 
 #include "primitives/entry_files.h"
 
@@ -20,9 +23,15 @@ public:
 
     // Qt's coordinates are pixel corners, aliased or not, so the line runs between pixel
     // centres at +0.5, as Qt's coordinate system documentation and cairo's address them.
-    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
-        painter_.drawLine(QPointF(s.x1 + kCentre, s.y1 + kCentre),
-                          QPointF(s.x2 + kCentre, s.y2 + kCentre));
+    void draw(const Segment& s, const Stroke& stroke) override {
+        use(stroke);
+        painter_.drawLine(centreOf(s.x1, s.y1), centreOf(s.x2, s.y2));
+    }
+
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        use(stroke);
+        pathVertices(path, vertices_, [](int x, int y) { return centreOf(x, y); });
+        painter_.drawPolyline(vertices_.data(), static_cast<int>(vertices_.size()));
     }
 
     void clear() override { painter_.fillRect(image_.rect(), Qt::white); }
@@ -39,17 +48,40 @@ public:
     }
 
 private:
+    static QPointF centreOf(int x, int y) { return {x + kCentre, y + kCentre}; }
+
+    // Set when it changes, as a program sets its pen before the lines it draws with it.
+    void use(const Stroke& stroke) {
+        if (stroke == stroke_) {
+            return;
+        }
+        stroke_ = stroke;
+        constexpr std::array<Qt::PenCapStyle, 3> kCaps{Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+        // Width 0 is the cosmetic pen, one pixel whatever the transformation.
+        QPen pen(Qt::black, stroke.width == 1 ? 0 : stroke.width);
+        pen.setCapStyle(kCaps[static_cast<std::size_t>(stroke.cap)]);
+        if (!stroke.dashes.empty()) {
+            // In units of the pen's width, one for the cosmetic pen.
+            pen.setDashPattern(QList<qreal>(stroke.dashes.begin(), stroke.dashes.end()));
+        }
+        painter_.setPen(pen);
+    }
+
     QImage image_;
     QPainter painter_;
+    Stroke stroke_;
+    std::vector<QPointF> vertices_;
     static constexpr double kCentre = 0.5;
 };
 
-// QPen draws any width, with flat, square and round caps and dash patterns.
+// QPen draws any width, with flat, square and round caps and dash patterns; Qt clips.
 Capabilities qtCapabilities(bool antialiased) {
     return {.widestStroke = kAnyWidth,
             .dashes = true,
             .caps = {Cap::Butt, Cap::Square, Cap::Round},
-            .antialiased = antialiased};
+            .antialiased = antialiased,
+            .clips = true,
+            .pathInOneCall = true};
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "primitives/raster8.h"
 #include "primitives/stroke.h"
@@ -173,5 +175,47 @@ inline void fillRun(std::uint8_t* first, int length, std::uint8_t value) {
 
 // The digital method's pixels in every octant set to value: a memset a run along a row.
 void drawRunSliceLine(const Raster8& raster, const Segment& segment, std::uint8_t value);
+// A dash pattern (on, off, on, off... steps along the major axis, from the start point) as
+// masks of 16 bytes, one for each phase of the pattern a block of a row may start at, laid out
+// either way.
+class DashMasks {
+public:
+    static constexpr int kBlock = 16;
+    using Bytes16 = std::uint8_t __attribute__((vector_size(kBlock)));
+    static constexpr std::uint8_t kAll = 0xFF;
+
+    explicit DashMasks(const std::vector<int>& pattern);
+
+    const std::vector<int>& pattern() const { return pattern_; }
+    int period() const { return period_; }
+    // Whether the step at this phase is on a dash.
+    bool on(int phase) const { return onAt_[static_cast<std::size_t>(phase % period_)]; }
+    // 0xFF where a block's byte falls on a dash: the block's lowest byte at the phase (0 to
+    // period - 1), the steps rising with the address (forward) or falling (backward).
+    const Bytes16& forwardFrom(int phase) const {
+        return forward_[static_cast<std::size_t>(phase)];
+    }
+    const Bytes16& backwardFrom(int phase) const {
+        return backward_[static_cast<std::size_t>(phase)];
+    }
+    // 0xFF in the first bytes of a block, none after.
+    const Bytes16& firstBytes(int bytes) const {
+        return firstBytes_[static_cast<std::size_t>(bytes)];
+    }
+
+private:
+    std::vector<int> pattern_;
+    int period_ = 0;
+    std::vector<bool> onAt_;  // a step of the period at a time
+    std::vector<Bytes16> forward_;
+    std::vector<Bytes16> backward_;
+    std::array<Bytes16, kBlock + 1> firstBytes_{};
+};
+
+// The same pixels at the steps that fall on the pattern's dashes. A run along a row is written
+// in blocks of 16 bytes read and written back whole, so the raster holds 15 bytes to spare
+// after its last pixel.
+void drawDashedRunSliceLine(const Raster8& raster, const Segment& segment, const DashMasks& dashes,
+                            std::uint8_t value);
 
 }  // namespace zembrat

@@ -1,5 +1,7 @@
 // SDL2's own line, on its software renderer.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "primitives/entry_files.h"
 #include "primitives/sdl2_raster.h"
@@ -15,6 +17,15 @@ public:
         SDL_RenderDrawLine(renderer(), s.x1, s.y1, s.x2, s.y2);
         SDL_RenderFlush(renderer());
     }
+
+    void drawPath(std::span<const Segment> path, const Stroke& /*one pixel*/) override {
+        pathVertices(path, vertices_, [](int x, int y) { return SDL_Point{x, y}; });
+        SDL_RenderDrawLines(renderer(), vertices_.data(), static_cast<int>(vertices_.size()));
+        SDL_RenderFlush(renderer());
+    }
+
+private:
+    std::vector<SDL_Point> vertices_;
 };
 
 }  // namespace
@@ -24,8 +35,8 @@ std::vector<PrimitiveEntry> sdl2Entries() {
     SDL_GetVersion(&version);
     const std::string name = "SDL " + std::to_string(version.major) + '.' +
                              std::to_string(version.minor) + '.' + std::to_string(version.patch);
-    // SDL_RenderDrawLine draws one-pixel lines only.
-    return {{{"sdl2", PrimitiveKind::Library, name, {}},
+    // SDL_RenderDrawLine draws one-pixel lines only, clipped; SDL_RenderDrawLines a path.
+    return {{{"sdl2", PrimitiveKind::Library, name, {.clips = true, .pathInOneCall = true}},
              [] { return std::make_unique<Sdl2Primitive>(); }}};
 }
 

@@ -15,13 +15,35 @@ bool Capabilities::draws(const Segment& segment) const {
 }
 
 bool Capabilities::draws(const Stroke& stroke) const {
-    return stroke.width >= 1 && stroke.width <= widestStroke && (stroke.dashes.empty() || dashes) &&
-           std::ranges::find(caps, stroke.cap) != caps.end() && stroke.antialiased == antialiased;
+    return !whyNot(stroke);
+}
+
+std::optional<std::string> Capabilities::whyNot(const Stroke& stroke) const {
+    if (stroke.width < narrowestStroke) {
+        return std::string(narrowestStroke > 1 ? "draws wide lines only"
+                                               : "a line is at least a pixel wide");
+    }
+    if (stroke.width > widestStroke) {
+        return widestStroke == 1 ? "draws one-pixel lines only"
+                                 : "draws lines up to " + std::to_string(widestStroke) + " px";
+    }
+    if (!stroke.dashes.empty() && !dashes) {
+        return std::string("draws solid lines only");
+    }
+    if (std::ranges::find(caps, stroke.cap) == caps.end()) {
+        return std::string("draws no ") + capName(stroke.cap) + " caps";
+    }
+    if (stroke.antialiased != antialiased) {
+        return std::string(antialiased ? "draws antialiased lines only"
+                                       : "draws aliased lines only");
+    }
+    return std::nullopt;
 }
 
 std::string Capabilities::text() const {
     std::string text = directions == Directions::All ? "all" : "gentle";
     text += widestStroke == 1           ? ", 1 px"
+            : narrowestStroke > 1       ? ", wide only"
             : widestStroke == kAnyWidth ? ", wide"
                                         : ", to " + std::to_string(widestStroke) + " px";
     if (dashes) {
@@ -36,6 +58,12 @@ std::string Capabilities::text() const {
     }
     if (widestStroke > 1 && !others.empty()) {
         text += ", " + others + " caps";
+    }
+    if (clips) {
+        text += ", clips";
+    }
+    if (pathInOneCall) {
+        text += ", paths";
     }
     if (manyToACall) {
         text += ", many lines a call";

@@ -44,10 +44,14 @@ enum class Directions {
 
 inline constexpr int kAnyWidth = std::numeric_limits<int>::max();
 
+// The dashed workload's pattern, x11perf's: 3 pixels on, 2 off.
+inline const std::vector<int> kDashPattern{3, 2};
+
 // What an entry can draw, declared once where the entry is made: the lab plans its workloads
 // from this alone.
 struct Capabilities {
     Directions directions = Directions::All;
+    int narrowestStroke = 1;  // above 1: draws wide lines only
     int widestStroke = 1;
     bool dashes = false;
     std::vector<Cap> caps{Cap::Butt};  // of wide strokes; butt among them
@@ -55,11 +59,18 @@ struct Capabilities {
     // Draws a batch's lines many to one call, so that one segment over and over would be
     // drawn once a call: such an entry is measured on sets of different segments only.
     bool manyToACall = false;
+    // Takes segments reaching out of the raster, and draws the part inside.
+    bool clips = false;
+    // Draws a connected path of lines with one call of its library, not a call a line.
+    bool pathInOneCall = false;
 
     bool draws(const Segment& segment) const;
     bool draws(const Stroke& stroke) const;
-    // The stroke this entry draws a plain line with: one pixel, solid, its own antialiasing.
-    Stroke plainStroke() const { return {.antialiased = antialiased}; }
+    // Why it cannot draw the stroke, in a few words; none where it can.
+    std::optional<std::string> whyNot(const Stroke& stroke) const;
+    // The stroke this entry draws a plain line with: its narrowest (one pixel but for a wide
+    // line's own), solid, its own antialiasing.
+    Stroke plainStroke() const { return {.width = narrowestStroke, .antialiased = antialiased}; }
     // What it can draw, in a few words: "all, wide, dashes, square/round caps"; "gentle, 1 px".
     std::string text() const;
 };

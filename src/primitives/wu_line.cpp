@@ -55,7 +55,7 @@ void drawWuLine(const Raster8& raster, const Segment& s) {
 }
 
 std::vector<PrimitiveEntry> wuEntries() {
-    return {{{"wu", PrimitiveKind::Method, "", {.antialiased = true}},
+    return {{{"wu", PrimitiveKind::Method, "", {.antialiased = true, .clips = true}},
              [] { return std::make_unique<WuPrimitive>(); }}};
 }
 

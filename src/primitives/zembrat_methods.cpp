@@ -87,9 +87,10 @@ private:
 const Capabilities kGentleOnly{.directions = Directions::GentleLeftToRight};
 
 PrimitiveEntry method(Method method, std::string libraryVersion) {
-    // The canvas draws in every direction; the two methods of our own, gentle segments only.
+    // The canvas draws in every direction, clipped; the two methods of our own, gentle segments
+    // only.
     return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion),
-             method == Method::Traditional ? Capabilities{} : kGentleOnly},
+             method == Method::Traditional ? Capabilities{.clips = true} : kGentleOnly},
             [method] { return std::make_unique<MethodPrimitive>(method); }};
 }
 

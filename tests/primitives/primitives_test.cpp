@@ -107,6 +107,57 @@ TEST(Primitives, BatchesSetThePixelsTheirLinesSetOneByOne) {
     }
 }
 
+// What an entry's capabilities claim, it draws: a wide line is wide, a dashed one has gaps, a
+// segment half out of the raster is drawn where it is inside (and nowhere else), a path is its
+// segments. An entry that took a stroke and drew its one-pixel line would fail here.
+TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
+    const Segment segment{100, 100, 500, 200};
+    for (const PrimitiveEntry& entry : availablePrimitives()) {
+        SCOPED_TRACE(entry.info.name);
+        const Capabilities& can = entry.info.capabilities;
+        const auto line = entry.make();
+        const auto touchedBy = [&line](const Segment& s, const Stroke& stroke) {
+            line->clear();
+            line->draw(s, stroke);
+            return touchedIn(line->coverage());
+        };
+        const long thin = 401;  // the one-pixel line's pixels
+        if (can.widestStroke >= 8) {
+            const Stroke wide{.width = 8, .antialiased = can.antialiased};
+            EXPECT_GT(touchedBy(segment, wide), 6 * thin);
+        }
+        if (can.dashes) {
+            const Stroke dashed{
+                .width = can.narrowestStroke, .dashes = {3, 2}, .antialiased = can.antialiased};
+            const long solid = touchedBy(segment, can.plainStroke());
+            const long gaps = touchedBy(segment, dashed);
+            EXPECT_GT(gaps, solid * 2 / 5);
+            EXPECT_LT(gaps, solid * 4 / 5);
+        }
+        if (can.clips) {
+            // Half of each beyond an edge: its other half drawn, a neighbour's shade at most.
+            for (const Segment& s : {Segment{-300, 500, 300, 520}, Segment{700, 724, 720, 1324}}) {
+                const long drawn = touchedBy(s, can.plainStroke());
+                EXPECT_GT(drawn, 290 * can.narrowestStroke) << s.x1 << "," << s.y1;
+                EXPECT_LT(drawn, 3 * 320 * can.narrowestStroke);
+            }
+        }
+        if (!can.antialiased && can.narrowestStroke == 1) {
+            // A path of three segments sets their pixels, but for a few at the corners.
+            const std::vector<Segment> path{
+                {100, 100, 300, 150}, {300, 150, 200, 400}, {200, 400, 600, 380}};
+            line->clear();
+            for (const Segment& s : path) {
+                line->draw(s, can.plainStroke());
+            }
+            const Coverage oneByOne = line->coverage();
+            line->clear();
+            line->drawPath(path, can.plainStroke());
+            EXPECT_LE(touchedApart(line->coverage(), oneByOne), 6);
+        }
+    }
+}
+
 // The names --primitives takes and the documents carry: each once, in the characters a command
 // line and a CSV cell take without quoting.
 TEST(Primitives, NamesAreUniqueAndPlain) {
