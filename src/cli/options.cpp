@@ -352,11 +352,21 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
            wrapped("varied (the default: 1000 seeded gentle segments a length, slopes up to "
                    "1/4, left to right), gentle (one segment rising 1 in 40, the window's own "
-                   "case), slopes (at 1/40, 1/8, 1/2, 1 and 8) or random (1000 seeded segments a "
-                   "length, every direction)"))
+                   "case), slopes (at 1/40, 1/8, 1/2, 1 and 8), random (1000 seeded segments a "
+                   "length, every direction), wide (the varied segments at each --width, butt "
+                   "ends), dashed (the varied segments, 3 px on, 2 off), clipped (1000 seeded "
+                   "segments a length, each half out of the raster) or polyline (one seeded "
+                   "path of 1000 vertices, drawn whole)"))
         ->check(CLI::IsMember(namesOf(kWorkloadNames)))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
+    app.add_option("--width", sweep.sweep.widths,
+                   wrapped("comma-separated line widths in pixels for --workload wide, 2 to " +
+                           std::to_string(kWidestLine) + " (default 2,3,8)"))
+        ->delimiter(',')
+        ->check(wholeNumber())
+        ->check(CLI::Range(2, kWidestLine))
+        ->option_text("LIST");
     addWholeNumber(app, "--seed", sweep.sweep.seed,
                    "for the seeded segments, the batch order and the bootstrap (default "
                    "20261214)",
@@ -544,6 +554,12 @@ Command parseCommandLine(std::span<const std::string> arguments) {
                                        sweep.sweep.rankAt.end());
         }
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
+        if (sweepCommand->get_option("--width")->count() > 0 &&
+            sweep.sweep.workload != Workload::Wide) {
+            throw UsageError("--width is for --workload wide (see --help)");
+        }
+        std::ranges::sort(sweep.sweep.widths);
+        sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         sweep.common.meter = meterOf(sweepMeterWords);
         sweep.sweep.processes =

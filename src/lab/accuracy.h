@@ -87,6 +87,33 @@ inline Segment reversed(const Segment& s) {
 // One segment's pixels.
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment);
 
+// The pixels of an ideal wide line with butt ends: those whose centres lie in the rectangle
+// this wide about the segment between the end points' centres. A centre on its edge is in on
+// one side only, from the start up to but not including the end and, across, on the side to
+// the left of the way the line runs (y grows downward): so a line along an axis is exactly
+// width pixels wide and length long, and lines meeting end to end share no pixel.
+std::vector<Pixel> idealWidePixels(const Segment& segment, int width);
+
+// Whether the step along the major axis from the start (0 the start point) falls on a dash of
+// the pattern (on, off, on, off... pixels), the pattern starting afresh at the start point.
+bool onADash(int step, const std::vector<int>& pattern);
+
+// A wide or dashed line's pixels held against the ideal one, summed over the segments drawn.
+// Wide: the ideal rectangle's pixels; missing, those left unset; extra, those set beyond it.
+// Dashed: the steps along the major axis; missing, steps on a dash left empty; extra, steps
+// between dashes with a pixel set. An antialiased entry's pixel is set from half coverage.
+struct StrokePixels {
+    int segments = 0;
+    int ideal = 0;  // pixels of the ideal wide lines; steps on a dash of the ideal dashed ones
+    int missing = 0;
+    int extra = 0;
+};
+
+// The primitive's stroke on every octant's segment both ways (the accuracy segment alone for
+// gentle-only entries); none for a one-pixel solid stroke. Leaves the primitive cleared.
+std::optional<StrokePixels> measureStrokePixels(LinePrimitive& primitive, const Capabilities& can,
+                                                const Stroke& stroke);
+
 // The segment the gentle-only primitives are held to: the digital method's long one.
 Segment accuracySegment();
 // One segment in each octant, 400 pixels along and 10 across, from the raster's middle.

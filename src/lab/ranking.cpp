@@ -16,11 +16,11 @@ struct Contender {
 };
 
 std::vector<Contender> contendersAt(const std::vector<SweepResult>& results,
-                                    const std::optional<std::string>& slope, int length) {
+                                    const std::optional<std::string>& family, int length) {
     std::vector<Contender> contenders;
     for (const SweepResult& result : results) {
         const auto point = std::ranges::find(result.points, length, &SweepPoint::length);
-        if (result.slope == slope && point != result.points.end()) {
+        if (result.family == family && point != result.points.end()) {
             contenders.push_back({&result, &*point});
         }
     }
@@ -46,10 +46,10 @@ bool tied(const RankedEntry& previous, const RankedEntry& entry) {
     return entry.timesFastestCi95->low <= previous.timesFastestCi95->high;
 }
 
-Ranking rankAt(const std::vector<SweepResult>& results, const std::optional<std::string>& slope,
+Ranking rankAt(const std::vector<SweepResult>& results, const std::optional<std::string>& family,
                int length, const Resamples& resamples) {
-    const std::vector<Contender> contenders = contendersAt(results, slope, length);
-    Ranking ranking{slope, length, {}};
+    const std::vector<Contender> contenders = contendersAt(results, family, length);
+    Ranking ranking{family, length, {}};
     if (contenders.empty()) {
         return ranking;
     }
@@ -86,8 +86,8 @@ std::vector<Ranking> rankResults(const std::vector<SweepResult>& results,
                                  const std::vector<int>& lengths, const Resamples& resamples) {
     std::vector<std::optional<std::string>> families;
     for (const SweepResult& result : results) {
-        if (std::ranges::find(families, result.slope) == families.end()) {
-            families.push_back(result.slope);
+        if (std::ranges::find(families, result.family) == families.end()) {
+            families.push_back(result.family);
         }
     }
     std::vector<Ranking> rankings;

@@ -24,10 +24,10 @@ struct RankedEntry {
     bool tiedWithPrevious;
 };
 
-// The entries of one family of segments (a slope, or the whole workload) at one length,
+// The entries of one family of segments (a slope, a width, or the whole workload) at one length,
 // fastest first.
 struct Ranking {
-    std::optional<std::string> slope;
+    std::optional<std::string> family;
     int length;
     std::vector<RankedEntry> entries;
 };

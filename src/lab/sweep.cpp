@@ -10,6 +10,7 @@
 #include "measure/json.h"
 #include "measure/vector_state.h"
 #include "primitives/speed_reference.h"
+#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -24,47 +25,99 @@ double nanosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// A batch of this many lines, drawn in turn from the segments.
-void drawBatch(LinePrimitive& primitive, std::span<const Segment> segments, const Stroke& stroke,
-               int lines) {
-    if (segments.size() == 1) {
-        primitive.drawRepeatedly(segments.front(), stroke, lines);
+// A batch of this many calls: lines drawn in turn from the point's segments, or its path
+// drawn whole.
+void drawBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke,
+               int calls) {
+    if (point.connected) {
+        for (int i = 0; i < calls; ++i) {
+            primitive.drawPath(point.segments, stroke);
+        }
+    } else if (point.segments.size() == 1) {
+        primitive.drawRepeatedly(point.segments.front(), stroke, calls);
     } else {
-        primitive.drawCycling(segments, stroke, lines);
+        primitive.drawCycling(point.segments, stroke, calls);
     }
 }
 
-// ns per line of such a batch.
-double timedBatch(LinePrimitive& primitive, std::span<const Segment> segments, const Stroke& stroke,
-                  int lines) {
+// ns per call of such a batch.
+double timedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke,
+                  int calls) {
     const Clock::time_point start = Clock::now();
-    drawBatch(primitive, segments, stroke, lines);
-    return nanosecondsSince(start) / lines;
+    drawBatch(primitive, point, stroke, calls);
+    return nanosecondsSince(start) / calls;
 }
 
-std::vector<Segment> segmentsOf(const SweepSettings& settings, const std::optional<Slope>& slope,
-                                int length) {
+// One family of a workload: a slope, a width, or the whole workload.
+struct Family {
+    std::optional<Slope> slope;
+    int width = 1;
+    std::optional<std::string> name;
+};
+
+std::vector<Family> familiesOf(const SweepSettings& settings) {
+    std::vector<Family> families;
+    if (settings.workload == Workload::Slopes) {
+        for (const Slope& slope : kSlopes) {
+            families.push_back({slope, 1, slope.name});
+        }
+    } else if (settings.workload == Workload::Wide) {
+        for (const int width : settings.widths) {
+            families.push_back({std::nullopt, width, std::to_string(width) + " px"});
+        }
+    } else {
+        families.emplace_back();
+    }
+    return families;
+}
+
+PlannedPoint pointOf(const SweepSettings& settings, const Family& family, int length) {
     const std::uint32_t seed = settings.seed + static_cast<std::uint32_t>(length);
-    if (settings.workload == Workload::Random) {
-        return randomSegments(length, seed);
+    switch (settings.workload) {
+        case Workload::Random:
+            return {length, randomSegments(length, seed)};
+        case Workload::Varied:
+        case Workload::Dashed:
+            return {length, variedSegments(length, seed)};
+        case Workload::Wide:
+            // Far enough from the edges that no entry clips a wide line, where the length leaves
+            // room for it.
+            return {length, variedSegments(
+                                length, seed,
+                                std::min(family.width, (LinePrimitive::kWidth - 1 - length) / 2))};
+        case Workload::Clipped:
+            return {length, clippedSegments(length, seed)};
+        case Workload::Polyline:
+            return {length, polylinePath(length, seed), true};
+        case Workload::Gentle:
+        case Workload::Slopes:
+            return {length,
+                    {family.slope ? slopeSegment(*family.slope, length) : gentleSegment(length)}};
     }
-    if (settings.workload == Workload::Varied) {
-        return variedSegments(length, seed);
-    }
-    return {slope ? slopeSegment(*slope, length) : gentleSegment(length)};
+    unreachable();
+}
+
+bool insideRaster(const Segment& s) {
+    return std::min({s.x1, s.x2, s.y1, s.y2}) >= 0 &&
+           std::max(s.x1, s.x2) < LinePrimitive::kWidth &&
+           std::max(s.y1, s.y2) < LinePrimitive::kHeight;
 }
 
 // Why an entry cannot draw an entry's segments, or nothing where it can.
 std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& entry) {
-    const bool drawable = std::ranges::all_of(entry.points, [&can](const PlannedPoint& point) {
-        return std::ranges::all_of(point.segments,
-                                   [&can](const Segment& s) { return can.draws(s); });
-    });
-    if (!drawable) {
+    const auto every = [&entry](auto drawable) {
+        return std::ranges::all_of(entry.points, [&drawable](const PlannedPoint& point) {
+            return std::ranges::all_of(point.segments, drawable);
+        });
+    };
+    if (!every([&can](const Segment& s) { return can.draws(s); })) {
         return "draws gentle segments only";
     }
-    if (!can.draws(entry.stroke)) {
-        return "cannot draw this stroke";
+    if (!can.clips && !every(insideRaster)) {
+        return "draws inside the raster only";
+    }
+    if (std::optional<std::string> why = can.whyNot(entry.stroke)) {
+        return why;
     }
     const bool oneSegment = std::ranges::any_of(
         entry.points, [](const PlannedPoint& point) { return point.segments.size() == 1; });
@@ -78,7 +131,7 @@ std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& e
 struct Batch {
     std::size_t entry;
     std::size_t point;
-    int lines;
+    int calls;
     std::vector<double> referenceNs;  // every round's, warm-up first
 };
 
@@ -91,23 +144,23 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
         const PlannedEntry& entry = plan.entries[batch.entry];
         const PlannedPoint& point = entry.points[batch.point];
         LinePrimitive& line = *lines[entry.primitive];
-        const std::span<const Segment> segments(point.segments);
-        const auto draw = [&line, segments, &entry, &batch] {
-            drawBatch(line, segments, entry.stroke, batch.lines);
+        const auto draw = [&line, &point, &entry, &batch] {
+            drawBatch(line, point, entry.stroke, batch.calls);
         };
+        const int linesDrawn = batch.calls * point.linesPerCall();
         tasks.push_back({entry.label + " at " + std::to_string(point.length),
-                         [&meter, &guard, &reference, &batch, draw] {
+                         [&meter, &guard, &reference, &batch, draw, linesDrawn] {
                              if (!meter.varies()) {
                                  // Drawn once uncounted first, so that whatever an entry sets up
                                  // on its first lines (the floor's stores) is not counted.
                                  draw();
-                                 return meter.take(draw) / batch.lines;
+                                 return meter.take(draw) / linesDrawn;
                              }
                              clearUpperVectorState();
                              const double referenceNs = reference.timeNs();
                              batch.referenceNs.push_back(referenceNs);
                              clearUpperVectorState();
-                             const double ns = guard.take(draw) / batch.lines;
+                             const double ns = guard.take(draw) / linesDrawn;
                              return meter.normalised() ? ns / referenceNs : ns;
                          },
                          {}});
@@ -204,7 +257,7 @@ void compareWithDigital(std::vector<SweepResult>& results,
     for (std::size_t i = 0; i < results.size(); ++i) {
         for (std::size_t j = 0; j < results.size(); ++j) {
             const SweepResult& reference = results[j];
-            if (i == j || reference.info.name != digital || reference.slope != results[i].slope ||
+            if (i == j || reference.info.name != digital || reference.family != results[i].family ||
                 !reference.fit || !results[i].fit) {
                 continue;
             }
@@ -215,26 +268,36 @@ void compareWithDigital(std::vector<SweepResult>& results,
     }
 }
 
-}  // namespace
-
-int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments,
-                    const Stroke& stroke) {
-    // A library's first calls can cost a thousand times the later ones (cairo's first stroke
-    // sets up its caches): made and thrown away.
-    timedBatch(primitive, segments, stroke, kWarmUpLines);
-    int lines = 1;
-    while (timedBatch(primitive, segments, stroke, lines) * lines < kBatchTargetNs / 8 &&
-           lines < (1 << 24)) {
-        lines *= 2;
-    }
-    double nsPerLine = timedBatch(primitive, segments, stroke, lines);
-    for (int i = 1; i < kCalibrationTries; ++i) {
-        nsPerLine = std::min(nsPerLine, timedBatch(primitive, segments, stroke, lines));
-    }
-    if (nsPerLine > kBatchTargetNs) {
+// Calls of a counted batch: enough lines to spread the batch's own cost thin, a set's every
+// segment once, a path once.
+int countedCalls(const PlannedPoint& point) {
+    if (point.connected) {
         return 1;
     }
-    return std::max(kMinimumBatch, static_cast<int>(kBatchTargetNs / nsPerLine));
+    return point.segments.size() > 1 ? kRandomSegments : kCountedLines;
+}
+
+}  // namespace
+
+int calibratedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke) {
+    // A library's first calls can cost a thousand times the later ones (cairo's first stroke
+    // sets up its caches): made and thrown away.
+    timedBatch(primitive, point, stroke, point.connected ? 1 : kWarmUpLines);
+    int calls = 1;
+    while (timedBatch(primitive, point, stroke, calls) * calls < kBatchTargetNs / 8 &&
+           calls < (1 << 24)) {
+        calls *= 2;
+    }
+    double nsPerCall = timedBatch(primitive, point, stroke, calls);
+    for (int i = 1; i < kCalibrationTries; ++i) {
+        nsPerCall = std::min(nsPerCall, timedBatch(primitive, point, stroke, calls));
+    }
+    if (nsPerCall > kBatchTargetNs) {
+        return 1;
+    }
+    // A path is a thousand lines a call: a hundred of them would not be a short batch.
+    const int fewest = point.connected ? 1 : kMinimumBatch;
+    return std::max(fewest, static_cast<int>(kBatchTargetNs / nsPerCall));
 }
 
 SpeedReference speedReference(const std::vector<std::vector<double>>& samplesByRound) {
@@ -250,25 +313,25 @@ SpeedReference speedReference(const std::vector<std::vector<double>>& samplesByR
 }
 
 SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives) {
-    std::vector<std::optional<Slope>> families{std::nullopt};
-    if (settings.workload == Workload::Slopes) {
-        families.assign(kSlopes.begin(), kSlopes.end());
-    }
+    const std::vector<Family> families = familiesOf(settings);
     SweepPlan plan;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const Capabilities& can = primitives[p].capabilities;
-        for (const std::optional<Slope>& slope : families) {
+        for (const Family& family : families) {
             PlannedEntry entry{p,
-                               slope ? std::optional<std::string>(slope->name) : std::nullopt,
-                               primitives[p].name + (slope ? std::string(" ") + slope->name : ""),
-                               can.plainStroke(),
+                               family.name,
+                               primitives[p].name + (family.name ? " " + *family.name : ""),
+                               workloadStroke(settings.workload, family.width, can.antialiased),
                                {}};
             for (const int length : settings.lengths) {
-                entry.points.push_back({length, segmentsOf(settings, slope, length)});
+                entry.points.push_back(pointOf(settings, family, length));
             }
             if (const std::optional<std::string> why = whyNot(can, entry)) {
                 plan.leftOut.push_back(primitives[p].name +
-                                       (slope ? std::string(" at slope ") + slope->name : "") +
+                                       (family.slope
+                                            ? std::string(" at slope ") + family.slope->name
+                                        : family.name ? " at " + *family.name
+                                                      : "") +
                                        ": " + *why);
                 continue;
             }
@@ -289,11 +352,11 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
         const PlannedEntry& entry = plan.entries[e];
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
-            const std::vector<Segment>& segments = entry.points[p].segments;
-            const int count = meter.varies()
-                                  ? calibratedBatch(*lines[entry.primitive], segments, entry.stroke)
-                                  : (segments.size() > 1 ? kRandomSegments : kCountedLines);
-            batches.push_back({e, p, count, {}});
+            const PlannedPoint& point = entry.points[p];
+            const int calls = meter.varies()
+                                  ? calibratedBatch(*lines[entry.primitive], point, entry.stroke)
+                                  : countedCalls(point);
+            batches.push_back({e, p, calls, {}});
         }
     }
     SpeedReferenceWorkload reference;
@@ -314,8 +377,10 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     }
     // The runner keeps each task's samples with the task, made one a batch.
     for (std::size_t b = 0; b < batches.size(); ++b) {
-        samples.byEntry[batches[b].entry][batches[b].point] = {batches[b].lines,
-                                                               std::move(tasks[b].samples)};
+        const Batch& batch = batches[b];
+        const int linesDrawn =
+            batch.calls * plan.entries[batch.entry].points[batch.point].linesPerCall();
+        samples.byEntry[batch.entry][batch.point] = {linesDrawn, std::move(tasks[b].samples)};
     }
     if (meter.varies()) {
         auto& byRound = samples.referenceByRound.emplace(static_cast<std::size_t>(rounds.rounds));
@@ -418,8 +483,8 @@ SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan) 
 
 SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
-                            const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
-                            const Meter& meter) {
+                            const std::vector<std::optional<Accuracy>>& accuracies,
+                            const SweepSettings& settings, const Meter& meter) {
     SweepOutcome outcome{
         {}, {}, std::nullopt, plan.leftOut, samples.roundsByProcess, samples.batches};
     const Resamples resamples =
@@ -430,13 +495,14 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
         const PlannedEntry& entry = plan.entries[e];
         SweepResult& result = outcome.results.emplace_back();
         result.info = primitives[entry.primitive];
-        result.slope = entry.slope;
+        result.family = entry.family;
+        result.stroke = entry.stroke;
         result.accuracy = accuracies[entry.primitive];
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
             PointSamples& point = samples.byEntry[e][p];
             const int length = entry.points[p].length;
             result.points.push_back({length,
-                                     pixelsOfLength(length),
+                                     linePixels(length, entry.stroke),
                                      point.linesPerBatch,
                                      std::move(point.samples),
                                      0,
@@ -477,11 +543,22 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
     const SweepPlan plan = planSweep(settings, infos);
     const MadePrimitives made = makePrimitives(primitives);
     SweepSamples samples = measureStep(plan, made.lines);
-    std::vector<Accuracy> accuracies;
+    std::vector<std::optional<Accuracy>> accuracies;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
-        accuracies.push_back(measureAccuracy(*made.lines[p], infos[p]));
+        const Capabilities& can = infos[p].capabilities;
+        accuracies.push_back(can.narrowestStroke == 1
+                                 ? std::optional(measureAccuracy(*made.lines[p], infos[p]))
+                                 : std::nullopt);
     }
-    return summariseSweep(plan, std::move(samples), infos, accuracies, settings, meter);
+    SweepOutcome outcome =
+        summariseSweep(plan, std::move(samples), infos, accuracies, settings, meter);
+    // The results are the plan's entries, in order.
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+        const PlannedEntry& entry = plan.entries[e];
+        outcome.results[e].strokePixels = measureStrokePixels(
+            *made.lines[entry.primitive], infos[entry.primitive].capabilities, entry.stroke);
+    }
+    return outcome;
 }
 
 }  // namespace zembrat

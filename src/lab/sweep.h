@@ -30,6 +30,7 @@ struct SweepSettings {
     // Processes run one after another, each with its own calibration, warm-up and rounds.
     int processes = 5;
     Workload workload = Workload::Varied;
+    std::vector<int> widths = kWideWidths;  // the wide workload's, in pixels
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
     // Where the entries are ranked, by the measured lengths nearest these: a short, a middling
@@ -68,11 +69,16 @@ struct FitSummary {
 
 struct SweepResult {
     PrimitiveInfo info;
-    std::optional<std::string> slope;  // the slopes workload's, by name
+    // Its family of the workload, a slope ("1/8") or a width ("3 px"); none where the workload
+    // has one family.
+    std::optional<std::string> family;
+    Stroke stroke;
     std::vector<SweepPoint> points;
     std::optional<FitSummary> fit;            // none below kFitMinimumPoints lengths
     std::optional<Crossover> againstDigital;  // none for the digital method, or without fits
-    Accuracy accuracy;
+    // Of its one-pixel line; none for an entry that draws wide lines only.
+    std::optional<Accuracy> accuracy;
+    std::optional<StrokePixels> strokePixels;  // of its wide or dashed line
 };
 
 // The small fixed workload timed beside every batch, to see the machine's speed change.
@@ -104,15 +110,18 @@ public:
 
 // A sweep is planned, measured, then summarised; sweep() does the three in turn.
 
-// One primitive in one family of segments (a slope, or the whole workload), with its stroke
-// and each length's segments.
+// One primitive in one family of segments (a slope, a width, or the whole workload), with its
+// stroke and each length's segments: a set drawn a line a call, or a path drawn whole.
 struct PlannedPoint {
     int length;
     std::vector<Segment> segments;
+    bool connected = false;
+
+    int linesPerCall() const { return connected ? static_cast<int>(segments.size()) : 1; }
 };
 struct PlannedEntry {
     std::size_t primitive;  // among the primitives the sweep was given
-    std::optional<std::string> slope;
+    std::optional<std::string> family;
     std::string label;  // "cairo", "cairo 1/8": what the progress bar shows
     Stroke stroke;
     std::vector<PlannedPoint> points;  // the settings' lengths, in order
@@ -122,8 +131,8 @@ struct SweepPlan {
     std::vector<std::string> leftOut;  // as SweepOutcome's
 };
 
-// Which primitive draws which segments: each once for the gentle and random workloads, once a
-// slope for the slopes one, wherever its capabilities allow. Throws NothingToSweep.
+// Which primitive draws which segments: once a family (a slope, a width) where the workload has
+// families, else once, wherever its capabilities allow. Throws NothingToSweep.
 SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives);
 
 // What the rounds gave, by entry of the plan and point of the entry.
@@ -168,8 +177,8 @@ SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan);
 // (by the plan's index) on its results.
 SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
-                            const std::vector<Accuracy>& accuracies, const SweepSettings& settings,
-                            const Meter& meter);
+                            const std::vector<std::optional<Accuracy>>& accuracies,
+                            const SweepSettings& settings, const Meter& meter);
 
 // How a plan's batches are measured, on the primitives made for it: here (measureSweep), or in
 // other processes.
@@ -188,10 +197,10 @@ struct MadePrimitives {
 MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives);
 std::vector<PrimitiveInfo> infosOf(const std::vector<PrimitiveEntry>& primitives);
 
-// Lines a batch of the primitive's segments takes to last about the target time, measured
-// after its first calls; at least 100, unless one line takes longer than the target.
-int calibratedBatch(LinePrimitive& primitive, std::span<const Segment> segments,
-                    const Stroke& stroke);
+// Calls (of a line, or of the whole path) a batch of the point takes to last about the target
+// time, measured after its first calls; at least 100, unless one call takes longer than the
+// target.
+int calibratedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke);
 inline constexpr double kBatchTargetNs = 2e6;
 inline constexpr int kMinimumBatch = 100;
 

@@ -30,7 +30,7 @@ QJsonValue pluginJson(const PrimitiveInfo& info) {
 }
 
 std::string nameOf(const SweepResult& r) {
-    return r.slope ? r.info.name + " " + *r.slope : r.info.name;
+    return r.family ? r.info.name + " " + *r.family : r.info.name;
 }
 
 std::string qualityText(const CoverageQuality& q) {
@@ -75,7 +75,7 @@ std::string withInterval(double value, const std::optional<Interval>& interval, 
 // The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
 std::optional<double> overLimit(const SweepOutcome& outcome, const SweepResult& result) {
     const auto limit = std::ranges::find_if(outcome.results, [&](const SweepResult& r) {
-        return r.info.name == "limit" && r.slope == result.slope;
+        return r.info.name == "limit" && r.family == result.family;
     });
     if (limit == outcome.results.end() || !limit->fit || !result.fit ||
         limit->fit->fit.perPixelNs <= 0) {
@@ -125,10 +125,29 @@ TextTable summaryTable(const SweepReport& report) {
 TextTable accuracyTable(const SweepReport& report) {
     TextTable table{{{"primitive", false}, {"accuracy", false}}, {}};
     for (const SweepResult& r : report.outcome.results) {
-        if (std::ranges::find(table.rows, r.info.name, [](const auto& row) { return row[0]; }) ==
-            table.rows.end()) {
+        if (r.accuracy && std::ranges::find(table.rows, r.info.name, [](const auto& row) {
+                              return row[0];
+                          }) == table.rows.end()) {
             table.rows.push_back(
-                {r.info.name, accuracyText(r.accuracy, r.info.capabilities.antialiased)});
+                {r.info.name, accuracyText(*r.accuracy, r.info.capabilities.antialiased)});
+        }
+    }
+    return table;
+}
+
+// Each wide or dashed entry's pixels against the ideal stroke, a row a family.
+TextTable strokeTable(const SweepReport& report) {
+    const bool dashed = report.settings.workload == Workload::Dashed;
+    TextTable table{{{"primitive", false},
+                     {"segments", true},
+                     {dashed ? "steps on a dash" : "ideal px", true},
+                     {dashed ? "dash steps empty" : "missing px", true},
+                     {dashed ? "gap steps drawn" : "extra px", true}},
+                    {}};
+    for (const SweepResult& r : report.outcome.results) {
+        if (const std::optional<StrokePixels>& p = r.strokePixels) {
+            table.rows.push_back({nameOf(r), std::to_string(p->segments), std::to_string(p->ideal),
+                                  std::to_string(p->missing), std::to_string(p->extra)});
         }
     }
     return table;
@@ -200,11 +219,12 @@ TextTable surveyTable(const SweepReport& report) {
                      {"both ways", false}},
                     {}};
     for (const SweepResult& r : report.outcome.results) {
-        if (std::ranges::find(table.rows, r.info.name, [](const auto& row) { return row[0]; }) !=
-            table.rows.end()) {
+        if (!r.accuracy || std::ranges::find(table.rows, r.info.name, [](const auto& row) {
+                               return row[0];
+                           }) != table.rows.end()) {
             continue;
         }
-        const OctantPixels total = allOctants(r.accuracy.octants);
+        const OctantPixels total = allOctants(r.accuracy->octants);
         const bool gentleOnly = r.info.capabilities.directions == Directions::GentleLeftToRight;
         if (r.info.capabilities.antialiased) {
             table.rows.push_back({r.info.name, std::to_string(total.segments), "-",
@@ -213,7 +233,7 @@ TextTable surveyTable(const SweepReport& report) {
             continue;
         }
         table.rows.push_back({r.info.name, std::to_string(total.segments),
-                              std::to_string(total.wrongPixels), octantsOff(r.accuracy),
+                              std::to_string(total.wrongPixels), octantsOff(*r.accuracy),
                               tiesText(total), std::to_string(total.nearTiesOtherWay),
                               endsText(total), bothWaysText(total, gentleOnly)});
     }
@@ -245,8 +265,9 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
 }
 
 std::string familyText(const Ranking& ranking, Workload workload) {
-    return (ranking.slope ? "slope " + *ranking.slope : std::string(workloadName(workload))) +
-           ", " + std::to_string(ranking.length) + " px";
+    const std::string family = workload == Workload::Slopes ? "slope" : workloadName(workload);
+    return family + (ranking.family ? " " + *ranking.family : "") + ", " +
+           std::to_string(ranking.length) + " px";
 }
 
 TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& meter) {
@@ -276,6 +297,32 @@ std::string rankingsText(const SweepReport& report, const TableText& written) {
         text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
     }
     return text;
+}
+
+// What a line of the workload is, where it is more than a one-pixel segment.
+std::string workloadNote(Workload workload) {
+    switch (workload) {
+        case Workload::Wide:
+            return "Wide: butt ends; pixels a line: length x width. Stroke pixels: against the "
+                   "pixels whose centres lie in the ideal rectangle (an antialiased pixel is set "
+                   "from half coverage).\n";
+        case Workload::Dashed:
+            return "Dashed: 3 on, 2 off, along the major axis from the start; pixels a line: those "
+                   "on a dash. Stroke pixels: steps along the major axis on a dash left empty, and "
+                   "between dashes drawn.\n";
+        case Workload::Clipped:
+            return "Clipped: each segment has half its length beyond an edge of the raster, from "
+                   "its start or to its end; pixels a line: the whole segment's, inside and out.\n";
+        case Workload::Polyline:
+            return "Polyline: one connected path of " + std::to_string(kPathVertices) +
+                   " vertices, drawn whole a call; per line: per segment of the path.\n";
+        case Workload::Varied:
+        case Workload::Gentle:
+        case Workload::Slopes:
+        case Workload::Random:
+            return "";
+    }
+    unreachable();
 }
 
 std::string note(const SweepReport& report) {
@@ -319,6 +366,7 @@ std::string note(const SweepReport& report) {
     if (const std::optional<std::string> finding = floorFinding(report.outcome)) {
         text += "Below the floor: " + *finding + ".\n";
     }
+    text += workloadNote(settings.workload);
     for (const std::string& leftOut : report.outcome.leftOut) {
         text += "Left out: " + leftOut + ".\n";
     }
@@ -338,13 +386,18 @@ std::string note(const SweepReport& report) {
     return text;
 }
 
+std::string strokeText(const SweepReport& report, const TableText& written) {
+    const TextTable table = strokeTable(report);
+    return table.rows.empty() ? "" : written(table, 1) + '\n';
+}
+
 // The report as text, its tables as written.
 std::string reportText(const SweepReport& report, const std::string& title,
                        const TableText& written) {
     return title + "\n" + contextLine(report.context) + "\n\n" + rankingsText(report, written) +
-           written(summaryTable(report), 1) + '\n' + written(accuracyTable(report), 1) + '\n' +
-           written(surveyTable(report), 1) + '\n' + written(mediansTable(report), 1) + '\n' +
-           note(report);
+           written(summaryTable(report), 1) + '\n' + strokeText(report, written) +
+           written(accuracyTable(report), 1) + '\n' + written(surveyTable(report), 1) + '\n' +
+           written(mediansTable(report), 1) + '\n' + note(report);
 }
 
 QJsonArray pairJson(const Interval& interval) {
@@ -413,6 +466,16 @@ QJsonArray octantsJson(const Accuracy& a, bool antialiased) {
     return octants;
 }
 
+QJsonValue strokePixelsJson(const std::optional<StrokePixels>& p) {
+    if (!p) {
+        return {};
+    }
+    return QJsonObject{{"segments", p->segments},
+                       {"ideal", p->ideal},
+                       {"missing", p->missing},
+                       {"extra", p->extra}};
+}
+
 QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
     return {{"missing", antialiased ? QJsonValue() : QJsonValue(a.missing)},
             {"extra", antialiased ? QJsonValue() : QJsonValue(a.extra)},
@@ -427,6 +490,11 @@ QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
             {"octants", octantsJson(a, antialiased)}};
 }
 
+// A slope ("1/8") or a width ("3 px") where the workload has families; null where it has one.
+QJsonValue familyJson(const std::optional<std::string>& family) {
+    return family ? QJsonValue(QString::fromStdString(*family)) : QJsonValue();
+}
+
 QJsonArray rankingJson(const SweepReport& report) {
     const std::string perLine = std::string(report.meter.label()) + "_per_line";
     QJsonArray rankings;
@@ -439,14 +507,20 @@ QJsonArray rankingJson(const SweepReport& report) {
                                        {"times_fastest_ci95", pairOrNull(entry.timesFastestCi95)},
                                        {"tied_with_previous", entry.tiedWithPrevious}});
         }
-        rankings.append(
-            QJsonObject{{"workload", workloadName(report.settings.workload)},
-                        {"slope", ranking.slope ? QJsonValue(QString::fromStdString(*ranking.slope))
-                                                : QJsonValue()},
-                        {"length", ranking.length},
-                        {"entries", entries}});
+        QJsonObject fields{{"workload", workloadName(report.settings.workload)},
+                           {"length", ranking.length},
+                           {"entries", entries}};
+        fields["family"] = familyJson(ranking.family);
+        rankings.append(fields);
     }
     return rankings;
+}
+
+QJsonObject strokeJson(const Stroke& stroke) {
+    return {{"width", stroke.width},
+            {"cap", capName(stroke.cap)},
+            {"dashes", numbers(stroke.dashes)},
+            {"antialiased", stroke.antialiased}};
 }
 
 QJsonObject resultJson(const SweepResult& r, const Meter& meter,
@@ -464,18 +538,24 @@ QJsonObject resultJson(const SweepResult& r, const Meter& meter,
         insertSpread(point, p.spread);
         points.append(point);
     }
-    return {{"name", QString::fromStdString(r.info.name)},
-            {"kind", kindName(r.info.kind)},
-            {"library_version", libraryVersionJson(r.info)},
-            {"plugin", pluginJson(r.info)},
-            {"antialiased", r.info.capabilities.antialiased},
-            {"gentle_only", r.info.capabilities.directions == Directions::GentleLeftToRight},
-            {"slope", r.slope ? QJsonValue(QString::fromStdString(*r.slope)) : QJsonValue()},
-            {"points", points},
-            {"fit", fitJson(r.fit, meter)},
-            {"per_pixel_over_limit", orNull(overTheLimit)},
-            {"against_digital", crossoverJson(r.againstDigital)},
-            {"accuracy", accuracyJson(r.accuracy, r.info.capabilities.antialiased)}};
+    QJsonObject fields{
+        {"name", QString::fromStdString(r.info.name)},
+        {"kind", kindName(r.info.kind)},
+        {"library_version", libraryVersionJson(r.info)},
+        {"plugin", pluginJson(r.info)},
+        {"antialiased", r.info.capabilities.antialiased},
+        {"gentle_only", r.info.capabilities.directions == Directions::GentleLeftToRight},
+        {"stroke", strokeJson(r.stroke)},
+        {"points", points},
+        {"fit", fitJson(r.fit, meter)},
+        {"per_pixel_over_limit", orNull(overTheLimit)},
+        {"against_digital", crossoverJson(r.againstDigital)},
+        {"accuracy", r.accuracy
+                         ? QJsonValue(accuracyJson(*r.accuracy, r.info.capabilities.antialiased))
+                         : QJsonValue()},
+        {"stroke_pixels", strokePixelsJson(r.strokePixels)}};
+    fields["family"] = familyJson(r.family);
+    return fields;
 }
 
 std::string json(const SweepReport& report) {
@@ -501,6 +581,9 @@ std::string json(const SweepReport& report) {
                                  {"processes", settings.processes},
                                  {"primitives", names},
                                  {"workload", workloadName(settings.workload)},
+                                 {"widths", settings.workload == Workload::Wide
+                                                ? QJsonValue(numbers(settings.widths))
+                                                : QJsonValue()},
                                  {"rank_at", numbers(settings.rankAt)},
                                  {"seed", static_cast<qint64>(settings.seed)},
                                  {"normalise", report.meter.normalised()},
@@ -525,13 +608,26 @@ std::string bound(const std::optional<FitSummary>& fit,
     return fit && (*fit.*interval) ? shortest(*(*fit.*interval).*end) : "";
 }
 
+// The CSV's accuracy columns: missing, extra, end point drawn, touched, same both ways; empty
+// where there is no accuracy of a one-pixel line, and the counts where it is antialiased.
+std::vector<std::string> accuracyCells(const std::optional<Accuracy>& accuracy, bool antialiased) {
+    if (!accuracy) {
+        return std::vector<std::string>(5);
+    }
+    const Accuracy& a = *accuracy;
+    return {antialiased ? "" : std::to_string(a.missing),
+            antialiased ? "" : std::to_string(a.extra), a.endPointDrawn ? "true" : "false",
+            std::to_string(a.touched), a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : ""};
+}
+
 // One row per entry and length, each with the entry's fit and accuracy, as a data frame
 // wants it.
 std::string csv(const SweepReport& report) {
     const Meter& meter = report.meter;
     TextTable table;
     for (const std::string& name : {std::string("name"),
-                                    std::string("slope"),
+                                    std::string("family"),
+                                    std::string("width"),
                                     std::string("kind"),
                                     std::string("library_version"),
                                     std::string("antialiased"),
@@ -560,33 +656,30 @@ std::string csv(const SweepReport& report) {
         const std::optional<FitSummary>& fit = r.fit;
         const auto fitted = [&fit](auto get) { return fit ? shortest(get(*fit)) : std::string(); };
         const bool aa = r.info.capabilities.antialiased;
-        const Accuracy& a = r.accuracy;
         for (const SweepPoint& point : r.points) {
-            table.rows.push_back(
-                {r.info.name,
-                 r.slope.value_or(""),
-                 kindName(r.info.kind),
-                 r.info.libraryVersion,
-                 aa ? "true" : "false",
-                 std::to_string(point.length),
-                 std::to_string(point.pixels),
-                 std::to_string(point.linesPerBatch),
-                 shortest(point.median),
-                 point.ci95 ? shortest(point.ci95->low) : "",
-                 point.ci95 ? shortest(point.ci95->high) : "",
-                 fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
-                 bound(fit, &FitSummary::fixedCi95, &Interval::low),
-                 bound(fit, &FitSummary::fixedCi95, &Interval::high),
-                 fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
-                 bound(fit, &FitSummary::perPixelCi95, &Interval::low),
-                 bound(fit, &FitSummary::perPixelCi95, &Interval::high),
-                 fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
-                 r.againstDigital ? r.againstDigital->text() : "",
-                 aa ? "" : std::to_string(a.missing),
-                 aa ? "" : std::to_string(a.extra),
-                 a.endPointDrawn ? "true" : "false",
-                 std::to_string(a.touched),
-                 a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : ""});
+            std::vector<std::string>& row = table.rows.emplace_back(std::vector<std::string>{
+                r.info.name,
+                r.family.value_or(""),
+                std::to_string(r.stroke.width),
+                kindName(r.info.kind),
+                r.info.libraryVersion,
+                aa ? "true" : "false",
+                std::to_string(point.length),
+                std::to_string(point.pixels),
+                std::to_string(point.linesPerBatch),
+                shortest(point.median),
+                point.ci95 ? shortest(point.ci95->low) : "",
+                point.ci95 ? shortest(point.ci95->high) : "",
+                fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
+                bound(fit, &FitSummary::fixedCi95, &Interval::low),
+                bound(fit, &FitSummary::fixedCi95, &Interval::high),
+                fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
+                bound(fit, &FitSummary::perPixelCi95, &Interval::low),
+                bound(fit, &FitSummary::perPixelCi95, &Interval::high),
+                fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
+                r.againstDigital ? r.againstDigital->text() : ""});
+            const std::vector<std::string> accuracy = accuracyCells(r.accuracy, aa);
+            row.insert(row.end(), accuracy.begin(), accuracy.end());
         }
     }
     return table.csv();
@@ -644,11 +737,14 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
         caps.append(capName(cap));
     }
     return {{"all_directions", can.directions == Directions::All},
+            {"narrowest_stroke", can.narrowestStroke},
             {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
             {"dashes", can.dashes},
             {"caps", caps},
             {"antialiased", can.antialiased},
-            {"many_lines_a_call", can.manyToACall}};
+            {"many_lines_a_call", can.manyToACall},
+            {"clips", can.clips},
+            {"path_in_one_call", can.pathInOneCall}};
 }
 
 std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,

@@ -345,10 +345,10 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
     std::vector<Styled> styled;
     std::vector<Series> series;
     for (const SweepResult& result : outcome.results) {
-        if (!result.fit || !result.slope) {
+        if (!result.fit || !result.family) {
             continue;
         }
-        const auto slope = std::ranges::find(kSlopes, *result.slope, &Slope::name);
+        const auto slope = std::ranges::find(kSlopes, *result.family, &Slope::name);
         const auto named = [&result](const Styled& s) { return s.name == result.info.name; };
         if (std::ranges::none_of(styled, named)) {
             styled.push_back({result.info.name, entryStyle(result.info.name)});

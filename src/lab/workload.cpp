@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <random>
+#include <utility>
 
 namespace zembrat {
 
@@ -18,15 +20,41 @@ int minorExtent(int major, int numerator, int denominator) {
     return std::max(1, static_cast<int>(std::lround(major * double(numerator) / denominator)));
 }
 
-// A place for a segment of this extent anywhere it fits in the raster.
-Segment placed(std::mt19937& random, int dx, int dy) {
-    std::uniform_int_distribution<int> startX(std::max(0, -dx),
-                                              LinePrimitive::kWidth - 1 - std::max(0, dx));
-    std::uniform_int_distribution<int> startY(std::max(0, -dy),
-                                              LinePrimitive::kHeight - 1 - std::max(0, dy));
+// A place for a segment of this extent anywhere it fits in the raster, margin pixels in.
+Segment placed(std::mt19937& random, int dx, int dy, int margin = 0) {
+    std::uniform_int_distribution<int> startX(margin + std::max(0, -dx),
+                                              LinePrimitive::kWidth - 1 - margin - std::max(0, dx));
+    std::uniform_int_distribution<int> startY(
+        margin + std::max(0, -dy), LinePrimitive::kHeight - 1 - margin - std::max(0, dy));
     const int x = startX(random);
     const int y = startY(random);
     return {x, y, x + dx, y + dy};
+}
+
+// An extent in one of the eight octants, either way along it, drawn evenly: major along the
+// major axis, up to major across it.
+std::pair<int, int> anyDirection(std::mt19937& random, int major) {
+    const int which = std::uniform_int_distribution<int>(0, 7)(random);
+    const int across = std::uniform_int_distribution<int>(0, major)(random);
+    const bool steep = (which & 4) != 0;
+    const int dx = ((which & 1) != 0 ? -1 : 1) * (steep ? across : major);
+    const int dy = ((which & 2) != 0 ? -1 : 1) * (steep ? major : across);
+    return {dx, dy};
+}
+
+// Where a segment of this signed extent along an axis starts, so that half its extent (rounded
+// down) lies beyond the axis's low or high edge: from the start, or to the end.
+int startHalfOut(int extent, int limit, bool startOutside) {
+    const int half = std::abs(extent) / 2;
+    const bool forward = extent > 0;
+    if (startOutside) {
+        return forward ? -half : limit - 1 + half;
+    }
+    return forward ? limit - 1 + half - extent : -half - extent;
+}
+
+bool inside(int x, int y) {
+    return x >= 0 && x < LinePrimitive::kWidth && y >= 0 && y < LinePrimitive::kHeight;
 }
 
 }  // namespace
@@ -42,32 +70,106 @@ Segment slopeSegment(const Slope& slope, int length) {
     return {kSlopeStart, kSlopeStart, kSlopeStart + dx, kSlopeStart + dy};
 }
 
-std::vector<Segment> variedSegments(int length, std::uint32_t seed) {
+Stroke workloadStroke(Workload workload, int width, bool antialiased) {
+    Stroke stroke{.antialiased = antialiased};
+    if (workload == Workload::Wide) {
+        stroke.width = width;
+    }
+    if (workload == Workload::Dashed) {
+        stroke.dashes = kDashPattern;
+    }
+    return stroke;
+}
+
+int linePixels(int length, const Stroke& stroke) {
+    if (stroke.width > 1) {
+        return length * stroke.width;
+    }
+    if (stroke.dashes.empty()) {
+        return pixelsOfLength(length);
+    }
+    int on = 0;
+    int period = 0;
+    for (std::size_t i = 0; i < stroke.dashes.size(); ++i) {
+        on += i % 2 == 0 ? stroke.dashes[i] : 0;
+        period += stroke.dashes[i];
+    }
+    const int steps = pixelsOfLength(length);
+    const int rest = steps % period;
+    return steps / period * on + std::min(rest, stroke.dashes.front());
+}
+
+std::vector<Segment> variedSegments(int length, std::uint32_t seed, int margin) {
     std::mt19937 random(seed);
     // (0, 1/4]: the open end at nothing, the closed one at the steepest.
     std::uniform_real_distribution<double> below(0, kVariedSteepest);
     std::vector<Segment> segments;
     for (int i = 0; i < kRandomSegments; ++i) {
         const double slope = kVariedSteepest - below(random);
-        segments.push_back(placed(random, length, static_cast<int>(std::lround(slope * length))));
+        segments.push_back(
+            placed(random, length, static_cast<int>(std::lround(slope * length)), margin));
     }
     return segments;
 }
 
 std::vector<Segment> randomSegments(int length, std::uint32_t seed) {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> octant(0, 7);
-    std::uniform_int_distribution<int> minor(0, length);
     std::vector<Segment> segments;
     for (int i = 0; i < kRandomSegments; ++i) {
-        const int which = octant(random);
-        const int across = minor(random);
-        const bool steep = (which & 4) != 0;
-        const int dx = ((which & 1) != 0 ? -1 : 1) * (steep ? across : length);
-        const int dy = ((which & 2) != 0 ? -1 : 1) * (steep ? length : across);
+        const auto [dx, dy] = anyDirection(random, length);
         segments.push_back(placed(random, dx, dy));
     }
     return segments;
+}
+
+std::vector<Segment> clippedSegments(int length, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::bernoulli_distribution startOutside;
+    std::vector<Segment> segments;
+    for (int i = 0; i < kRandomSegments; ++i) {
+        const auto [dx, dy] = anyDirection(random, length);
+        Segment s = placed(random, dx, dy);
+        const bool steep = std::abs(dy) > std::abs(dx);
+        if (steep) {
+            s.y1 = startHalfOut(dy, LinePrimitive::kHeight, startOutside(random));
+            s.y2 = s.y1 + dy;
+        } else {
+            s.x1 = startHalfOut(dx, LinePrimitive::kWidth, startOutside(random));
+            s.x2 = s.x1 + dx;
+        }
+        segments.push_back(s);
+    }
+    return segments;
+}
+
+std::vector<Segment> polylinePath(int length, std::uint32_t seed) {
+    constexpr int kTries = 16;
+    constexpr double kWidestTurn = 2.4;  // radians either way: sharp corners, never straight back
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> turn(-kWidestTurn, kWidestTurn);
+    std::vector<Segment> path{{8, 8, 8 + length, 8}};
+    double heading = 0;
+    while (path.size() + 1 < kPathVertices) {
+        const Segment& last = path.back();
+        // Back to the vertex before, which always fits, unless a turn does.
+        Segment next{last.x2, last.y2, last.x1, last.y1};
+        double nextHeading = heading + std::numbers::pi;
+        for (int t = 0; t < kTries; ++t) {
+            const double angle = heading + turn(random);
+            const double scale =
+                length / std::max(std::abs(std::cos(angle)), std::abs(std::sin(angle)));
+            const int dx = static_cast<int>(std::lround(scale * std::cos(angle)));
+            const int dy = static_cast<int>(std::lround(scale * std::sin(angle)));
+            if (inside(last.x2 + dx, last.y2 + dy)) {
+                next = {last.x2, last.y2, last.x2 + dx, last.y2 + dy};
+                nextHeading = angle;
+                break;
+            }
+        }
+        path.push_back(next);
+        heading = nextHeading;
+    }
+    return path;
 }
 
 }  // namespace zembrat

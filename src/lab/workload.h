@@ -14,16 +14,24 @@ namespace zembrat {
 // Which lines a sweep draws at each length. A segment's length is its extent along its major
 // axis; it has one pixel more than that.
 enum class Workload {
-    Varied,  // a seeded set of gentle segments, left to right, drawn in turn
-    Gentle,  // one segment rising one row in forty, from (16, 100)
-    Slopes,  // one segment at each of kSlopes
-    Random,  // a seeded set of segments in every direction, drawn in turn
+    Varied,    // a seeded set of gentle segments, left to right, drawn in turn
+    Gentle,    // one segment rising one row in forty, from (16, 100)
+    Slopes,    // one segment at each of kSlopes
+    Random,    // a seeded set of segments in every direction, drawn in turn
+    Wide,      // the varied segments, each width of SweepSettings' widths, butt ends
+    Dashed,    // the varied segments, kDashPattern along them
+    Clipped,   // a seeded set of segments each half out of the raster, in every direction
+    Polyline,  // one seeded connected path of kPathVertices, drawn whole again and again
 };
 
-inline constexpr std::array<Named<Workload>, 4> kWorkloadNames{{{Workload::Varied, "varied"},
+inline constexpr std::array<Named<Workload>, 8> kWorkloadNames{{{Workload::Varied, "varied"},
                                                                 {Workload::Gentle, "gentle"},
                                                                 {Workload::Slopes, "slopes"},
-                                                                {Workload::Random, "random"}}};
+                                                                {Workload::Random, "random"},
+                                                                {Workload::Wide, "wide"},
+                                                                {Workload::Dashed, "dashed"},
+                                                                {Workload::Clipped, "clipped"},
+                                                                {Workload::Polyline, "polyline"}}};
 
 inline const char* workloadName(Workload workload) {
     return nameOf(kWorkloadNames, workload);
@@ -55,6 +63,22 @@ constexpr Number pixelsOfLength(Number length) {
     return length + 1;
 }
 
+// The wide workload's widths, unless asked for others: x11perf's wide lines and the widths
+// where a library's narrow and wide paths part.
+inline const std::vector<int> kWideWidths{2, 3, 8};
+// The widest line the wide workload draws: wider is a filled shape, not a line.
+inline constexpr int kWidestLine = 64;
+// Vertices of the polyline workload's path, x11perf's -line.
+inline constexpr int kPathVertices = 1000;
+
+// The stroke a workload's lines are drawn with by an entry with (or without) antialiasing, at
+// this width where the workload is wide.
+Stroke workloadStroke(Workload workload, int width, bool antialiased);
+// What an ideal line of this length and stroke sets: the segment's pixels, one more than its
+// length; a wide line's rectangle, length by width (along an axis); a dashed one's pixels
+// under the pattern's dashes.
+int linePixels(int length, const Stroke& stroke);
+
 // The gentle workload's segment of this length.
 Segment gentleSegment(int length);
 // A segment of this slope and length, from (16, 16) to the right and down.
@@ -65,6 +89,15 @@ std::vector<Segment> randomSegments(int length, std::uint32_t seed);
 // kRandomSegments segments of this length from left to right, falling (y grows downward) at
 // slopes drawn evenly from (0, kVariedSteepest], the rise rounded to whole rows, each lying
 // inside the raster: gentle lines that every entry can draw. The same for the same seed.
-std::vector<Segment> variedSegments(int length, std::uint32_t seed);
+// With a margin, each lies at least that many pixels inside the raster's edges.
+std::vector<Segment> variedSegments(int length, std::uint32_t seed, int margin = 0);
+// kRandomSegments segments of this length in directions drawn as the random ones, each with
+// half its major extent (rounded down) beyond one of the raster's edges, from the start or to
+// the end, drawn evenly: where a library clips. The same for the same seed.
+std::vector<Segment> clippedSegments(int length, std::uint32_t seed);
+// A connected path of kPathVertices - 1 segments of this length (their major extent) inside
+// the raster: each turns from the one before by a seeded angle, drawn again where it would
+// leave the raster, and goes back the way it came where no angle fits. From (8, 8), rightward.
+std::vector<Segment> polylinePath(int length, std::uint32_t seed);
 
 }  // namespace zembrat

@@ -49,7 +49,7 @@ struct DocumentKind {
 // Every document the report writes, with the version of its layout.
 inline constexpr DocumentKind kRunReportDocument{"run", 2};
 inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
-inline constexpr DocumentKind kSweepDocument{"sweep", 3};
+inline constexpr DocumentKind kSweepDocument{"sweep", 4};
 inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
 
 // The document's kind first, then its own fields.

@@ -175,9 +175,9 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
                     : processMediansOf(name, index, result["process_medians_ms"])};
 }
 
-// An entry's name as the lab gives them: lower-case letters, digits and '-'; a slope as the
-// slopes workload names them: digits and '/'. Anything else is no entry of ours, and could
-// break a table or a spreadsheet cell.
+// An entry's name as the lab gives them: lower-case letters, digits and '-'; a family as the
+// workloads name them: a slope of digits and '/', a width of digits, a space and "px". Anything
+// else is no entry of ours, and could break a table or a spreadsheet cell.
 bool wellFormed(const QString& text, QLatin1StringView extra) {
     return !text.isEmpty() && std::ranges::all_of(text, [extra](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || extra.contains(c);
@@ -250,7 +250,7 @@ std::vector<double> pointProcessMedians(const std::string& name, const std::stri
     return medians;
 }
 
-// A sweep's points: an entry (and its slope) at a length, its instructions per line or its
+// A sweep's points: an entry (and its family) at a length, its instructions per line or its
 // process medians, under the keys the sweep wrote them with.
 std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document,
                                       const Meter& meter) {
@@ -265,16 +265,17 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
         if (!entry["name"].isString() || !entry["points"].isArray()) {
             notAReport(name, where + " has no name or points");
         }
+        const QJsonValue family = entry["family"];
         if (!wellFormed(entry["name"].toString(), QLatin1StringView("-")) ||
-            (!entry["slope"].isNull() && !entry["slope"].isUndefined() &&
-             !wellFormed(entry["slope"].toString(), QLatin1StringView("/")))) {
+            (!family.isNull() && !family.isUndefined() &&
+             !wellFormed(family.toString(), QLatin1StringView("/ ")))) {
             notAReport(name, where +
                                  " names no entry of the lab's (lower-case letters, digits "
-                                 "and '-', a slope of digits and '/')");
+                                 "and '-', a family of letters, digits, '/' and spaces)");
         }
         const std::string row =
             shown(entry["name"].toString()) +
-            (entry["slope"].isString() ? " " + shown(entry["slope"].toString()) : std::string());
+            (family.isString() ? " " + shown(family.toString()) : std::string());
         const QJsonArray points = entry["points"].toArray();
         for (const QJsonValue point : points) {
             const QJsonValue median = point[QString::fromStdString(meter.key("median"))];

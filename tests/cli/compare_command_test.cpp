@@ -314,7 +314,7 @@ QJsonObject timedSweep(bool normalised, const QJsonObject& figures) {
     QJsonObject point = figures;
     point["length"] = 100;
     return {{"document", "sweep"},
-            {"schema", 3},
+            {"schema", 4},
             {"counter", "time"},
             {"settings", QJsonObject{{"workload", "gentle"}, {"normalise", normalised}}},
             {"sweep", QJsonArray{QJsonObject{{"name", "runs"}, {"points", QJsonArray{point}}}}}};
@@ -361,7 +361,7 @@ QJsonObject countedSweep(double at100, double at800) {
     const QJsonArray points{QJsonObject{{"length", 100}, {"median_instructions", at100}},
                             QJsonObject{{"length", 800}, {"median_instructions", at800}}};
     return {{"document", "sweep"},
-            {"schema", 3},
+            {"schema", 4},
             {"counter", "instructions"},
             {"sweep", QJsonArray{QJsonObject{{"name", "runs"}, {"points", points}}}}};
 }
@@ -392,7 +392,7 @@ QJsonObject craftedSweep(const QString& entry, const QJsonArray& lengths,
         points.append(QJsonObject{{"length", length}, {"median_instructions", 300}});
     }
     return {{"document", "sweep"},
-            {"schema", 3},
+            {"schema", 4},
             {"counter", "instructions"},
             {"settings", QJsonObject{{"workload", workload}}},
             {"sweep", QJsonArray{QJsonObject{{"name", entry}, {"points", points}}}}};
@@ -411,6 +411,34 @@ QJsonObject withRepetitions(QJsonObject report, int repetitions) {
     results[0] = first;
     report["results"] = results;
     return report;
+}
+
+// A counted wide sweep of runs-wide at 3 and 8 px, its 100 px lines costing these.
+QJsonObject wideSweep(double at3, double at8) {
+    QJsonArray entries;
+    for (const auto& [family, count] : {std::pair{"3 px", at3}, std::pair{"8 px", at8}}) {
+        entries.append(QJsonObject{
+            {"name", "runs-wide"},
+            {"family", family},
+            {"points", QJsonArray{QJsonObject{{"length", 100}, {"median_instructions", count}}}}});
+    }
+    return {{"document", "sweep"},
+            {"schema", 4},
+            {"counter", "instructions"},
+            {"settings", QJsonObject{{"workload", "wide"}}},
+            {"sweep", entries}};
+}
+
+TEST_F(ReportFiles, SweepsCompareFamilyByFamily) {
+    write(path("old.json"), wideSweep(900, 2000));
+    write(path("new.json"), wideSweep(900, 2100));
+    const Outcome outcome =
+        report({"compare", path("old.json"), path("new.json"), "--format", "csv"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("runs-wide 3 px,100,900,900,0,,,,same\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("runs-wide 8 px,100,2000,2100,5,,,,more\n"), std::string::npos)
+        << outcome.out;
 }
 
 TEST_F(ReportFiles, CraftedDocumentsThatWouldMisleadAreRefused) {
@@ -511,7 +539,7 @@ TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {
 
     const auto notA = [this](const char* name) {
         return "'" + path(name) +
-               "' is not a zembrat-report JSON run report of schema 2 or sweep of schema 3: ";
+               "' is not a zembrat-report JSON run report of schema 2 or sweep of schema 4: ";
     };
     struct Case {
         std::string file;

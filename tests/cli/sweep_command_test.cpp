@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "lab/workload.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -44,6 +45,10 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
          "--output needs a value, not the option --quiet"},
         {{"sweep", "--counter", "instructions", "--normalise"},
          "--normalise divides times by the speed reference; instruction counts need none"},
+        {{"sweep", "--width", "3"}, "--width is for --workload wide"},
+        {{"sweep", "--workload", "wide", "--width", "1"}, "--width: Value 1 not in range 2 to 64"},
+        {{"sweep", "--workload", "wide", "--width", "3,65"},
+         "--width: Value 65 not in range 2 to 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -94,7 +99,7 @@ QJsonDocument sweepJson(const std::vector<std::string>& arguments) {
 TEST(Sweep, JsonHasAPointPerLengthAFitAndTheAccuracy) {
     const QJsonDocument document =
         sweepJson({"--lengths", "1,20,400", "--primitives", "plain,digital,traditional"});
-    EXPECT_EQ(document["schema"].toInt(), 3);
+    EXPECT_EQ(document["schema"].toInt(), 4);
     EXPECT_EQ(document["document"].toString(), "sweep");
     EXPECT_EQ(document["settings"]["lengths"].toArray(), (QJsonArray{1, 20, 400}));
     EXPECT_EQ(document["settings"]["workload"].toString(), "varied");
@@ -194,7 +199,7 @@ TEST(Sweep, CsvHasARowPerEntryAndLength) {
     std::string header;
     std::getline(lines, header);
     EXPECT_TRUE(
-        header.starts_with("name,slope,kind,library_version,antialiased,length,pixels,"
+        header.starts_with("name,family,width,kind,library_version,antialiased,length,pixels,"
                            "lines_per_batch,median_ns,"))
         << header;
     std::vector<std::string> rows;
@@ -202,8 +207,8 @@ TEST(Sweep, CsvHasARowPerEntryAndLength) {
         rows.push_back(line);
     }
     ASSERT_EQ(rows.size(), 27U) << "digital at four slopes, qt at five, three lengths each";
-    EXPECT_TRUE(rows[0].starts_with("digital,1/40,method,,false,10,11,")) << rows[0];
-    EXPECT_TRUE(rows[2].starts_with("digital,1/40,method,,false,40,41,")) << rows[2];
+    EXPECT_TRUE(rows[0].starts_with("digital,1/40,1,method,,false,10,11,")) << rows[0];
+    EXPECT_TRUE(rows[2].starts_with("digital,1/40,1,method,,false,40,41,")) << rows[2];
 }
 
 TEST(Sweep, NormalisedTablesKeepTheirSignificantDigitsAndSayWhatARefIs) {
@@ -248,8 +253,8 @@ TEST(Sweep, WorkloadsAndNormalisedTimes) {
     EXPECT_TRUE(slopes["settings"]["normalise"].toBool());
     const QJsonArray entries = slopes["sweep"].toArray();
     ASSERT_EQ(entries.size(), 9) << "digital at four slopes, qt at five";
-    EXPECT_EQ(entries[0]["slope"].toString(), "1/40");
-    EXPECT_EQ(entries[8]["slope"].toString(), "8");
+    EXPECT_EQ(entries[0]["family"].toString(), "1/40");
+    EXPECT_EQ(entries[8]["family"].toString(), "8");
     EXPECT_TRUE(entries[8]["against_digital"].isNull()) << "no digital entry at slope 8";
     EXPECT_TRUE(entries[0]["points"][0]["median_ref"].isDouble());
     EXPECT_TRUE(entries[0]["points"][0]["median_ns"].isUndefined());
@@ -265,6 +270,56 @@ TEST(Sweep, WorkloadsAndNormalisedTimes) {
     const Outcome nothing = report({"sweep", "--workload", "random", "--primitives", "plain"});
     EXPECT_EQ(nothing.status, 2);
     EXPECT_NE(nothing.err.find("nothing to measure"), std::string::npos) << nothing.err;
+}
+
+// A wide sweep: an entry a width, each with its stroke and the pixels it sets against the ideal
+// rectangle, named by its width wherever it is named.
+TEST(Sweep, WideLinesAreMeasuredAWidthAtATimeAndHeldToTheRectangle) {
+    const QJsonDocument wide = sweepJson({"--workload", "wide", "--width", "8,3,3", "--lengths",
+                                          "10,20,40", "--primitives", "runs-wide,runs,qt"});
+    EXPECT_EQ(wide["settings"]["widths"].toArray(), (QJsonArray{3, 8}));
+    const QJsonArray entries = wide["sweep"].toArray();
+    ASSERT_EQ(entries.size(), 4) << "runs-wide and qt at 3 and 8 px";
+    EXPECT_EQ(entries[0]["name"].toString(), "runs-wide");
+    EXPECT_EQ(entries[0]["family"].toString(), "3 px");
+    EXPECT_EQ(entries[1]["family"].toString(), "8 px");
+    EXPECT_EQ(entries[1]["stroke"]["width"].toInt(), 8);
+    EXPECT_EQ(entries[1]["points"][0]["pixels"].toInt(), 80) << "length by width";
+    EXPECT_TRUE(entries[0]["accuracy"].isNull()) << "it draws no one-pixel line";
+    EXPECT_EQ(entries[1]["stroke_pixels"]["missing"].toInt(), 0);
+    EXPECT_EQ(entries[1]["stroke_pixels"]["extra"].toInt(), 0);
+    EXPECT_GT(entries[1]["stroke_pixels"]["ideal"].toInt(), 16 * 400 * 8 - 16 * 10);
+    EXPECT_EQ(wide["left_out"].toArray(), (QJsonArray{"runs at 3 px: draws one-pixel lines only",
+                                                      "runs at 8 px: draws one-pixel lines only"}));
+    EXPECT_EQ(wide["ranking"][0]["family"].toString(), "3 px");
+
+    const Outcome table =
+        report({"sweep", "--workload", "wide", "--width", "3", "--lengths", "10,20,40",
+                "--primitives", "runs-wide", "--rounds", "1", "--warmup", "0", "--wide"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("wide 3 px, 10 px"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("runs-wide 3 px"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("Wide: butt ends"), std::string::npos) << table.out;
+}
+
+TEST(Sweep, DashedClippedAndPolylineWorkloadsSayWhoWasLeftOut) {
+    const QJsonDocument dashed = sweepJson(
+        {"--workload", "dashed", "--lengths", "10,20,40", "--primitives", "runs,digital"});
+    ASSERT_EQ(dashed["sweep"].toArray().size(), 1);
+    EXPECT_EQ(dashed["sweep"][0]["stroke"]["dashes"].toArray(), (QJsonArray{3, 2}));
+    EXPECT_EQ(dashed["sweep"][0]["stroke_pixels"]["missing"].toInt(), 0);
+    EXPECT_EQ(dashed["sweep"][0]["points"][0]["pixels"].toInt(), 7) << "11 steps, 7 on a dash";
+    EXPECT_EQ(dashed["left_out"].toArray(), QJsonArray{"digital: draws solid lines only"});
+
+    const QJsonDocument clipped =
+        sweepJson({"--workload", "clipped", "--lengths", "10,20,40", "--primitives", "runs,limit"});
+    ASSERT_EQ(clipped["sweep"].toArray().size(), 1);
+    EXPECT_EQ(clipped["left_out"].toArray(), QJsonArray{"limit: draws inside the raster only"});
+
+    const QJsonDocument polyline =
+        sweepJson({"--workload", "polyline", "--lengths", "10,20,40", "--primitives", "runs"});
+    EXPECT_EQ(polyline["sweep"][0]["points"][0]["lines_per_batch"].toInt() % (kPathVertices - 1),
+              0);
 }
 
 // Pixels that are not the picture's background.

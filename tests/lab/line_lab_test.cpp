@@ -264,8 +264,7 @@ private:
 
 TEST(Calibration, BatchesReachTheTargetAfterASlowFirstCall) {
     SlowToStart primitive;
-    const Segment segment{0, 0, 10, 1};
-    const int lines = calibratedBatch(primitive, std::span(&segment, 1), Stroke{});
+    const int lines = calibratedBatch(primitive, {10, {{0, 0, 10, 1}}}, Stroke{});
     // About 1,000 lines of 2 µs make 2 ms; the slow first call would have made it one.
     EXPECT_GE(lines, 400);
     EXPECT_LE(lines, 1000);

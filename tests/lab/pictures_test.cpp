@@ -10,7 +10,7 @@ namespace {
 SweepResult atSlope(const std::string& name, const std::string& slope, double perPixel) {
     SweepResult result;
     result.info.name = name;
-    result.slope = slope;
+    result.family = slope;
     result.fit = FitSummary{
         {5, perPixel, 0}, Interval{4, 6}, Interval{0, perPixel + 0.1}, std::nullopt, std::nullopt};
     return result;

@@ -61,12 +61,12 @@ TEST(Ranking, IsAtTheMeasuredLengthsNearestThoseAsked) {
 
 TEST(Ranking, RanksEachSlopeApart) {
     std::vector<SweepResult> results{entry("a", {1}), entry("a", {3}), entry("b", {2})};
-    results[0].slope = "1/8";
-    results[1].slope = "1";
-    results[2].slope = "1";
+    results[0].family = "1/8";
+    results[1].family = "1";
+    results[2].family = "1";
     const std::vector<Ranking> rankings = rankResults(results, {100}, {});
     ASSERT_EQ(rankings.size(), 2U);
-    EXPECT_EQ(rankings[0].slope, "1/8");
+    EXPECT_EQ(rankings[0].family, "1/8");
     EXPECT_EQ(rankings[0].entries.size(), 1U);
     EXPECT_EQ(rankings[1].entries[0].primitive, "b");
 }

@@ -35,7 +35,7 @@ TEST(SweepPlan, EachEntryDrawsWhatItsCapabilitiesAllow) {
         ASSERT_EQ(entry.points.size(), 3U);
         EXPECT_EQ(entry.points[1].length, 20);
         EXPECT_EQ(entry.stroke, Stroke{});
-        const Slope& slope = *std::ranges::find(kSlopes, *entry.slope, &Slope::name);
+        const Slope& slope = *std::ranges::find(kSlopes, *entry.family, &Slope::name);
         EXPECT_EQ(entry.points[1].segments, std::vector{slopeSegment(slope, 20)});
     }
     EXPECT_EQ(plan.entries.front().label, "gentle-one 1/40");
@@ -67,6 +67,55 @@ TEST(SweepPlan, LeavesAnEntryDrawingManyLinesACallOutOfOneSegmentWorkloads) {
             plan.entries, [](const PlannedEntry& entry) { return entry.primitive == 1; });
         EXPECT_EQ(planned, c.measured);
         EXPECT_EQ(plan.leftOut.empty(), c.measured);
+    }
+}
+
+// Each entry in a stroke workload draws what its capabilities allow, with the workload's
+// stroke, and the plan says why the others are left out.
+TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
+    const PrimitiveInfo library{"library",
+                                PrimitiveKind::Library,
+                                "lib 2",
+                                {.widestStroke = kAnyWidth, .dashes = true, .clips = true}};
+    const PrimitiveInfo wideOnly{
+        "wide-only", PrimitiveKind::Method, "", {.narrowestStroke = 2, .widestStroke = kAnyWidth}};
+    const std::vector<PrimitiveInfo> infos{kEveryWay, library, wideOnly};
+    struct Case {
+        Workload workload;
+        std::vector<std::string> labels;
+        std::vector<std::string> leftOut;
+    };
+    const Case cases[] = {
+        {Workload::Wide,
+         {"library 2 px", "library 8 px", "wide-only 2 px", "wide-only 8 px"},
+         {"every-way at 2 px: draws one-pixel lines only",
+          "every-way at 8 px: draws one-pixel lines only"}},
+        {Workload::Dashed,
+         {"library"},
+         {"every-way: draws solid lines only", "wide-only: draws wide lines only"}},
+        {Workload::Clipped,
+         {"library"},
+         {"every-way: draws inside the raster only", "wide-only: draws inside the raster only"}},
+        {Workload::Polyline, {"every-way", "library"}, {"wide-only: draws wide lines only"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(workloadName(c.workload));
+        SweepSettings settings = settingsFor(c.workload);
+        settings.widths = {2, 8};
+        const SweepPlan plan = planSweep(settings, infos);
+        std::vector<std::string> labels;
+        for (const PlannedEntry& entry : plan.entries) {
+            labels.push_back(entry.label);
+            const int width = entry.family == "8 px" ? 8 : entry.family == "2 px" ? 2 : 1;
+            EXPECT_EQ(entry.stroke, workloadStroke(c.workload, width, false)) << entry.label;
+            for (const PlannedPoint& point : entry.points) {
+                EXPECT_EQ(point.connected, c.workload == Workload::Polyline);
+                EXPECT_EQ(point.linesPerCall(),
+                          c.workload == Workload::Polyline ? kPathVertices - 1 : 1);
+            }
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(plan.leftOut, c.leftOut);
     }
 }
 
@@ -115,6 +164,34 @@ TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
     EXPECT_EQ(samples.referenceByRound->front().size(), plan.entries.size() * 3);
 }
 
+// A path is drawn whole a call, and its batch counted in lines, a line a segment.
+TEST(SweepMeasure, APathIsDrawnWholeAndItsSamplesAreALineASegment) {
+    SweepSettings settings = settingsFor(Workload::Polyline);
+    settings.lengths = {10, 20};
+    const SweepPlan plan = planSweep(settings, {kEveryWay});
+    Scripted line;
+    const std::vector<LinePrimitive*> lines{&line};
+    const SweepSamples samples = measureSweep(
+        plan, lines, settings, Meter(), [](auto&) {}, 0);
+    for (std::size_t p = 0; p < 2; ++p) {
+        const PlannedPoint& point = plan.entries.front().points[p];
+        const int linesPerBatch = samples.byEntry.front()[p].linesPerBatch;
+        EXPECT_EQ(linesPerBatch % (kPathVertices - 1), 0);
+        // Every segment of the path as often as every other (a segment the path takes twice,
+        // twice as often): whole paths, never a part.
+        std::map<Segment, long, Scripted::Less> inThePath;
+        for (const Segment& segment : point.segments) {
+            ++inThePath[segment];
+        }
+        const Segment& first = point.segments.front();
+        const long paths = line.drawn.at(first) / inThePath.at(first);
+        for (const auto& [segment, times] : inThePath) {
+            ASSERT_EQ(line.drawn.at(segment), paths * times);
+        }
+        EXPECT_GE(paths, 4L * linesPerBatch / (kPathVertices - 1));
+    }
+}
+
 // Samples made to lie on a cost line: 50 + 2 a pixel, the same each round, enough rounds for
 // an interval of each median.
 constexpr std::size_t kRounds = 9;
@@ -135,8 +212,9 @@ TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
     const SweepSettings settings = settingsFor(Workload::Gentle);
     const std::vector<PrimitiveInfo> infos{kGentleOnly, kEveryWay};
     const SweepPlan plan = planSweep(settings, infos);
-    const std::vector<Accuracy> accuracies{{1, 2, true, 30, 1, std::nullopt, std::nullopt},
-                                           {3, 4, false, 40, 16, true, std::nullopt}};
+    const std::vector<std::optional<Accuracy>> accuracies{
+        Accuracy{1, 2, true, 30, 1, std::nullopt, std::nullopt},
+        Accuracy{3, 4, false, 40, 16, true, std::nullopt}};
 
     SweepSamples timed = onACostLine(plan);
     timed.referenceByRound.emplace(kRounds, std::vector<double>{2000, 2000});
@@ -147,7 +225,8 @@ TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
     for (std::size_t i = 0; i < 2; ++i) {
         const SweepResult& result = outcome.results[i];
         EXPECT_EQ(result.info.name, infos[i].name);
-        EXPECT_EQ(result.accuracy.missing, accuracies[i].missing);
+        ASSERT_TRUE(result.accuracy.has_value());
+        EXPECT_EQ(result.accuracy->missing, accuracies[i]->missing);
         ASSERT_TRUE(result.fit.has_value());
         EXPECT_NEAR(result.fit->fit.fixedNs, 50, 1e-6);
         EXPECT_NEAR(result.fit->fit.perPixelNs, 2, 1e-9);
@@ -237,7 +316,7 @@ TEST(SweepProcesses, IntervalsAndSpreadSpanTheProcesses) {
     const SweepSettings settings = settingsFor(Workload::Gentle);
     const std::vector<PrimitiveInfo> infos{kGentleOnly, kEveryWay};
     const SweepPlan plan = planSweep(settings, infos);
-    const std::vector<Accuracy> accuracies(2);
+    const std::vector<std::optional<Accuracy>> accuracies(2);
     const SweepOutcome outcome =
         summariseSweep(plan, pooled(threeProcesses(plan)), infos, accuracies, settings, Meter());
     const SweepPoint& point = outcome.results.front().points.back();

@@ -43,8 +43,9 @@ std::string named(const Segment& s) {
 }
 
 // The digital method's rule, in every octant: at step t along the major axis, the minor offset
-// floor((2 t |minor| + |major| - 1) / (2 |major|)), toward the end point; inside the raster.
-std::vector<std::uint8_t> digitalRule(const Segment& s) {
+// floor((2 t |minor| + |major| - 1) / (2 |major|)), toward the end point; inside the raster;
+// with a pattern, at the steps on its dashes only.
+std::vector<std::uint8_t> digitalRule(const Segment& s, const std::vector<int>& dashes = {}) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH, 0);
     const long dx = s.x2 - s.x1;
     const long dy = s.y2 - s.y1;
@@ -55,7 +56,8 @@ std::vector<std::uint8_t> digitalRule(const Segment& s) {
         const long m = major == 0 ? 0 : (2 * t * minor + major - 1) / (2 * major);
         const long x = s.x1 + (steep ? (dx < 0 ? -m : m) : (dx < 0 ? -t : t));
         const long y = s.y1 + (steep ? (dy < 0 ? -t : t) : (dy < 0 ? -m : m));
-        if (x >= 0 && x < kW && y >= 0 && y < kH) {
+        const bool onADash = dashes.empty() || zembrat::onADash(static_cast<int>(t), dashes);
+        if (onADash && x >= 0 && x < kW && y >= 0 && y < kH) {
             pixels[static_cast<std::size_t>(y * kW + x)] = 255;
         }
     }
@@ -105,6 +107,51 @@ TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
         const auto line = entry.make();
         for (const Segment& s : segmentTable()) {
             EXPECT_EQ(drawnBy(entry, *line, s), digitalRule(s)) << name << " " << named(s);
+        }
+    }
+}
+
+// Dashed, the same pixels at the steps on a dash: x11perf's pattern, the shortest, one that
+// runs past a block of 16 bytes, and one of four parts.
+TEST(OurLines, DashedRunsSetTheDigitalPixelsOnTheDashesInEveryOctantClipped) {
+    const PrimitiveEntry entry = entryNamed("runs");
+    const auto line = entry.make();
+    for (const std::vector<int>& dashes :
+         std::vector<std::vector<int>>{{3, 2}, {1, 1}, {17, 5}, {4, 2, 1, 3}}) {
+        const Stroke stroke{.dashes = dashes};
+        ASSERT_TRUE(entry.info.capabilities.draws(stroke));
+        for (const Segment& s : segmentTable()) {
+            line->clear();
+            line->draw(s, stroke);
+            ASSERT_EQ(line->coverage().values, digitalRule(s, dashes))
+                << named(s) << " dashed " << dashes.front() << ", " << dashes[1];
+        }
+    }
+}
+
+// The pixels of the ideal rectangle, those inside the raster.
+std::vector<std::uint8_t> idealRectangle(const Segment& s, int width) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH, 0);
+    for (const Pixel& p : idealWidePixels(s, width)) {
+        if (p.x >= 0 && p.x < kW && p.y >= 0 && p.y < kH) {
+            pixels[static_cast<std::size_t>(p.y * kW + p.x)] = 255;
+        }
+    }
+    return pixels;
+}
+
+TEST(OurLines, RunsWideSetsTheIdealRectangleInEveryOctantClipped) {
+    const PrimitiveEntry entry = entryNamed("runs-wide");
+    const auto line = entry.make();
+    for (const int width : {2, 3, 8, 21}) {
+        for (const Segment& s : segmentTable()) {
+            if (s.x1 == s.x2 && s.y1 == s.y2) {
+                continue;  // no length, no rectangle
+            }
+            line->clear();
+            line->draw(s, Stroke{.width = width});
+            ASSERT_EQ(line->coverage().values, idealRectangle(s, width))
+                << named(s) << " " << width << " px wide";
         }
     }
 }
