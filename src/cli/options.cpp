@@ -245,20 +245,21 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
 }
 
 Options addRounds(CLI::App& app, int& rounds, int& warmup, std::optional<int>& processes,
-                  int defaultRounds, int defaultProcesses) {
-    return {addWholeNumber(app, "--rounds", rounds,
-                           "measured rounds of each process (1 to 10000, default " +
-                               std::to_string(defaultRounds) + ")",
-                           1, kMaxRounds),
-            addWholeNumber(app, "--warmup", warmup,
-                           "unrecorded rounds before them (0 to 100, default 1)", 0, kMaxWarmup),
-            addWholeNumber(app, "--processes", processes,
-                           "run the measurements in this many processes, one after another, and "
-                           "pool them: intervals then span what differs between processes "
-                           "(1 to " +
-                               std::to_string(kMaxProcesses) + ", default " +
-                               std::to_string(defaultProcesses) + "; 1 when counting)",
-                           1, kMaxProcesses)};
+                  int defaultRounds, int defaultProcesses, const std::string& otherDefaults = "") {
+    return {
+        addWholeNumber(app, "--rounds", rounds,
+                       "measured rounds of each process (1 to 10000, default " +
+                           std::to_string(defaultRounds) + otherDefaults + ")",
+                       1, kMaxRounds),
+        addWholeNumber(app, "--warmup", warmup,
+                       "unrecorded rounds before them (0 to 100, default 1)", 0, kMaxWarmup),
+        addWholeNumber(app, "--processes", processes,
+                       "run the measurements in this many processes, one after another, and "
+                       "pool them: intervals then span what differs between processes "
+                       "(1 to " +
+                           std::to_string(kMaxProcesses) + ", default " +
+                           std::to_string(defaultProcesses) + otherDefaults + "; 1 when counting)",
+                       1, kMaxProcesses)};
 }
 
 // The words the run's options leave, to be read once parsing is done.
@@ -346,7 +347,7 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->option_text("PATH");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,
-              SweepSettings{}.rounds, SweepSettings{}.processes);
+              SweepSettings{}.rounds, SweepSettings{}.processes, "; fewer for wide and polyline");
     app.add_option_function<std::string>(
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
@@ -562,8 +563,12 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         sweep.common.meter = meterOf(sweepMeterWords);
+        const SweepRounds byDefault = roundsByDefault(sweep.sweep.workload);
+        if (sweepCommand->get_option("--rounds")->count() == 0) {
+            sweep.sweep.rounds = byDefault.rounds;
+        }
         sweep.sweep.processes =
-            processesOf(sweepMeterWords, sweep.common.meter, SweepSettings{}.processes);
+            processesOf(sweepMeterWords, sweep.common.meter, byDefault.processes);
         return sweep;
     }
     if (compareCommand->parsed()) {

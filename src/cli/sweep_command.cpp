@@ -194,9 +194,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
          [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
              commitPicture(plot, [&] {
-                 return report.settings.workload == Workload::Slopes
-                            ? slopesChartPng(report.outcome, common.meter)
-                            : costChartPng(report.outcome, common.meter, options.sweep.workload);
+                 return chartPng(report.outcome, common.meter, report.settings.workload);
              });
 #endif
          },

@@ -7,7 +7,6 @@
 
 #include "bench/benchmark.h"
 #include "lab/pixel_survey.h"
-#include "support/unreachable.h"
 #include "support/whole_numbers.h"
 
 namespace zembrat {
@@ -119,21 +118,6 @@ std::vector<Pixel> idealWidePixels(const Segment& s, int width) {
         }
     }
     return pixels;
-}
-
-bool onADash(int step, const std::vector<int>& pattern) {
-    int period = 0;
-    for (const int length : pattern) {
-        period += length;
-    }
-    int into = step % period;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (into < pattern[i]) {
-            return i % 2 == 0;
-        }
-        into -= pattern[i];
-    }
-    unreachable();
 }
 
 CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {

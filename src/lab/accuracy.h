@@ -94,10 +94,6 @@ Accuracy accuracyOf(const Coverage& coverage, const Segment& segment);
 // width pixels wide and length long, and lines meeting end to end share no pixel.
 std::vector<Pixel> idealWidePixels(const Segment& segment, int width);
 
-// Whether the step along the major axis from the start (0 the start point) falls on a dash of
-// the pattern (on, off, on, off... pixels), the pattern starting afresh at the start point.
-bool onADash(int step, const std::vector<int>& pattern);
-
 // A wide or dashed line's pixels held against the ideal one, summed over the segments drawn.
 // Wide: the ideal rectangle's pixels; missing, those left unset; extra, those set beyond it.
 // Dashed: the steps along the major axis; missing, steps on a dash left empty; extra, steps

@@ -124,6 +124,11 @@ std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& e
     if (can.manyToACall && oneSegment) {
         return "draws many lines a call; one segment repeated would be drawn once a call";
     }
+    const bool path = std::ranges::any_of(entry.points, &PlannedPoint::connected);
+    if (can.manyToACall && path) {
+        return "draws many lines a call; a path is one call already, as for its entry of a line "
+               "a call";
+    }
     return std::nullopt;
 }
 

@@ -25,11 +25,11 @@ namespace zembrat {
 struct SweepSettings {
     std::vector<int> lengths{1, 2, 5, 10, 20, 50, 100, 200, 400, 800};
     std::vector<std::string> primitives;  // names; all this build has when empty
-    int rounds = 15;                      // enough for a 95% interval with room to spare
+    Workload workload = Workload::Varied;
+    int rounds = roundsByDefault(workload).rounds;  // enough for a 95% interval with room to spare
     int warmup = 1;
     // Processes run one after another, each with its own calibration, warm-up and rounds.
-    int processes = 5;
-    Workload workload = Workload::Varied;
+    int processes = roundsByDefault(workload).processes;
     std::vector<int> widths = kWideWidths;  // the wide workload's, in pixels
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;

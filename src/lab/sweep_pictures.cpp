@@ -289,13 +289,13 @@ void drawSeries(std::vector<Series>& series, const std::vector<Styled>& styled, 
 }
 
 // The fitted cost per line across the window's lengths, where it is above nothing.
-void drawFit(const CostFit& fit, const Bounds& lengths) {
+void drawFit(const CostFit& fit, const Stroke& stroke, const Bounds& lengths) {
     constexpr int kSteps = 60;
     std::vector<PLFLT> fx;
     std::vector<PLFLT> fy;
     for (int step = 0; step <= kSteps; ++step) {
         const double logLength = lengths.low + (lengths.high - lengths.low) * step / kSteps;
-        const double ns = fit.at(pixelsOfLength(std::pow(10.0, logLength)));
+        const double ns = fit.at(meanLinePixels(std::pow(10.0, logLength), stroke));
         if (ns > 0) {
             fx.push_back(logLength);
             fy.push_back(std::log10(ns));
@@ -332,23 +332,38 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i].fit) {
             plcol0(seriesColour(i));
-            drawFit(results[i].fit->fit, lengths);
+            drawFit(results[i].fit->fit, results[i].stroke, lengths);
         }
     }
     legend(styled);
     return page.finish();
 }
 
-QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
+// Where a family lies on the family chart's axis: its slope, or its width, on a log scale.
+double familyPosition(const SweepResult& result, Workload workload) {
+    if (workload == Workload::Slopes) {
+        const auto slope = std::ranges::find(kSlopes, *result.family, &Slope::name);
+        return std::log10(double(slope->rise) / slope->run);
+    }
+    return std::log10(double(result.stroke.width));
+}
+
+QByteArray drawFamilyChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const std::string unit = meter.label();
-    // One series a primitive, through its slopes; x is the slope on a log scale.
+    const bool slopes = workload == Workload::Slopes;
+    // One series a primitive, through its families; each family named once, where it lies.
     std::vector<Styled> styled;
     std::vector<Series> series;
+    std::vector<std::pair<double, std::string>> families;
     for (const SweepResult& result : outcome.results) {
         if (!result.fit || !result.family) {
             continue;
         }
-        const auto slope = std::ranges::find(kSlopes, *result.family, &Slope::name);
+        const double at = familyPosition(result, workload);
+        if (std::ranges::none_of(families,
+                                 [&](const auto& f) { return f.second == *result.family; })) {
+            families.emplace_back(at, *result.family);
+        }
         const auto named = [&result](const Styled& s) { return s.name == result.info.name; };
         if (std::ranges::none_of(styled, named)) {
             styled.push_back({result.info.name, entryStyle(result.info.name)});
@@ -356,21 +371,22 @@ QByteArray drawSlopesChart(const SweepOutcome& outcome, const Meter& meter) {
         }
         Series& line =
             series[static_cast<std::size_t>(std::ranges::find_if(styled, named) - styled.begin())];
-        line.add(std::log10(double(slope->rise) / slope->run), result.fit->fit.perPixelNs,
-                 result.fit->perPixelCi95);
+        line.add(at, result.fit->fit.perPixelNs, result.fit->perPixelCi95);
     }
     const Bounds height = decadesOf(series);
     PngPage page(1100, 700);
     pladv(0);
-    const Bounds window{std::log10(1.0 / 40) - 0.1, std::log10(8.0) + 0.1};
-    frame(window, height, styled, "bc", "slope, rise over run (log scale)",
+    const auto [lowest, highest] = std::ranges::minmax_element(families);
+    const Bounds window{lowest->first - 0.1, highest->first + 0.1};
+    frame(window, height, styled, "bc",
+          slopes ? "slope, rise over run (log scale)" : "line width, pixels (log scale)",
           unit + " per pixel (log scale)");
-    for (const Slope& slope : kSlopes) {
-        const double at = std::log10(double(slope.rise) / slope.run);
-        plmtex("b", 1.6, (at - window.low) / (window.high - window.low), 0.5, slope.name);
+    for (const auto& [at, name] : families) {
+        plmtex("b", 1.6, (at - window.low) / (window.high - window.low), 0.5, name.c_str());
         pljoin(at, height.low, at, height.low + 0.02 * (height.high - height.low));
     }
-    title("slopes workload: " + unit + " per pixel against slope",
+    title(std::string(workloadName(workload)) + " workload: " + unit + " per pixel against " +
+              (slopes ? "slope" : "width"),
           "each entry's fitted cost a pixel, from " + figuresText(meter));
     plmtex("b", 5.6, 0.5, 0.5, driftCaption(outcome.reference).c_str());
     drawSeries(series, styled, true);
@@ -512,8 +528,14 @@ QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter, Workloa
     return drawnApart([&] { return drawCostChart(outcome, meter, workload); });
 }
 
-QByteArray slopesChartPng(const SweepOutcome& outcome, const Meter& meter) {
-    return drawnApart([&] { return drawSlopesChart(outcome, meter); });
+QByteArray familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+    return drawnApart([&] { return drawFamilyChart(outcome, meter, workload); });
+}
+
+QByteArray chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+    const bool families = workload == Workload::Slopes || workload == Workload::Wide;
+    return families ? familyChartPng(outcome, meter, workload)
+                    : costChartPng(outcome, meter, workload);
 }
 
 QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {

@@ -85,18 +85,27 @@ int linePixels(int length, const Stroke& stroke) {
     if (stroke.width > 1) {
         return length * stroke.width;
     }
+    const int steps = pixelsOfLength(length);
+    if (stroke.dashes.empty()) {
+        return steps;
+    }
+    const DashPeriod dashes = periodOf(stroke.dashes);
+    int onInTheRest = 0;
+    for (int step = steps / dashes.steps * dashes.steps; step < steps; ++step) {
+        onInTheRest += onADash(step, stroke.dashes) ? 1 : 0;
+    }
+    return steps / dashes.steps * dashes.on + onInTheRest;
+}
+
+double meanLinePixels(double length, const Stroke& stroke) {
+    if (stroke.width > 1) {
+        return length * stroke.width;
+    }
     if (stroke.dashes.empty()) {
         return pixelsOfLength(length);
     }
-    int on = 0;
-    int period = 0;
-    for (std::size_t i = 0; i < stroke.dashes.size(); ++i) {
-        on += i % 2 == 0 ? stroke.dashes[i] : 0;
-        period += stroke.dashes[i];
-    }
-    const int steps = pixelsOfLength(length);
-    const int rest = steps % period;
-    return steps / period * on + std::min(rest, stroke.dashes.front());
+    const DashPeriod dashes = periodOf(stroke.dashes);
+    return pixelsOfLength(length) * dashes.on / dashes.steps;
 }
 
 std::vector<Segment> variedSegments(int length, std::uint32_t seed, int margin) {

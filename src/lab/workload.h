@@ -41,6 +41,31 @@ inline std::optional<Workload> workloadNamed(std::string_view name) {
     return valueNamed(kWorkloadNames, name);
 }
 
+// The processes and rounds a workload's sweep takes unless asked for others: for intervals of a
+// few per cent, in about a minute on a machine of two cores. The wide workload has three
+// families to measure; a polyline batch of long lines is one path of up to 0.2 s, a hundred
+// times another batch, and averages its noise over that much more.
+struct SweepRounds {
+    int processes;
+    int rounds;
+};
+constexpr SweepRounds roundsByDefault(Workload workload) {
+    switch (workload) {
+        case Workload::Wide:
+            return {4, 15};
+        case Workload::Polyline:
+            return {3, 10};
+        case Workload::Varied:
+        case Workload::Gentle:
+        case Workload::Slopes:
+        case Workload::Random:
+        case Workload::Dashed:
+        case Workload::Clipped:
+            return {5, 15};
+    }
+    return {5, 15};
+}
+
 // Rise over run, and the name the output gives it.
 struct Slope {
     const char* name;
@@ -78,6 +103,9 @@ Stroke workloadStroke(Workload workload, int width, bool antialiased);
 // length; a wide line's rectangle, length by width (along an axis); a dashed one's pixels
 // under the pattern's dashes.
 int linePixels(int length, const Stroke& stroke);
+// The same for a length between whole ones, the pattern's dashes taken as their share of it:
+// what a chart draws a fitted cost through.
+double meanLinePixels(double length, const Stroke& stroke);
 
 // The gentle workload's segment of this length.
 Segment gentleSegment(int length);

@@ -37,15 +37,8 @@ private:
             return ~0U;
         }
         unsigned pattern = 0;
-        std::size_t dash = 0;
-        int left = dashes.front();
-        for (int bit = 31; bit >= 0; --bit) {
-            while (left == 0) {
-                dash = (dash + 1) % dashes.size();
-                left = dashes[dash];
-            }
-            pattern |= (dash % 2 == 0 ? 1U : 0U) << bit;
-            --left;
+        for (int step = 0; step < 32; ++step) {
+            pattern |= (onADash(step, dashes) ? 1U : 0U) << (31 - step);
         }
         return pattern;
     }

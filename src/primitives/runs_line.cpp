@@ -66,10 +66,10 @@ void pixelByPixel(const LineAxes& a, std::uint8_t value) {
 }  // namespace
 
 DashMasks::DashMasks(const std::vector<int>& pattern) : pattern_(pattern) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        onAt_.insert(onAt_.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0);
+    period_ = periodOf(pattern).steps;
+    for (int step = 0; step < period_; ++step) {
+        onAt_.push_back(onADash(step, pattern));
     }
-    period_ = static_cast<int>(onAt_.size());
     for (int phase = 0; phase < period_; ++phase) {
         Bytes16 forward{};
         Bytes16 backward{};

@@ -72,8 +72,8 @@ struct SpanBounds {
         }
         // a u in [low - b v, high - b v]; divided by a, flipped where a is negative.
         if (a > 0) {
-            return {FloorStepper(-low, b, a, firstRow), FloorStepper(high, -b, a, firstRow),
-                    false, 0, 0};
+            return {FloorStepper(-low, b, a, firstRow), FloorStepper(high, -b, a, firstRow), false,
+                    0, 0};
         }
         return {FloorStepper(high, -b, -a, firstRow), FloorStepper(-low, b, -a, firstRow), false, 0,
                 0};
@@ -96,9 +96,9 @@ void drawWideLine(const Raster8& raster, const Segment& s, int width, std::uint8
     const double halfSpread = width * std::abs(double(dx)) / (2 * std::sqrt(double(lengthSquared)));
     const Int firstRow = std::max<Int>(
         static_cast<Int>(std::floor(double(std::min<Int>(0, dy)) - halfSpread)) - 1, -s.y1);
-    const Int lastRow = std::min<Int>(
-        static_cast<Int>(std::ceil(double(std::max<Int>(0, dy)) + halfSpread)) + 1,
-        raster.height - 1 - s.y1);
+    const Int lastRow =
+        std::min<Int>(static_cast<Int>(std::ceil(double(std::max<Int>(0, dy)) + halfSpread)) + 1,
+                      raster.height - 1 - s.y1);
     // Along: 0 <= u dx + v dy <= len^2 - 1. Across: -left <= u dy - v dx <= right.
     SpanBounds along = SpanBounds::of(dx, dy, 0, lengthSquared - 1, firstRow);
     SpanBounds across = SpanBounds::of(dy, -dx, -left, right, firstRow);
@@ -109,7 +109,8 @@ void drawWideLine(const Raster8& raster, const Segment& s, int width, std::uint8
     const Int rightmost = raster.width - 1 - s.x1;
     std::uint8_t* row = raster.pixels + (s.y1 + firstRow) * raster.stride;
     for (Int v = firstRow; v <= lastRow; ++v, row += raster.stride) {
-        Int from = std::max(leftmost, std::max(-along.lowNegated.value(), -across.lowNegated.value()));
+        Int from =
+            std::max(leftmost, std::max(-along.lowNegated.value(), -across.lowNegated.value()));
         Int to = std::min(rightmost, std::min(along.high.value(), across.high.value()));
         if (along.rowOnly && (v < along.rowLow || v > along.rowHigh)) {
             to = from - 1;

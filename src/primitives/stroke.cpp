@@ -2,7 +2,29 @@
 
 #include <algorithm>
 
+#include "support/unreachable.h"
+
 namespace zembrat {
+
+DashPeriod periodOf(const std::vector<int>& pattern) {
+    DashPeriod period{0, 0};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        period.steps += pattern[i];
+        period.on += i % 2 == 0 ? pattern[i] : 0;
+    }
+    return period;
+}
+
+bool onADash(int step, const std::vector<int>& pattern) {
+    int into = step % periodOf(pattern).steps;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (into < pattern[i]) {
+            return i % 2 == 0;
+        }
+        into -= pattern[i];
+    }
+    unreachable();
+}
 
 bool isGentle(const Segment& s) {
     const int dx = s.x2 - s.x1;

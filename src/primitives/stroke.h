@@ -47,6 +47,16 @@ inline constexpr int kAnyWidth = std::numeric_limits<int>::max();
 // The dashed workload's pattern, x11perf's: 3 pixels on, 2 off.
 inline const std::vector<int> kDashPattern{3, 2};
 
+// Whether the step along the major axis from the start (0 the start point) falls on a dash of
+// the pattern (on, off, on, off... pixels), the pattern starting afresh at the start point.
+bool onADash(int step, const std::vector<int>& pattern);
+// A pattern's steps before it repeats, and how many of them fall on a dash.
+struct DashPeriod {
+    int steps;
+    int on;
+};
+DashPeriod periodOf(const std::vector<int>& pattern);
+
 // What an entry can draw, declared once where the entry is made: the lab plans its workloads
 // from this alone.
 struct Capabilities {

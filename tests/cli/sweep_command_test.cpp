@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/report_fixture.h"
 #include "lab/workload.h"
 #include "primitives/line_primitive.h"
@@ -320,6 +321,27 @@ TEST(Sweep, DashedClippedAndPolylineWorkloadsSayWhoWasLeftOut) {
         sweepJson({"--workload", "polyline", "--lengths", "10,20,40", "--primitives", "runs"});
     EXPECT_EQ(polyline["sweep"][0]["points"][0]["lines_per_batch"].toInt() % (kPathVertices - 1),
               0);
+}
+
+// The processes and rounds a workload takes unless asked: fewer where its batches are many or
+// long; what is asked for stands.
+TEST(Sweep, EachWorkloadHasItsOwnRoundsByDefault) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int processes;
+        int rounds;
+    };
+    const Case cases[] = {
+        {{"sweep"}, 5, 15},
+        {{"sweep", "--workload", "wide"}, 4, 15},
+        {{"sweep", "--workload", "polyline"}, 3, 10},
+        {{"sweep", "--workload", "polyline", "--rounds", "7", "--processes", "2"}, 2, 7},
+    };
+    for (const Case& c : cases) {
+        const auto sweep = std::get<SweepOptions>(parseCommandLine(c.arguments));
+        EXPECT_EQ(sweep.sweep.processes, c.processes) << c.arguments.size();
+        EXPECT_EQ(sweep.sweep.rounds, c.rounds) << c.arguments.size();
+    }
 }
 
 // Pixels that are not the picture's background.

@@ -22,13 +22,13 @@ TEST(Pictures, SlopesChartLeavesOutACostOfNothingAFitCanFind) {
     SweepOutcome outcome;
     outcome.results = {atSlope("digital", "1/40", 0), atSlope("digital", "1/2", 0.4),
                        atSlope("qt", "1/40", 2.0), atSlope("qt", "8", 3.0)};
-    EXPECT_TRUE(wholePng(slopesChartPng(outcome, Meter{})));
+    EXPECT_TRUE(wholePng(familyChartPng(outcome, Meter{}, Workload::Slopes)));
 }
 
 TEST(Pictures, SlopesChartWithNothingToShowSaysSo) {
     SweepOutcome outcome;
     outcome.results = {atSlope("digital", "1/40", 0)};
-    EXPECT_THROW(slopesChartPng(outcome, Meter{}), PictureError);
+    EXPECT_THROW(familyChartPng(outcome, Meter{}, Workload::Slopes), PictureError);
 }
 
 }  // namespace

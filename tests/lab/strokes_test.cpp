@@ -44,12 +44,9 @@ TEST(WideLines, AlongAnAxisTheIdealIsWidthByLengthOnTheLeftAtATie) {
     };
     // y grows downward, so the left of a line running right is the row above it.
     const Case cases[] = {
-        {{10, 10, 20, 10}, 2, box(10, 19, 9, 10)},
-        {{10, 10, 20, 10}, 3, box(10, 19, 9, 11)},
-        {{10, 10, 20, 10}, 8, box(10, 19, 6, 13)},
-        {{20, 10, 10, 10}, 2, box(11, 20, 10, 11)},
-        {{10, 10, 10, 20}, 2, box(10, 11, 10, 19)},
-        {{10, 20, 10, 10}, 3, box(9, 11, 11, 20)},
+        {{10, 10, 20, 10}, 2, box(10, 19, 9, 10)},  {{10, 10, 20, 10}, 3, box(10, 19, 9, 11)},
+        {{10, 10, 20, 10}, 8, box(10, 19, 6, 13)},  {{20, 10, 10, 10}, 2, box(11, 20, 10, 11)},
+        {{10, 10, 10, 20}, 2, box(10, 11, 10, 19)}, {{10, 20, 10, 10}, 3, box(9, 11, 11, 20)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pixelSet(idealWidePixels(c.segment, c.width)), c.pixels)
@@ -67,8 +64,9 @@ TEST(WideLines, SlantedTheIdealHoldsTheRectanglesAreaAndALineCutInTwoIsTheSameLi
         int width;
         std::size_t pixels;
     };
-    for (const Case& c : {Case{{100, 100, 497, 213}, 2, 825}, Case{{100, 100, 497, 213}, 8, 3303},
-                          Case{{100, 100, 337, 291}, 3, 913}, Case{{600, 500, 553, 101}, 3, 1205}}) {
+    for (const Case& c :
+         {Case{{100, 100, 497, 213}, 2, 825}, Case{{100, 100, 497, 213}, 8, 3303},
+          Case{{100, 100, 337, 291}, 3, 913}, Case{{600, 500, 553, 101}, 3, 1205}}) {
         const Segment& s = c.segment;
         EXPECT_EQ(idealWidePixels(s, c.width).size(), c.pixels) << c.width << " px";
         EXPECT_NEAR(static_cast<double>(c.pixels), std::hypot(s.x2 - s.x1, s.y2 - s.y1) * c.width,
@@ -77,7 +75,8 @@ TEST(WideLines, SlantedTheIdealHoldsTheRectanglesAreaAndALineCutInTwoIsTheSameLi
     for (const int width : {2, 3, 8}) {
         // Cut where a pixel centre lies on it: the two halves share no pixel, and together
         // are the whole.
-        const std::set<std::pair<int, int>> first = pixelSet(idealWidePixels({10, 10, 40, 19}, width));
+        const std::set<std::pair<int, int>> first =
+            pixelSet(idealWidePixels({10, 10, 40, 19}, width));
         const std::set<std::pair<int, int>> second =
             pixelSet(idealWidePixels({40, 19, 70, 28}, width));
         std::set<std::pair<int, int>> both = first;
@@ -89,8 +88,8 @@ TEST(WideLines, SlantedTheIdealHoldsTheRectanglesAreaAndALineCutInTwoIsTheSameLi
 
 TEST(Dashes, StepsFallOnTheDashesFromTheStart) {
     const std::vector<int> x11perf{3, 2};
-    const std::vector<bool> expected{true, true, true, false, false, true, true, true, false, false,
-                                     true};
+    const std::vector<bool> expected{true, true, true,  false, false, true,
+                                     true, true, false, false, true};
     for (std::size_t step = 0; step < expected.size(); ++step) {
         EXPECT_EQ(onADash(static_cast<int>(step), x11perf), expected[step]) << step;
     }
