@@ -41,12 +41,14 @@ report: build
 	@$(BUILD_DIR)/src/zembrat-report
 
 # The line lab, pinned to the last CPU (the first takes most interrupts), with the README's
-# charts and pixel picture: the default sweep, then the slopes.
+# charts and pixel picture: the default sweep, the slopes, then the lines with a stroke.
 lab: build
 	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --plot docs/line-lab.png \
 		--pixels docs/line-pixels.png
-	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --workload slopes \
-		--plot docs/line-slopes.png
+	@for workload in slopes wide dashed clipped polyline; do \
+		$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) \
+			--workload $$workload --plot docs/line-$$workload.png || exit 1; \
+	done
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

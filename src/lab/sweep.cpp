@@ -97,12 +97,6 @@ PlannedPoint pointOf(const SweepSettings& settings, const Family& family, int le
     unreachable();
 }
 
-bool insideRaster(const Segment& s) {
-    return std::min({s.x1, s.x2, s.y1, s.y2}) >= 0 &&
-           std::max(s.x1, s.x2) < LinePrimitive::kWidth &&
-           std::max(s.y1, s.y2) < LinePrimitive::kHeight;
-}
-
 // Why an entry cannot draw an entry's segments, or nothing where it can.
 std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& entry) {
     const auto every = [&entry](auto drawable) {
@@ -288,6 +282,10 @@ int calibratedBatch(LinePrimitive& primitive, const PlannedPoint& point, const S
     // A library's first calls can cost a thousand times the later ones (cairo's first stroke
     // sets up its caches): made and thrown away.
     timedBatch(primitive, point, stroke, point.connected ? 1 : kWarmUpLines);
+    // One call past the target is a batch of one: timing it again would only cost its time.
+    if (timedBatch(primitive, point, stroke, 1) > kBatchTargetNs) {
+        return 1;
+    }
     int calls = 1;
     while (timedBatch(primitive, point, stroke, calls) * calls < kBatchTargetNs / 8 &&
            calls < (1 << 24)) {
@@ -322,6 +320,7 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
     SweepPlan plan;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const Capabilities& can = primitives[p].capabilities;
+        std::vector<std::pair<std::string, std::string>> whys;  // in which family, and why
         for (const Family& family : families) {
             PlannedEntry entry{p,
                                family.name,
@@ -332,15 +331,23 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
                 entry.points.push_back(pointOf(settings, family, length));
             }
             if (const std::optional<std::string> why = whyNot(can, entry)) {
-                plan.leftOut.push_back(primitives[p].name +
-                                       (family.slope
-                                            ? std::string(" at slope ") + family.slope->name
-                                        : family.name ? " at " + *family.name
-                                                      : "") +
-                                       ": " + *why);
+                whys.emplace_back(family.slope  ? std::string(" at slope ") + family.slope->name
+                                  : family.name ? " at " + *family.name
+                                                : "",
+                                  *why);
                 continue;
             }
             plan.entries.push_back(std::move(entry));
+        }
+        // Once, where every family left it out for the one reason.
+        if (whys.size() == families.size() && std::ranges::all_of(whys, [&whys](const auto& w) {
+                return w.second == whys[0].second;
+            })) {
+            whys.erase(whys.begin() + 1, whys.end());
+            whys.front().first.clear();
+        }
+        for (const auto& [where, why] : whys) {
+            plan.leftOut.push_back(primitives[p].name + where + ": " + why);
         }
     }
     if (plan.entries.empty()) {

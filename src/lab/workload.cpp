@@ -53,11 +53,13 @@ int startHalfOut(int extent, int limit, bool startOutside) {
     return forward ? limit - 1 + half - extent : -half - extent;
 }
 
-bool inside(int x, int y) {
-    return x >= 0 && x < LinePrimitive::kWidth && y >= 0 && y < LinePrimitive::kHeight;
-}
-
 }  // namespace
+
+bool insideRaster(const Segment& s) {
+    return std::min({s.x1, s.x2, s.y1, s.y2}) >= 0 &&
+           std::max(s.x1, s.x2) < LinePrimitive::kWidth &&
+           std::max(s.y1, s.y2) < LinePrimitive::kHeight;
+}
 
 Segment gentleSegment(int length) {
     const int rise = minorExtent(length, kGentleSlope.rise, kGentleSlope.run);
@@ -169,8 +171,9 @@ std::vector<Segment> polylinePath(int length, std::uint32_t seed) {
                 length / std::max(std::abs(std::cos(angle)), std::abs(std::sin(angle)));
             const int dx = static_cast<int>(std::lround(scale * std::cos(angle)));
             const int dy = static_cast<int>(std::lround(scale * std::sin(angle)));
-            if (inside(last.x2 + dx, last.y2 + dy)) {
-                next = {last.x2, last.y2, last.x2 + dx, last.y2 + dy};
+            if (const Segment turned{last.x2, last.y2, last.x2 + dx, last.y2 + dy};
+                insideRaster(turned)) {
+                next = turned;
                 nextHeading = angle;
                 break;
             }

@@ -52,9 +52,9 @@ struct SweepRounds {
 constexpr SweepRounds roundsByDefault(Workload workload) {
     switch (workload) {
         case Workload::Wide:
-            return {4, 15};
+            return {3, 15};
         case Workload::Polyline:
-            return {3, 10};
+            return {3, 6};
         case Workload::Varied:
         case Workload::Gentle:
         case Workload::Slopes:
@@ -106,6 +106,9 @@ int linePixels(int length, const Stroke& stroke);
 // The same for a length between whole ones, the pattern's dashes taken as their share of it:
 // what a chart draws a fitted cost through.
 double meanLinePixels(double length, const Stroke& stroke);
+
+// Whether both end points, and so the whole segment, lie in the raster.
+bool insideRaster(const Segment& segment);
 
 // The gentle workload's segment of this length.
 Segment gentleSegment(int length);

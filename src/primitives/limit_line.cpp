@@ -124,6 +124,11 @@ public:
         }
     }
 
+    // A path is a set of segments drawn once each, planned once and kept as any set is.
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        drawCycling(path, stroke, static_cast<int>(path.size()));
+    }
+
 private:
     // Every segment and set is planned once and kept: the lab interleaves its batches, and
     // planning again at each one would put the planning inside the timed lines. The searches

@@ -290,8 +290,7 @@ TEST(Sweep, WideLinesAreMeasuredAWidthAtATimeAndHeldToTheRectangle) {
     EXPECT_EQ(entries[1]["stroke_pixels"]["missing"].toInt(), 0);
     EXPECT_EQ(entries[1]["stroke_pixels"]["extra"].toInt(), 0);
     EXPECT_GT(entries[1]["stroke_pixels"]["ideal"].toInt(), 16 * 400 * 8 - 16 * 10);
-    EXPECT_EQ(wide["left_out"].toArray(), (QJsonArray{"runs at 3 px: draws one-pixel lines only",
-                                                      "runs at 8 px: draws one-pixel lines only"}));
+    EXPECT_EQ(wide["left_out"].toArray(), QJsonArray{"runs: draws one-pixel lines only"});
     EXPECT_EQ(wide["ranking"][0]["family"].toString(), "3 px");
 
     const Outcome table =
@@ -333,8 +332,8 @@ TEST(Sweep, EachWorkloadHasItsOwnRoundsByDefault) {
     };
     const Case cases[] = {
         {{"sweep"}, 5, 15},
-        {{"sweep", "--workload", "wide"}, 4, 15},
-        {{"sweep", "--workload", "polyline"}, 3, 10},
+        {{"sweep", "--workload", "wide"}, 3, 15},
+        {{"sweep", "--workload", "polyline"}, 3, 6},
         {{"sweep", "--workload", "polyline", "--rounds", "7", "--processes", "2"}, 2, 7},
     };
     for (const Case& c : cases) {

@@ -88,8 +88,7 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
     const Case cases[] = {
         {Workload::Wide,
          {"library 2 px", "library 8 px", "wide-only 2 px", "wide-only 8 px"},
-         {"every-way at 2 px: draws one-pixel lines only",
-          "every-way at 8 px: draws one-pixel lines only"}},
+         {"every-way: draws one-pixel lines only"}},
         {Workload::Dashed,
          {"library"},
          {"every-way: draws solid lines only", "wide-only: draws wide lines only"}},
