@@ -20,15 +20,21 @@ public:
     void draw(const Segment& segment, const Stroke& stroke) override {
         if (stroke.dashes.empty()) {
             drawRunSliceLine(raster(), segment, kInk);
-            return;
+        } else {
+            drawDashed(segment, stroke.dashes);
         }
-        if (!dashes_ || dashes_->pattern() != stroke.dashes) {
-            dashes_.emplace(stroke.dashes);
+    }
+
+private:
+    // Apart, so that the solid line's call stays a jump: the dashed one's bookkeeping would
+    // otherwise save registers on every solid line.
+    [[gnu::noinline]] void drawDashed(const Segment& segment, const std::vector<int>& pattern) {
+        if (!dashes_ || dashes_->pattern() != pattern) {
+            dashes_.emplace(pattern);
         }
         drawDashedRunSliceLine(raster(), segment, *dashes_, kInk);
     }
 
-private:
     static constexpr std::uint8_t kInk = 255;
     std::optional<DashMasks> dashes_;  // the last pattern's
 };
