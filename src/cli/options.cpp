@@ -377,8 +377,8 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
                          "next to it, so that sweeps from different machines or phases compare"));
     addMeasuringOptions(app, sweep.common, meterWords);
     app.add_option("--plot", sweep.plotPath,
-                   wrapped("chart ns per line against length as a PNG (with --workload slopes, "
-                           "ns per pixel against slope)"))
+                   wrapped("chart ns per line against length as a PNG (with --workload slopes "
+                           "or wide, ns per pixel against slope or width)"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("FILE.png");
     app.add_option("--pixels", sweep.pixelsPath,
