@@ -39,6 +39,8 @@ packages=(
   "libsdl2-gfx-dev SDL2_gfx-devel"
   "libimlib2-dev imlib2-devel"
   "cimg-dev CImg-devel"
+  "libx11-dev libX11-devel"
+  "x11-apps xorg-x11-apps"
   "libplplot-dev plplot-devel"
   "plplot-driver-cairo plplot"
   "python3-scipy python3-scipy"

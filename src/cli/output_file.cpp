@@ -396,6 +396,14 @@ void refuseSharedTargets(const std::vector<const OutputFile*>& files) {
     }
 }
 
+void removeOnEndingSignal(const std::string& path) {
+    remember(path);
+}
+
+void keepOnEndingSignal(const std::string& path) {
+    forget(path);
+}
+
 void removeTemporariesOnSignals() {
     for (const int signal : kEndingSignals) {
         struct sigaction action {};

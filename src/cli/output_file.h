@@ -88,5 +88,8 @@ inline constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
 // process as the signal would have; and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a
 // file size limit is a write error.
 void removeTemporariesOnSignals();
+// Another file of this process's own for those handlers to remove, until it is let go.
+void removeOnEndingSignal(const std::string& path);
+void keepOnEndingSignal(const std::string& path);
 
 }  // namespace zembrat

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/x_server.h"
 #include "lab/plugin_check.h"
 #include "lab/sweep_output.h"
 #include "primitives/plugin_line.h"
@@ -130,8 +131,10 @@ void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
 
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
                    std::ostream& err, bool showProgress) {
-    const std::vector<PrimitiveEntry> primitives =
+    std::vector<PrimitiveEntry> primitives =
         chosenPrimitives(options.sweep.primitives, options.plugins);
+    // The display the first process provided, or none the same way: the same plan.
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives);
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
@@ -146,7 +149,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
-    const std::vector<PrimitiveEntry> primitives =
+    std::vector<PrimitiveEntry> primitives =
         chosenPrimitives(options.sweep.primitives, options.plugins);
     if (options.list) {
         Outputs outputs(common.format, common.outputPath, common.exports);
@@ -158,6 +161,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     }
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
+    // Kept until the pictures are drawn, which draw on it too.
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives);
     tryPlugins(primitives);
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");
@@ -176,6 +181,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
                      measuringStep(settings, common.meter, arguments, display.progress()));
     });
     display.done();
+    outcome.leftOut.insert(outcome.leftOut.begin(), xDisplay.leftOut.begin(),
+                           xDisplay.leftOut.end());
     for (const std::optional<std::string>& warning :
          {driftWarning(outcome.reference), preemptionWarning(outcome.batches),
           floorFinding(outcome)}) {

@@ -90,7 +90,8 @@ struct PrimitiveInfo {
     PrimitiveKind kind;
     std::string libraryVersion;  // "cairo 1.16.0"; a plugin's own version; empty for our code
     Capabilities capabilities;
-    std::string pluginPath{};  // the shared object a plugin was loaded from; empty for the rest
+    std::string pluginPath{};    // the shared object a plugin was loaded from; empty for the rest
+    bool needsXDisplay = false;  // draws on an X server's pixmap: made only where one is open
 };
 
 struct PrimitiveEntry {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,19 @@
 namespace zembrat {
 namespace {
 
+// The entries this test can make: those that draw on an X server only where one is open (the
+// test run under xvfb-run makes them too).
+std::vector<PrimitiveEntry> makeablePrimitives() {
+    const char* display = std::getenv("DISPLAY");
+    std::vector<PrimitiveEntry> entries = availablePrimitives();
+    if (display == nullptr || *display == '\0') {
+        std::erase_if(entries, [](const PrimitiveEntry& e) { return e.info.needsXDisplay; });
+    }
+    return entries;
+}
+
 TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
-    const std::vector<PrimitiveEntry> primitives = availablePrimitives();
+    const std::vector<PrimitiveEntry> primitives = makeablePrimitives();
     ASSERT_GE(primitives.size(), 6U) << "our methods, the yardsticks and Qt are always there";
     for (const PrimitiveEntry& entry : primitives) {
         SCOPED_TRACE(entry.info.name);
@@ -79,7 +91,7 @@ TEST(Primitives, BatchesSetThePixelsTheirLinesSetOneByOne) {
         any.push_back({x + 35 - dx / 2, y + 35 - dy / 2, x + 35 + dx / 2, y + 35 + dy / 2});
         gentle.push_back({x, y, x + 70, y + i % 40});
     }
-    for (const PrimitiveEntry& entry : availablePrimitives()) {
+    for (const PrimitiveEntry& entry : makeablePrimitives()) {
         SCOPED_TRACE(entry.info.name);
         const Capabilities& can = entry.info.capabilities;
         const std::vector<Segment>& set = can.directions == Directions::All ? any : gentle;
@@ -112,7 +124,7 @@ TEST(Primitives, BatchesSetThePixelsTheirLinesSetOneByOne) {
 // segments. An entry that took a stroke and drew its one-pixel line would fail here.
 TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
     const Segment segment{100, 100, 500, 200};
-    for (const PrimitiveEntry& entry : availablePrimitives()) {
+    for (const PrimitiveEntry& entry : makeablePrimitives()) {
         SCOPED_TRACE(entry.info.name);
         const Capabilities& can = entry.info.capabilities;
         const auto line = entry.make();

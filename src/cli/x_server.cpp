@@ -1,0 +1,159 @@
+#include "cli/x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "cli/output_file.h"
+
+namespace zembrat {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr std::size_t kCookieBytes = 16;
+
+// An Xauthority entry, as Xau writes one: the family in two bytes, big-endian, then each field
+// as its length in two bytes and its bytes.
+std::string authorityEntry(std::uint16_t family, const std::string& name, const std::string& data) {
+    const auto counted = [](const std::string& field) {
+        return std::string{static_cast<char>(field.size() >> 8), static_cast<char>(field.size())} +
+               field;
+    };
+    return std::string{static_cast<char>(family >> 8), static_cast<char>(family & 0xFF)} +
+           counted("") + counted("") + counted(name) + counted(data);
+}
+
+// A file only this user can read, holding a random MIT-MAGIC-COOKIE-1 for every display
+// (family "wild"): the server reads it at start, and Xlib finds it by $XAUTHORITY.
+std::string writeCookie() {
+    constexpr std::uint16_t kAnyDisplay = 0xFFFF;
+    std::string path = (std::filesystem::temp_directory_path() / "zembrat-xauth-XXXXXX").string();
+    const int descriptor = mkstemp(path.data());  // 0600
+    if (descriptor < 0) {
+        throw std::runtime_error(std::string("cannot make a file for its cookie: ") +
+                                 std::strerror(errno));
+    }
+    removeOnEndingSignal(path);
+    std::random_device random;
+    std::string cookie(kCookieBytes, '\0');
+    for (char& byte : cookie) {
+        byte = static_cast<char>(random());
+    }
+    const std::string entry = authorityEntry(kAnyDisplay, "MIT-MAGIC-COOKIE-1", cookie);
+    const bool written = write(descriptor, entry.data(), entry.size()) ==
+                         static_cast<ssize_t>(entry.size());
+    if (close(descriptor) != 0 || !written) {
+        unlink(path.c_str());
+        keepOnEndingSignal(path);
+        throw std::runtime_error("cannot write its cookie to " + path);
+    }
+    return path;
+}
+
+// In the child: the server, ended with this process, its chatter dropped, its display number
+// written to the descriptor.
+[[noreturn]] void runServer(int displayFd, const std::string& cookiePath, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) {
+        _exit(1);
+    }
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    const std::string fd = std::to_string(displayFd);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-auth",
+           cookiePath.c_str(), "-screen", "0", "64x64x24", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The display number the server writes once it listens, or nothing where it ends first.
+std::string displayNumberFrom(int descriptor) {
+    std::string number;
+    char c = 0;
+    pollfd ready{descriptor, POLLIN, 0};
+    while (poll(&ready, 1, kStartTimeoutMs) == 1 && read(descriptor, &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    return number;
+}
+
+}  // namespace
+
+OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        unlink(cookiePath_.c_str());
+        keepOnEndingSignal(cookiePath_);
+        throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(errno));
+    }
+    const pid_t parent = getpid();
+    server_ = fork();
+    if (server_ == 0) {
+        const int displayFd = dup(ends[1]);  // without close-on-exec, for the server
+        runServer(displayFd, cookiePath_, parent);
+    }
+    close(ends[1]);
+    const std::string number = server_ > 0 ? displayNumberFrom(ends[0]) : "";
+    close(ends[0]);
+    if (number.empty()) {
+        stop();
+        throw std::runtime_error("no Xvfb could be started (is it installed?)");
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("XAUTHORITY", cookiePath_.c_str(), 1);
+}
+
+OwnXServer::~OwnXServer() {
+    stop();
+}
+
+void OwnXServer::stop() {
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+        server_ = -1;
+        unsetenv("DISPLAY");
+        unsetenv("XAUTHORITY");
+    }
+    if (!cookiePath_.empty()) {
+        unlink(cookiePath_.c_str());
+        keepOnEndingSignal(cookiePath_);
+        cookiePath_.clear();
+    }
+}
+
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives) {
+    XDisplayForSweep display;
+    const auto needsX = [](const PrimitiveEntry& entry) { return entry.info.needsXDisplay; };
+    const char* named = std::getenv("DISPLAY");
+    if (std::ranges::none_of(primitives, needsX) || (named != nullptr && *named != '\0')) {
+        return display;
+    }
+    try {
+        display.server = std::make_unique<OwnXServer>();
+    } catch (const std::runtime_error& error) {
+        for (const PrimitiveEntry& entry : primitives) {
+            if (needsX(entry)) {
+                display.leftOut.push_back(entry.info.name + ": no X display ($DISPLAY is unset), " +
+                                          "and " + error.what());
+            }
+        }
+        std::erase_if(primitives, needsX);
+    }
+    return display;
+}
+
+}  // namespace zembrat

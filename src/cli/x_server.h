@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "primitives/line_primitive.h"
+
+namespace zembrat {
+
+// An X server of the sweep's own, for the entries that draw on one where the user has none:
+// Xvfb on a display it picks itself (-displayfd), no TCP, admitting only holders of a random
+// cookie kept in a file only this user can read. $DISPLAY and $XAUTHORITY name it to this
+// process and its children. Stopped, its cookie file removed, when this ends; it ends with this
+// process whatever ends it.
+class OwnXServer {
+public:
+    // Starts one. Throws std::runtime_error saying why where none can be started.
+    OwnXServer();
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+private:
+    void stop();
+
+    std::string cookiePath_;
+    pid_t server_ = -1;
+};
+
+// The entries that need an X display, where the user's $DISPLAY names none: the server started
+// for them, kept while it lives; or, where none can be started, the entries left out, and why,
+// in one line each.
+struct XDisplayForSweep {
+    std::unique_ptr<OwnXServer> server;
+    std::vector<std::string> leftOut;
+};
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives);
+
+}  // namespace zembrat

@@ -1,0 +1,145 @@
+// Xlib's XDrawLine on a pixmap of the X server named by $DISPLAY (the lab starts an Xvfb of
+// its own where there is none): the server draws, so a batch is requests queued and flushed,
+// then XSync once, as a program that draws and waits for the result. Width 0 is X's thin line;
+// a wide line is the GC's line width, its dashes XSetDashes.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "primitives/entry_files.h"
+#include "primitives/errors.h"
+
+namespace zembrat {
+
+namespace {
+
+class X11Primitive : public LinePrimitive {
+public:
+    X11Primitive() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            const char* name = std::getenv("DISPLAY");
+            throw PrimitiveSetUpError("X11", std::string("cannot open the display '") +
+                                                 (name != nullptr ? name : "") + "'");
+        }
+        const int screen = DefaultScreen(display_);
+        pixmap_ = XCreatePixmap(display_, RootWindow(display_, screen), kWidth, kHeight,
+                                static_cast<unsigned>(DefaultDepth(display_, screen)));
+        gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+        black_ = BlackPixel(display_, screen);
+        white_ = WhitePixel(display_, screen);
+        clear();
+    }
+    ~X11Primitive() override {
+        XFreeGC(display_, gc_);
+        XFreePixmap(display_, pixmap_);
+        XCloseDisplay(display_);
+    }
+    X11Primitive(const X11Primitive&) = delete;
+    X11Primitive& operator=(const X11Primitive&) = delete;
+
+    void draw(const Segment& s, const Stroke& stroke) override {
+        use(stroke);
+        drawLine(s);
+        XSync(display_, False);
+    }
+    void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) override {
+        use(stroke);
+        for (int i = 0; i < repetitions; ++i) {
+            drawLine(segment);
+        }
+        XSync(display_, False);
+    }
+    void drawCycling(std::span<const Segment> segments, const Stroke& stroke,
+                     int lines) override {
+        use(stroke);
+        for (int i = 0; i < lines; ++i) {
+            drawLine(segments[static_cast<std::size_t>(i) % segments.size()]);
+        }
+        XSync(display_, False);
+    }
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        use(stroke);
+        pathVertices(path, vertices_, [](int x, int y) {
+            return XPoint{static_cast<short>(x), static_cast<short>(y)};
+        });
+        XDrawLines(display_, pixmap_, gc_, vertices_.data(), static_cast<int>(vertices_.size()),
+                   CoordModeOrigin);
+        XSync(display_, False);
+    }
+
+    void clear() override {
+        XSetForeground(display_, gc_, white_);
+        XFillRectangle(display_, pixmap_, gc_, 0, 0, kWidth, kHeight);
+        XSetForeground(display_, gc_, black_);
+        XSync(display_, False);
+    }
+
+    Coverage coverage() const override {
+        XImage* image = XGetImage(display_, pixmap_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            throw PrimitiveSetUpError("X11", "the pixmap could not be read back");
+        }
+        Coverage coverage{kWidth, kHeight, {}};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                coverage.values.push_back(XGetPixel(image, x, y) == black_ ? 255 : 0);
+            }
+        }
+        XDestroyImage(image);
+        return coverage;
+    }
+
+private:
+    // The protocol's coordinates are 16 bits, which every segment of the lab fits.
+    void drawLine(const Segment& s) {
+        XDrawLine(display_, pixmap_, gc_, s.x1, s.y1, s.x2, s.y2);
+    }
+
+    // Set when it changes, as a program sets its GC before the lines it draws with it.
+    void use(const Stroke& stroke) {
+        if (stroke == stroke_) {
+            return;
+        }
+        stroke_ = stroke;
+        constexpr std::array<int, 3> kCaps{CapButt, CapProjecting, CapRound};
+        // Width 0 is the thin line; width 1 would be the wide-line code at one pixel.
+        XSetLineAttributes(display_, gc_, stroke.width == 1 ? 0U : static_cast<unsigned>(stroke.width),
+                           stroke.dashes.empty() ? LineSolid : LineOnOffDash,
+                           kCaps[static_cast<std::size_t>(stroke.cap)], JoinMiter);
+        if (!stroke.dashes.empty()) {
+            const std::vector<char> dashes(stroke.dashes.begin(), stroke.dashes.end());
+            XSetDashes(display_, gc_, 0, dashes.data(), static_cast<int>(dashes.size()));
+        }
+    }
+
+    Display* display_;
+    Pixmap pixmap_ = 0;
+    GC gc_ = nullptr;
+    unsigned long black_ = 0;
+    unsigned long white_ = 0;
+    Stroke stroke_;
+    std::vector<XPoint> vertices_;
+};
+
+}  // namespace
+
+std::vector<PrimitiveEntry> x11Entries() {
+    // Any width, X's three caps and dash lists; the server clips.
+    return {{{"x11",
+              PrimitiveKind::Library,
+              "libX11 " ZEMBRAT_X11_VERSION,
+              {.widestStroke = kAnyWidth,
+               .dashes = true,
+               .caps = {Cap::Butt, Cap::Square, Cap::Round},
+               .clips = true,
+               .pathInOneCall = true},
+              "",
+              true},
+             [] { return std::make_unique<X11Primitive>(); }}};
+}
+
+}  // namespace zembrat

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The x11 entry without a display of the user's: the sweep starts an Xvfb of its own, measures
+# and checks the entry on it, and leaves neither the server nor its cookie behind; without an
+# Xvfb to start, the entry is left out in one line and the rest is measured.
+#   tests/cli/x11-check.sh REPORT
+set -uo pipefail
+report=${1:?usage: $0 REPORT}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/cli/checks.sh
+source "$(dirname "$0")/checks.sh"
+
+servers() { pgrep -c -x Xvfb || true; }
+cookies() { find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'zembrat-xauth-*' 2>/dev/null | wc -l; }
+servers_before=$(servers)
+cookies_before=$(cookies)
+quick=(--lengths 10,100,400 --rounds 2 --processes 2 --quiet --format json)
+
+env -u DISPLAY -u XAUTHORITY "$report" sweep --workload wide --width 3 \
+  --primitives x11,runs-wide "${quick[@]}" --output "$work/wide.json"
+check "x11 is measured on a server of the sweep's own, its wide line held to the rectangle" \
+  python3 - "$work/wide.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+entry = next(e for e in report["sweep"] if e["name"] == "x11")
+assert entry["library_version"].startswith("libX11 "), entry["library_version"]
+assert entry["fit"] is not None
+pixels = entry["stroke_pixels"]
+assert pixels["missing"] < pixels["ideal"] / 100 and pixels["extra"] < pixels["ideal"] / 100, pixels
+assert not report["left_out"], report["left_out"]
+PY
+check "no Xvfb is left running" test "$(servers)" = "$servers_before"
+check "no cookie file is left behind" test "$(cookies)" = "$cookies_before"
+
+# A PATH with everything the report needs but Xvfb.
+mkdir "$work/bin"
+for tool in python3 valgrind; do
+  command -v "$tool" >/dev/null && ln -s "$(command -v "$tool")" "$work/bin/$tool"
+done
+env -u DISPLAY -u XAUTHORITY PATH="$work/bin" "$report" sweep --primitives x11,runs \
+  "${quick[@]}" --output "$work/none.json"
+check "without Xvfb, x11 is left out in one line and the rest measured" \
+  python3 - "$work/none.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert [e["name"] for e in report["sweep"]] == ["runs"], report["sweep"]
+assert len(report["left_out"]) == 1, report["left_out"]
+assert report["left_out"][0].startswith("x11: no X display ($DISPLAY is unset)"), report["left_out"]
+PY
+check "and leaves no cookie behind" test "$(cookies)" = "$cookies_before"
+
+exit $((failures > 0))
