@@ -10,10 +10,12 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cli/checks.sh
 source "$(dirname "$0")/checks.sh"
 
-servers() { pgrep -c -x Xvfb || true; }
-cookies() { find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'zembrat-xauth-*' 2>/dev/null | wc -l; }
-servers_before=$(servers)
-cookies_before=$(cookies)
+# The sweeps keep their cookies in a folder of this check's own, so that the servers and
+# cookies counted are theirs and no other test's running beside them.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
+servers() { pgrep -c -f "Xvfb .*-auth $TMPDIR/" || true; }
+cookies() { find "$TMPDIR" -name 'zembrat-xauth-*' | wc -l; }
 quick=(--lengths 10,100,400 --rounds 2 --processes 2 --quiet --format json)
 
 env -u DISPLAY -u XAUTHORITY "$report" sweep --workload wide --width 3 \
@@ -29,8 +31,8 @@ pixels = entry["stroke_pixels"]
 assert pixels["missing"] < pixels["ideal"] / 100 and pixels["extra"] < pixels["ideal"] / 100, pixels
 assert not report["left_out"], report["left_out"]
 PY
-check "no Xvfb is left running" test "$(servers)" = "$servers_before"
-check "no cookie file is left behind" test "$(cookies)" = "$cookies_before"
+check "no Xvfb is left running" test "$(servers)" = 0
+check "no cookie file is left behind" test "$(cookies)" = 0
 
 # A PATH with everything the report needs but Xvfb.
 mkdir "$work/bin"
@@ -47,6 +49,6 @@ assert [e["name"] for e in report["sweep"]] == ["runs"], report["sweep"]
 assert len(report["left_out"]) == 1, report["left_out"]
 assert report["left_out"][0].startswith("x11: no X display ($DISPLAY is unset)"), report["left_out"]
 PY
-check "and leaves no cookie behind" test "$(cookies)" = "$cookies_before"
+check "and leaves no cookie behind" test "$(cookies)" = 0
 
 exit $((failures > 0))
