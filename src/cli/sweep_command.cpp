@@ -134,7 +134,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     std::vector<PrimitiveEntry> primitives =
         chosenPrimitives(options.sweep.primitives, options.plugins);
     // The display the first process provided, or none the same way: the same plan.
-    const XDisplayForSweep xDisplay = provideXDisplay(primitives);
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives);
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
@@ -162,7 +162,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
     // Kept until the pictures are drawn, which draw on it too.
-    const XDisplayForSweep xDisplay = provideXDisplay(primitives);
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter);
     tryPlugins(primitives);
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");

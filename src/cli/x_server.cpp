@@ -53,8 +53,8 @@ std::string writeCookie() {
         byte = static_cast<char>(random());
     }
     const std::string entry = authorityEntry(kAnyDisplay, "MIT-MAGIC-COOKIE-1", cookie);
-    const bool written = write(descriptor, entry.data(), entry.size()) ==
-                         static_cast<ssize_t>(entry.size());
+    const bool written =
+        write(descriptor, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
     if (close(descriptor) != 0 || !written) {
         unlink(path.c_str());
         keepOnEndingSignal(path);
@@ -135,23 +135,41 @@ void OwnXServer::stop() {
     }
 }
 
-XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives) {
+namespace {
+
+// Leaves out the entries that need X, each said in one line.
+void leaveOutX(std::vector<PrimitiveEntry>& primitives, std::vector<std::string>& leftOut,
+               const std::string& why) {
+    for (const PrimitiveEntry& entry : primitives) {
+        if (entry.info.needsXDisplay) {
+            leftOut.push_back(entry.info.name + ": " + why);
+        }
+    }
+    std::erase_if(primitives, [](const PrimitiveEntry& entry) { return entry.info.needsXDisplay; });
+}
+
+}  // namespace
+
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter) {
     XDisplayForSweep display;
-    const auto needsX = [](const PrimitiveEntry& entry) { return entry.info.needsXDisplay; };
+    if (std::ranges::none_of(primitives, &PrimitiveInfo::needsXDisplay, &PrimitiveEntry::info)) {
+        return display;
+    }
+    if (!meter.varies()) {
+        leaveOutX(primitives, display.leftOut,
+                  "its lines are drawn by the X server, a process of its own that callgrind does "
+                  "not count");
+        return display;
+    }
     const char* named = std::getenv("DISPLAY");
-    if (std::ranges::none_of(primitives, needsX) || (named != nullptr && *named != '\0')) {
+    if (named != nullptr && *named != '\0') {
         return display;
     }
     try {
         display.server = std::make_unique<OwnXServer>();
     } catch (const std::runtime_error& error) {
-        for (const PrimitiveEntry& entry : primitives) {
-            if (needsX(entry)) {
-                display.leftOut.push_back(entry.info.name + ": no X display ($DISPLAY is unset), " +
-                                          "and " + error.what());
-            }
-        }
-        std::erase_if(primitives, needsX);
+        leaveOutX(primitives, display.leftOut,
+                  std::string("no X display ($DISPLAY is unset), and ") + error.what());
     }
     return display;
 }

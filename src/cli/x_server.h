@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/meter.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -32,11 +33,12 @@ private:
 
 // The entries that need an X display, where the user's $DISPLAY names none: the server started
 // for them, kept while it lives; or, where none can be started, the entries left out, and why,
-// in one line each.
+// in one line each. Counted, they are left out: the drawing is the server's, in a process of
+// its own that callgrind does not count.
 struct XDisplayForSweep {
     std::unique_ptr<OwnXServer> server;
     std::vector<std::string> leftOut;
 };
-XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives);
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter);
 
 }  // namespace zembrat

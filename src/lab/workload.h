@@ -43,7 +43,7 @@ inline std::optional<Workload> workloadNamed(std::string_view name) {
 
 // The processes and rounds a workload's sweep takes unless asked for others: for intervals of a
 // few per cent, in about a minute on a machine of two cores. The wide workload has three
-// families to measure; a polyline batch of long lines is one path of up to 0.2 s, a hundred
+// families to measure; a polyline batch of long lines is one path of up to 0.3 s, a hundred
 // times another batch, and averages its noise over that much more.
 struct SweepRounds {
     int processes;

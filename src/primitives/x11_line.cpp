@@ -53,8 +53,7 @@ public:
         }
         XSync(display_, False);
     }
-    void drawCycling(std::span<const Segment> segments, const Stroke& stroke,
-                     int lines) override {
+    void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) override {
         use(stroke);
         for (int i = 0; i < lines; ++i) {
             drawLine(segments[static_cast<std::size_t>(i) % segments.size()]);
@@ -95,9 +94,7 @@ public:
 
 private:
     // The protocol's coordinates are 16 bits, which every segment of the lab fits.
-    void drawLine(const Segment& s) {
-        XDrawLine(display_, pixmap_, gc_, s.x1, s.y1, s.x2, s.y2);
-    }
+    void drawLine(const Segment& s) { XDrawLine(display_, pixmap_, gc_, s.x1, s.y1, s.x2, s.y2); }
 
     // Set when it changes, as a program sets its GC before the lines it draws with it.
     void use(const Stroke& stroke) {
@@ -107,7 +104,8 @@ private:
         stroke_ = stroke;
         constexpr std::array<int, 3> kCaps{CapButt, CapProjecting, CapRound};
         // Width 0 is the thin line; width 1 would be the wide-line code at one pixel.
-        XSetLineAttributes(display_, gc_, stroke.width == 1 ? 0U : static_cast<unsigned>(stroke.width),
+        XSetLineAttributes(display_, gc_,
+                           stroke.width == 1 ? 0U : static_cast<unsigned>(stroke.width),
                            stroke.dashes.empty() ? LineSolid : LineOnOffDash,
                            kCaps[static_cast<std::size_t>(stroke.cap)], JoinMiter);
         if (!stroke.dashes.empty()) {

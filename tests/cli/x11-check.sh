@@ -34,6 +34,21 @@ PY
 check "no Xvfb is left running" test "$(servers)" = 0
 check "no cookie file is left behind" test "$(cookies)" = 0
 
+# Counted, the server's drawing would go uncounted: x11 is left out, no server started.
+if command -v valgrind >/dev/null; then
+  env -u DISPLAY -u XAUTHORITY "$report" sweep --counter instructions --primitives x11,runs \
+    --lengths 10,20,40 --quiet --format json --output "$work/counted.json"
+  check "counted, x11 is left out in one line, and no server is started for it" \
+    python3 - "$work/counted.json" "$TMPDIR" <<'PY'
+import json, os, sys
+report = json.load(open(sys.argv[1]))
+assert [e["name"] for e in report["sweep"]] == ["runs"], report["sweep"]
+assert report["left_out"] == ["x11: its lines are drawn by the X server, a process of its own "
+                              "that callgrind does not count"], report["left_out"]
+assert not os.listdir(sys.argv[2]), os.listdir(sys.argv[2])
+PY
+fi
+
 # A PATH with everything the report needs but Xvfb.
 mkdir "$work/bin"
 for tool in python3 valgrind; do
