@@ -2,9 +2,10 @@
 # The x11 entry without a display of the user's: the sweep starts an Xvfb of its own, measures
 # and checks the entry on it, and leaves neither the server nor its cookie behind; without an
 # Xvfb to start, the entry is left out in one line and the rest is measured.
-#   tests/cli/x11-check.sh REPORT
+#   tests/cli/x11-check.sh REPORT counting|no-counting (a sanitized build cannot be counted)
 set -uo pipefail
-report=${1:?usage: $0 REPORT}
+report=${1:?usage: $0 REPORT counting|no-counting}
+counting=${2:-counting}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cli/checks.sh
@@ -35,7 +36,7 @@ check "no Xvfb is left running" test "$(servers)" = 0
 check "no cookie file is left behind" test "$(cookies)" = 0
 
 # Counted, the server's drawing would go uncounted: x11 is left out, no server started.
-if command -v valgrind >/dev/null; then
+if [ "$counting" = counting ] && command -v valgrind >/dev/null; then
   env -u DISPLAY -u XAUTHORITY "$report" sweep --counter instructions --primitives x11,runs \
     --lengths 10,20,40 --quiet --format json --output "$work/counted.json"
   check "counted, x11 is left out in one line, and no server is started for it" \
