@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -485,6 +486,10 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
     }
     if (child == 0) {
         close(channel[0]);
+        // PLplot's exit() on an error would run the parent's libraries' exit handlers, which
+        // may wait for threads a forked child does not have: the last handler registered runs
+        // first, and ends the child at once.
+        std::atexit([] { _exit(1); });
         // PLplot's own complaints would be several lines; the parent says what failed in one.
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         dup2(quiet, STDERR_FILENO);
