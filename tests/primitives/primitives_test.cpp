@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
             const Coverage coverage = line->coverage();
             ASSERT_EQ(coverage.values.size(),
                       static_cast<std::size_t>(LinePrimitive::kWidth) * LinePrimitive::kHeight);
+            // tiny-skia's hairline between pixel centres rounds its ends half a pixel on, a tie
+            // at each end: its start is then the next pixel along.
             if (s.x2 - s.x1 > 1) {
-                EXPECT_NE(coverage.at(s.x1, s.y1), 0) << "start (" << s.x1 << ", " << s.y1 << ")";
+                EXPECT_TRUE(coverage.at(s.x1, s.y1) != 0 || coverage.at(s.x1 + 1, s.y1) != 0)
+                    << "start (" << s.x1 << ", " << s.y1 << ")";
             }
             // Antialiasing may shade a neighbour of the segment's box, nothing further.
             int far = 0;
@@ -72,6 +76,10 @@ long touchedApart(const Coverage& a, const Coverage& b) {
 
 long touchedIn(const Coverage& coverage) {
     return std::ranges::count_if(coverage.values, [](std::uint8_t value) { return value != 0; });
+}
+
+long inkIn(const Coverage& coverage) {
+    return std::accumulate(coverage.values.begin(), coverage.values.end(), 0L);
 }
 
 // However an entry draws a batch (repeating one segment, cycling through a set, a hundred
@@ -128,10 +136,13 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
         SCOPED_TRACE(entry.info.name);
         const Capabilities& can = entry.info.capabilities;
         const auto line = entry.make();
-        const auto touchedBy = [&line](const Segment& s, const Stroke& stroke) {
+        const auto drawing = [&line](const Segment& s, const Stroke& stroke) {
             line->clear();
             line->draw(s, stroke);
-            return touchedIn(line->coverage());
+            return line->coverage();
+        };
+        const auto touchedBy = [&drawing](const Segment& s, const Stroke& stroke) {
+            return touchedIn(drawing(s, stroke));
         };
         const long thin = 401;  // the one-pixel line's pixels
         if (can.widestStroke >= 8) {
@@ -141,8 +152,9 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
         if (can.dashes) {
             const Stroke dashed{
                 .width = can.narrowestStroke, .dashes = {3, 2}, .antialiased = can.antialiased};
-            const long solid = touchedBy(segment, can.plainStroke());
-            const long gaps = touchedBy(segment, dashed);
+            // Ink, not pixels touched: an antialiased dash shades half the pixel past each end.
+            const long solid = inkIn(drawing(segment, can.plainStroke()));
+            const long gaps = inkIn(drawing(segment, dashed));
             EXPECT_GT(gaps, solid * 2 / 5);
             EXPECT_LT(gaps, solid * 4 / 5);
         }

@@ -1,0 +1,120 @@
+// tiny-skia, the Rust port of Skia's raster pipeline, on a 32-bit pixmap: its hairline (stroke
+// width 0) aliased and antialiased, and its real strokes, with caps and dashes, for wide and
+// dashed lines. Each line is a path of two points stroked on its own, as a program draws one
+// line; a connected path is one path. The calls go through a small shim of our own, built by
+// cargo against Debian's packaged crate, since tiny-skia has no C interface.
+#include <array>
+#include <vector>
+
+#include "primitives/entry_files.h"
+#include "primitives/errors.h"
+
+extern "C" {
+struct ZembratTinySkiaCanvas;
+struct ZembratTinySkiaPoint {
+    float x;
+    float y;
+};
+ZembratTinySkiaCanvas* zembrat_tiny_skia_new(unsigned width, unsigned height);
+void zembrat_tiny_skia_free(ZembratTinySkiaCanvas* canvas);
+bool zembrat_tiny_skia_set_stroke(ZembratTinySkiaCanvas* canvas, float width, unsigned cap,
+                                  const float* dashes, std::size_t dashCount, bool antialiased);
+void zembrat_tiny_skia_stroke(ZembratTinySkiaCanvas* canvas, const ZembratTinySkiaPoint* points,
+                              std::size_t pointCount);
+void zembrat_tiny_skia_clear(ZembratTinySkiaCanvas* canvas);
+const unsigned char* zembrat_tiny_skia_pixels(const ZembratTinySkiaCanvas* canvas);
+}
+
+namespace zembrat {
+
+namespace {
+
+class TinySkiaPrimitive : public LinePrimitive {
+public:
+    explicit TinySkiaPrimitive(bool antialiased)
+        : canvas_(zembrat_tiny_skia_new(kWidth, kHeight)), antialiased_(antialiased) {
+        if (canvas_ == nullptr) {
+            throw PrimitiveSetUpError("tiny-skia", "no pixmap of the raster's size");
+        }
+        apply(stroke_);
+        clear();
+    }
+    ~TinySkiaPrimitive() override { zembrat_tiny_skia_free(canvas_); }
+    TinySkiaPrimitive(const TinySkiaPrimitive&) = delete;
+    TinySkiaPrimitive& operator=(const TinySkiaPrimitive&) = delete;
+
+    void draw(const Segment& s, const Stroke& stroke) override {
+        use(stroke);
+        const std::array<ZembratTinySkiaPoint, 2> ends{pointAt(s.x1, s.y1), pointAt(s.x2, s.y2)};
+        zembrat_tiny_skia_stroke(canvas_, ends.data(), ends.size());
+    }
+
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        use(stroke);
+        pathVertices(path, vertices_, pointAt);
+        zembrat_tiny_skia_stroke(canvas_, vertices_.data(), vertices_.size());
+    }
+
+    void clear() override { zembrat_tiny_skia_clear(canvas_); }
+
+    // Black ink on white: the coverage is how far red fell.
+    Coverage coverage() const override {
+        const unsigned char* pixels = zembrat_tiny_skia_pixels(canvas_);
+        Coverage coverage{kWidth, kHeight, {}};
+        coverage.values.reserve(std::size_t{kWidth} * kHeight);
+        for (std::size_t i = 0; i < std::size_t{kWidth} * kHeight; ++i) {
+            coverage.values.push_back(static_cast<std::uint8_t>(255 - pixels[4 * i]));
+        }
+        return coverage;
+    }
+
+private:
+    static ZembratTinySkiaPoint pointAt(int x, int y) {
+        return {static_cast<float>(x) + kCentre, static_cast<float>(y) + kCentre};
+    }
+
+    // Set when it changes, as a program keeps its stroke and paint for the lines it draws.
+    void use(const Stroke& stroke) {
+        if (stroke != stroke_) {
+            apply(stroke);
+        }
+    }
+    // The one-pixel line is tiny-skia's hairline, width 0.
+    void apply(const Stroke& stroke) {
+        stroke_ = stroke;
+        const std::vector<float> dashes(stroke.dashes.begin(), stroke.dashes.end());
+        if (!zembrat_tiny_skia_set_stroke(canvas_, stroke.width == 1 ? 0.0F : static_cast<float>(stroke.width),
+                                          static_cast<unsigned>(stroke.cap), dashes.data(),
+                                          dashes.size(), antialiased_)) {
+            throw PrimitiveSetUpError("tiny-skia", "it takes no such dash pattern");
+        }
+    }
+
+    static constexpr float kCentre = 0.5F;
+    ZembratTinySkiaCanvas* canvas_;
+    bool antialiased_;
+    Stroke stroke_;
+    std::vector<ZembratTinySkiaPoint> vertices_;
+};
+
+// Any width, the three caps, dash patterns; it clips to the pixmap.
+Capabilities tinySkiaCapabilities(bool antialiased) {
+    return {.widestStroke = kAnyWidth,
+            .dashes = true,
+            .caps = {Cap::Butt, Cap::Square, Cap::Round},
+            .antialiased = antialiased,
+            .clips = true,
+            .pathInOneCall = true};
+}
+
+}  // namespace
+
+std::vector<PrimitiveEntry> tinySkiaEntries() {
+    const std::string version = "tiny-skia " ZEMBRAT_TINY_SKIA_VERSION;
+    return {{{"tiny-skia", PrimitiveKind::Library, version, tinySkiaCapabilities(false)},
+             [] { return std::make_unique<TinySkiaPrimitive>(false); }},
+            {{"tiny-skia-aa", PrimitiveKind::Library, version, tinySkiaCapabilities(true)},
+             [] { return std::make_unique<TinySkiaPrimitive>(true); }}};
+}
+
+}  // namespace zembrat
