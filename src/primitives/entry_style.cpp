@@ -11,7 +11,7 @@ namespace {
 // Okabe and Ito's and Paul Tol's colour-blind-safe colours, the lighter ones darkened to read
 // on white; the filled markers for our own methods and the yardsticks, the hollow ones for
 // libraries.
-constexpr std::array<std::pair<std::string_view, EntryStyle>, 22> kStyles{{
+constexpr std::array<std::pair<std::string_view, EntryStyle>, 26> kStyles{{
     {"traditional", {{0, 114, 178}, "●"}}, {"real", {{213, 94, 0}, "■"}},
     {"digital", {{0, 122, 90}, "▲"}},      {"plain", {{0, 0, 0}, "◆"}},
     {"runs", {{51, 34, 136}, "▼"}},        {"runs-wide", {{34, 136, 51}, "▶"}},
@@ -23,6 +23,8 @@ constexpr std::array<std::pair<std::string_view, EntryStyle>, 22> kStyles{{
     {"sdl2-gfx", {{0, 96, 160}, "⊕"}},     {"sdl2-gfx-aa", {{68, 119, 170}, "⊗"}},
     {"imlib2", {{153, 51, 0}, "▢"}},       {"imlib2-aa", {{187, 85, 51}, "◎"}},
     {"cimg", {{102, 0, 153}, "◊"}},        {"x11", {{68, 68, 153}, "⊖"}},
+    {"osmesa", {{153, 0, 0}, "⊞"}},        {"osmesa-smooth", {{204, 68, 68}, "⊠"}},
+    {"tiny-skia", {{0, 136, 136}, "◐"}},   {"tiny-skia-aa", {{51, 153, 153}, "◑"}},
 }};
 
 // A plugin's: apart from every built-in entry's.
