@@ -32,7 +32,8 @@ template <typename Function>
 Function fromOSMesa(const char* name) {
     return reinterpret_cast<Function>(OSMesaGetProcAddress(name));
 }
-#define ZEMBRAT_GL(name) const decltype(&gl##name) name = fromOSMesa<decltype(&gl##name)>("gl" #name)
+#define ZEMBRAT_GL(name) \
+    const decltype(&gl##name) name = fromOSMesa<decltype(&gl##name)>("gl" #name)
 struct GlCalls {
     ZEMBRAT_GL(Begin);
     ZEMBRAT_GL(BlendFunc);
@@ -62,12 +63,16 @@ const GlCalls& glCalls() {
 OSMesaContext makeContext() {
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    constexpr std::array<int, 11> kAttributes{OSMESA_FORMAT, OSMESA_RGBA,   OSMESA_DEPTH_BITS,
-                                              0,             OSMESA_STENCIL_BITS,
-                                              0,             OSMESA_ACCUM_BITS,
-                                              0,             OSMESA_PROFILE,
-                                              OSMESA_COMPAT_PROFILE,
-                                              0};
+    // Attribute and value a line.
+    // clang-format off
+    constexpr std::array<int, 11> kAttributes{
+        OSMESA_FORMAT,       OSMESA_RGBA,
+        OSMESA_DEPTH_BITS,   0,
+        OSMESA_STENCIL_BITS, 0,
+        OSMESA_ACCUM_BITS,   0,
+        OSMESA_PROFILE,      OSMESA_COMPAT_PROFILE,
+        0};
+    // clang-format on
     return OSMesaCreateContextAttribs(kAttributes.data(), nullptr);
 }
 

@@ -83,9 +83,9 @@ private:
     void apply(const Stroke& stroke) {
         stroke_ = stroke;
         const std::vector<float> dashes(stroke.dashes.begin(), stroke.dashes.end());
-        if (!zembrat_tiny_skia_set_stroke(canvas_, stroke.width == 1 ? 0.0F : static_cast<float>(stroke.width),
-                                          static_cast<unsigned>(stroke.cap), dashes.data(),
-                                          dashes.size(), antialiased_)) {
+        if (!zembrat_tiny_skia_set_stroke(
+                canvas_, stroke.width == 1 ? 0.0F : static_cast<float>(stroke.width),
+                static_cast<unsigned>(stroke.cap), dashes.data(), dashes.size(), antialiased_)) {
             throw PrimitiveSetUpError("tiny-skia", "it takes no such dash pattern");
         }
     }
