@@ -42,9 +42,9 @@ inline std::optional<Workload> workloadNamed(std::string_view name) {
 }
 
 // The processes and rounds a workload's sweep takes unless asked for others: for intervals of a
-// few per cent, in about a minute on a machine of two cores. The wide workload has three
-// families to measure; a polyline batch of long lines is one path of up to 0.3 s, a hundred
-// times another batch, and averages its noise over that much more.
+// few per cent, within a minute on a machine of two cores with thirty entries. The wide
+// workload has three families to measure; a polyline batch of long lines is one path of up to
+// 0.3 s, a hundred times another batch, and averages its noise over that much more.
 struct SweepRounds {
     int processes;
     int rounds;
@@ -52,7 +52,7 @@ struct SweepRounds {
 constexpr SweepRounds roundsByDefault(Workload workload) {
     switch (workload) {
         case Workload::Wide:
-            return {3, 15};
+            return {3, 10};
         case Workload::Polyline:
             return {3, 6};
         case Workload::Varied:
@@ -61,9 +61,9 @@ constexpr SweepRounds roundsByDefault(Workload workload) {
         case Workload::Random:
         case Workload::Dashed:
         case Workload::Clipped:
-            return {5, 15};
+            return {5, 12};
     }
-    return {5, 15};
+    return {5, 12};
 }
 
 // Rise over run, and the name the output gives it.

@@ -331,8 +331,8 @@ TEST(Sweep, EachWorkloadHasItsOwnRoundsByDefault) {
         int rounds;
     };
     const Case cases[] = {
-        {{"sweep"}, 5, 15},
-        {{"sweep", "--workload", "wide"}, 3, 15},
+        {{"sweep"}, 5, 12},
+        {{"sweep", "--workload", "wide"}, 3, 10},
         {{"sweep", "--workload", "polyline"}, 3, 6},
         {{"sweep", "--workload", "polyline", "--rounds", "7", "--processes", "2"}, 2, 7},
     };
