@@ -52,7 +52,7 @@ struct SweepRounds {
 constexpr SweepRounds roundsByDefault(Workload workload) {
     switch (workload) {
         case Workload::Wide:
-            return {3, 10};
+            return {3, 8};
         case Workload::Polyline:
             return {3, 6};
         case Workload::Varied:

@@ -332,7 +332,7 @@ TEST(Sweep, EachWorkloadHasItsOwnRoundsByDefault) {
     };
     const Case cases[] = {
         {{"sweep"}, 5, 12},
-        {{"sweep", "--workload", "wide"}, 3, 10},
+        {{"sweep", "--workload", "wide"}, 3, 8},
         {{"sweep", "--workload", "polyline"}, 3, 6},
         {{"sweep", "--workload", "polyline", "--rounds", "7", "--processes", "2"}, 2, 7},
     };
