@@ -256,14 +256,26 @@ Bounds decadesOf(const std::vector<Series>& series) {
 
 // The plot's box over these log10 spans, its value axis labelled and titled; the x axis's
 // labels are the caller's.
-// The plot's right edge, in parts of the page: room beside it for the legend's longest name, at
-// about a hundredth of the page a letter.
-double plotRight(const std::vector<Styled>& legend) {
-    std::size_t longest = 0;
-    for (const Styled& entry : legend) {
-        longest = std::max(longest, entry.name.size());
+// How wide a name is set in the legend's font (DejaVu Sans), in letters of average width:
+// i, l, t, r and hyphens take about half a letter's room, m and w one and a half.
+double letterWidths(std::string_view name) {
+    double width = 0;
+    for (const char c : name) {
+        width += std::string_view("iljtfr-").find(c) != std::string_view::npos ? 0.55
+                 : c == 'm' || c == 'w'                                        ? 1.6
+                                                                               : 1.0;
     }
-    return std::min(0.78, 0.89 - 0.0105 * static_cast<double>(longest));
+    return width;
+}
+
+// The plot's right edge, in parts of the page: room beside it for the legend's widest name, at
+// about an eightieth of the page a letter.
+double plotRight(const std::vector<Styled>& legend) {
+    double widest = 0;
+    for (const Styled& entry : legend) {
+        widest = std::max(widest, letterWidths(entry.name));
+    }
+    return std::min(0.78, 0.89 - 0.0125 * widest);
 }
 
 void frame(const Bounds& window, const Bounds& height, const std::vector<Styled>& legend,
