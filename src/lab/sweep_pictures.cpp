@@ -421,6 +421,10 @@ QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
     const int width = kPanelsAcross * (kPanelWidth + 2 * kMargin);
     const int height = kHeading + panelsDown * (kPanelHeight + kLabel + kMargin) + kMargin;
     PngPage page(width, height);
+    // PLplot's letters grow with the page, and this page grows with the entries: its letters
+    // are set to a fixed height, as its panels are.
+    constexpr double kLetterHeightMm = 9.0;
+    plschr(kLetterHeightMm, 1.0);
     pladv(0);
     plvpor(0, 1, 1 - double(kHeading) / height, 1);
     plwind(0, 1, 0, 1);

@@ -133,13 +133,9 @@ private:
 
 // Cairo strokes any width, with its three caps and dash patterns, and clips.
 Capabilities cairoCapabilities(bool antialiased, int linesPerStroke) {
-    return {.widestStroke = kAnyWidth,
-            .dashes = true,
-            .caps = {Cap::Butt, Cap::Square, Cap::Round},
-            .antialiased = antialiased,
-            .manyToACall = linesPerStroke > 1,
-            .clips = true,
-            .pathInOneCall = true};
+    Capabilities capabilities = strokerCapabilities(antialiased);
+    capabilities.manyToACall = linesPerStroke > 1;
+    return capabilities;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // batch, as a program sets it before drawing.
 #include <Imlib2.h>
 
+#include <bit>
 #include <string>
 
 #include "primitives/entry_files.h"
@@ -54,16 +55,12 @@ public:
         imlib_context_set_color(0, 0, 0, 255);
     }
 
-    // Black ink on white: the coverage is how far red fell.
+    // Its pixels are ARGB in the machine's byte order.
     Coverage coverage() const override {
         imlib_context_set_image(image_);
-        const std::uint32_t* pixels = imlib_image_get_data_for_reading_only();
-        Coverage coverage{kWidth, kHeight, {}};
-        coverage.values.reserve(std::size_t{kWidth} * kHeight);
-        for (std::size_t i = 0; i < std::size_t{kWidth} * kHeight; ++i) {
-            coverage.values.push_back(static_cast<std::uint8_t>(255 - ((pixels[i] >> 16) & 0xFF)));
-        }
-        return coverage;
+        const auto* bytes =
+            reinterpret_cast<const std::uint8_t*>(imlib_image_get_data_for_reading_only());
+        return coverageOfInkOnWhite(bytes + (std::endian::native == std::endian::little ? 2 : 1));
     }
 
 private:

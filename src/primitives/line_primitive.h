@@ -60,6 +60,18 @@ public:
     virtual Coverage coverage() const = 0;
 };
 
+// The coverage of black ink drawn on white in a raster of four-byte pixels, row after row: how
+// far each pixel's red fell. `red` is the first pixel's red byte.
+inline Coverage coverageOfInkOnWhite(const std::uint8_t* red) {
+    constexpr std::size_t kPixels = std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight;
+    Coverage coverage{LinePrimitive::kWidth, LinePrimitive::kHeight,
+                      std::vector<std::uint8_t>(kPixels)};
+    for (std::size_t i = 0; i < kPixels; ++i) {
+        coverage.values[i] = static_cast<std::uint8_t>(255 - red[4 * i]);
+    }
+    return coverage;
+}
+
 // A connected path's vertices in a library's own point type, for its one call: the first
 // segment's start, then every segment's end. Kept out of line, so that its loop lies where the
 // function starts rather than wherever the caller's code puts it.

@@ -179,14 +179,8 @@ public:
         gl_.Finish();
     }
 
-    // Black ink on white: the coverage is how far red fell.
     Coverage coverage() const override {
-        Coverage coverage{kWidth, kHeight, {}};
-        coverage.values.reserve(pixels_.size());
-        for (const std::uint32_t pixel : pixels_) {
-            coverage.values.push_back(static_cast<std::uint8_t>(255 - (pixel & 0xFF)));
-        }
-        return coverage;
+        return coverageOfInkOnWhite(reinterpret_cast<const std::uint8_t*>(pixels_.data()));
     }
 
 private:
@@ -215,7 +209,7 @@ private:
     }
 
     static constexpr double kCentre = 0.5;
-    std::vector<std::uint32_t> pixels_;  // red in the lowest byte, as OSMESA_RGBA lays it out
+    std::vector<std::uint32_t> pixels_;  // bytes red, green, blue, alpha, as OSMESA_RGBA has it
     OSMesaContext context_;
     const GlCalls& gl_ = glCalls();
     int width_ = 1;
@@ -233,7 +227,7 @@ Capabilities osmesaCapabilities(bool smooth) {
 }  // namespace
 
 std::vector<PrimitiveEntry> osmesaEntries() {
-    const std::string version = "OSMesa, " + mesaFacts().version;
+    const std::string version = mesaFacts().version;
     return {{{"osmesa", PrimitiveKind::Library, version, osmesaCapabilities(false)},
              [] { return std::make_unique<OSMesaPrimitive>(false); }},
             {{"osmesa-smooth", PrimitiveKind::Library, version, osmesaCapabilities(true)},

@@ -74,23 +74,14 @@ private:
     static constexpr double kCentre = 0.5;
 };
 
-// QPen draws any width, with flat, square and round caps and dash patterns; Qt clips.
-Capabilities qtCapabilities(bool antialiased) {
-    return {.widestStroke = kAnyWidth,
-            .dashes = true,
-            .caps = {Cap::Butt, Cap::Square, Cap::Round},
-            .antialiased = antialiased,
-            .clips = true,
-            .pathInOneCall = true};
-}
-
 }  // namespace
 
 std::vector<PrimitiveEntry> qtEntries() {
     const std::string version = std::string("Qt ") + qVersion();
-    return {{{"qt", PrimitiveKind::Library, version, qtCapabilities(false)},
+    // QPen strokes any width, with flat, square and round caps and dash patterns; Qt clips.
+    return {{{"qt", PrimitiveKind::Library, version, strokerCapabilities(false)},
              [] { return std::make_unique<QtPrimitive>(false); }},
-            {{"qt-aa", PrimitiveKind::Library, version, qtCapabilities(true)},
+            {{"qt-aa", PrimitiveKind::Library, version, strokerCapabilities(true)},
              [] { return std::make_unique<QtPrimitive>(true); }}};
 }
 

@@ -32,6 +32,15 @@ bool isGentle(const Segment& s) {
     return dx > 0 && dy >= 0 && dy <= dx;
 }
 
+Capabilities strokerCapabilities(bool antialiased) {
+    return {.widestStroke = kAnyWidth,
+            .dashes = true,
+            .caps = {Cap::Butt, Cap::Square, Cap::Round},
+            .antialiased = antialiased,
+            .clips = true,
+            .pathInOneCall = true};
+}
+
 bool Capabilities::draws(const Segment& segment) const {
     return directions == Directions::All || isGentle(segment);
 }

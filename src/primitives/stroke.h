@@ -85,6 +85,10 @@ struct Capabilities {
     std::string text() const;
 };
 
+// A full 2D stroker's: any width, the three caps and dash patterns, clipped to its raster, a
+// path in one call.
+Capabilities strokerCapabilities(bool antialiased);
+
 // Rising at most one row a column (y grows downward), from left to right.
 bool isGentle(const Segment& segment);
 

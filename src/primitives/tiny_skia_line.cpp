@@ -4,6 +4,7 @@
 // line; a connected path is one path. The calls go through a small shim of our own, built by
 // cargo against Debian's packaged crate, since tiny-skia has no C interface.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "primitives/entry_files.h"
@@ -22,7 +23,7 @@ bool zembrat_tiny_skia_set_stroke(ZembratTinySkiaCanvas* canvas, float width, un
 void zembrat_tiny_skia_stroke(ZembratTinySkiaCanvas* canvas, const ZembratTinySkiaPoint* points,
                               std::size_t pointCount);
 void zembrat_tiny_skia_clear(ZembratTinySkiaCanvas* canvas);
-const unsigned char* zembrat_tiny_skia_pixels(const ZembratTinySkiaCanvas* canvas);
+const std::uint8_t* zembrat_tiny_skia_pixels(const ZembratTinySkiaCanvas* canvas);
 }
 
 namespace zembrat {
@@ -57,15 +58,8 @@ public:
 
     void clear() override { zembrat_tiny_skia_clear(canvas_); }
 
-    // Black ink on white: the coverage is how far red fell.
     Coverage coverage() const override {
-        const unsigned char* pixels = zembrat_tiny_skia_pixels(canvas_);
-        Coverage coverage{kWidth, kHeight, {}};
-        coverage.values.reserve(std::size_t{kWidth} * kHeight);
-        for (std::size_t i = 0; i < std::size_t{kWidth} * kHeight; ++i) {
-            coverage.values.push_back(static_cast<std::uint8_t>(255 - pixels[4 * i]));
-        }
-        return coverage;
+        return coverageOfInkOnWhite(zembrat_tiny_skia_pixels(canvas_));
     }
 
 private:
@@ -97,23 +91,14 @@ private:
     std::vector<ZembratTinySkiaPoint> vertices_;
 };
 
-// Any width, the three caps, dash patterns; it clips to the pixmap.
-Capabilities tinySkiaCapabilities(bool antialiased) {
-    return {.widestStroke = kAnyWidth,
-            .dashes = true,
-            .caps = {Cap::Butt, Cap::Square, Cap::Round},
-            .antialiased = antialiased,
-            .clips = true,
-            .pathInOneCall = true};
-}
-
 }  // namespace
 
 std::vector<PrimitiveEntry> tinySkiaEntries() {
     const std::string version = "tiny-skia " ZEMBRAT_TINY_SKIA_VERSION;
-    return {{{"tiny-skia", PrimitiveKind::Library, version, tinySkiaCapabilities(false)},
+    // Any width, the three caps, dash patterns; it clips to the pixmap.
+    return {{{"tiny-skia", PrimitiveKind::Library, version, strokerCapabilities(false)},
              [] { return std::make_unique<TinySkiaPrimitive>(false); }},
-            {{"tiny-skia-aa", PrimitiveKind::Library, version, tinySkiaCapabilities(true)},
+            {{"tiny-skia-aa", PrimitiveKind::Library, version, strokerCapabilities(true)},
              [] { return std::make_unique<TinySkiaPrimitive>(true); }}};
 }
 

@@ -127,16 +127,8 @@ private:
 
 std::vector<PrimitiveEntry> x11Entries() {
     // Any width, X's three caps and dash lists; the server clips.
-    return {{{"x11",
-              PrimitiveKind::Library,
-              "libX11 " ZEMBRAT_X11_VERSION,
-              {.widestStroke = kAnyWidth,
-               .dashes = true,
-               .caps = {Cap::Butt, Cap::Square, Cap::Round},
-               .clips = true,
-               .pathInOneCall = true},
-              "",
-              true},
+    return {{{"x11", PrimitiveKind::Library, "libX11 " ZEMBRAT_X11_VERSION,
+              strokerCapabilities(false), "", true},
              [] { return std::make_unique<X11Primitive>(); }}};
 }
 
