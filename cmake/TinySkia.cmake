@@ -22,11 +22,10 @@ function(zembrat_find_tiny_skia)
   endif()
   list(SORT crates COMPARE NATURAL)
   list(GET crates -1 crate)
-  string(REGEX REPLACE ".*/tiny-skia-" "" version ${crate})
-  set(ZEMBRAT_TINY_SKIA_VERSION ${version} PARENT_SCOPE)
+  string(REGEX REPLACE ".*/tiny-skia-" "" ZEMBRAT_TINY_SKIA_VERSION ${crate})
+  set(ZEMBRAT_TINY_SKIA_VERSION ${ZEMBRAT_TINY_SKIA_VERSION} PARENT_SCOPE)
 
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/tiny_skia)
-  set(ZEMBRAT_TINY_SKIA_VERSION ${version})
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/tiny_skia/Cargo.toml.in ${dir}/Cargo.toml @ONLY)
   file(WRITE ${dir}/cargo-home/config.toml
        "[source.crates-io]\nreplace-with = \"packaged\"\n"

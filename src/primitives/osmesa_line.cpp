@@ -87,8 +87,12 @@ struct MesaFacts {
 MesaFacts askMesa() {
     MesaFacts facts;
     const OSMesaContext context = makeContext();
+    if (context == nullptr) {
+        return facts;
+    }
     std::array<std::uint32_t, 1> pixel{};
-    if (context == nullptr || !OSMesaMakeCurrent(context, pixel.data(), GL_UNSIGNED_BYTE, 1, 1)) {
+    if (!OSMesaMakeCurrent(context, pixel.data(), GL_UNSIGNED_BYTE, 1, 1)) {
+        OSMesaDestroyContext(context);
         return facts;
     }
     // "4.5 (Compatibility Profile) Mesa 22.3.6"
