@@ -362,11 +362,13 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
     app.add_option("--width", sweep.sweep.widths,
-                   wrapped("comma-separated line widths in pixels for --workload wide, 2 to " +
-                           std::to_string(kWidestLine) + " (default 2,3,8)"))
+                   wrapped("comma-separated line widths in pixels for --workload wide, 1 to " +
+                           std::to_string(kWidestLine) +
+                           " (default 2,3,8; 1 is a wide line one pixel wide, beside the thin "
+                           "line of the other workloads)"))
         ->delimiter(',')
         ->check(wholeNumber())
-        ->check(CLI::Range(2, kWidestLine))
+        ->check(CLI::Range(1, kWidestLine))
         ->option_text("LIST");
     addWholeNumber(app, "--seed", sweep.sweep.seed,
                    "for the seeded segments, the batch order and the bootstrap (default "

@@ -219,7 +219,7 @@ void addDashedSteps(StrokePixels& total, const Coverage& coverage, const Segment
 
 std::optional<StrokePixels> measureStrokePixels(LinePrimitive& primitive, const Capabilities& can,
                                                 const Stroke& stroke) {
-    if (stroke.width == 1 && stroke.dashes.empty()) {
+    if (!stroke.isWide() && stroke.dashes.empty()) {
         return std::nullopt;
     }
     std::vector<Segment> segments{accuracySegment()};
@@ -233,7 +233,7 @@ std::optional<StrokePixels> measureStrokePixels(LinePrimitive& primitive, const 
     StrokePixels total;
     for (const Segment& segment : segments) {
         const Coverage coverage = drawn(primitive, segment, stroke);
-        if (stroke.width > 1) {
+        if (stroke.isWide()) {
             addWidePixels(total, coverage, segment, stroke.width);
         } else {
             addDashedSteps(total, coverage, segment, stroke.dashes);

@@ -520,7 +520,8 @@ QJsonObject strokeJson(const Stroke& stroke) {
     return {{"width", stroke.width},
             {"cap", capName(stroke.cap)},
             {"dashes", numbers(stroke.dashes)},
-            {"antialiased", stroke.antialiased}};
+            {"antialiased", stroke.antialiased},
+            {"wide_line", stroke.wideLine}};
 }
 
 QJsonObject resultJson(const SweepResult& r, const Meter& meter,

@@ -76,6 +76,7 @@ Stroke workloadStroke(Workload workload, int width, bool antialiased) {
     Stroke stroke{.antialiased = antialiased};
     if (workload == Workload::Wide) {
         stroke.width = width;
+        stroke.wideLine = true;
     }
     if (workload == Workload::Dashed) {
         stroke.dashes = kDashPattern;
@@ -84,7 +85,7 @@ Stroke workloadStroke(Workload workload, int width, bool antialiased) {
 }
 
 int linePixels(int length, const Stroke& stroke) {
-    if (stroke.width > 1) {
+    if (stroke.isWide()) {
         return length * stroke.width;
     }
     const int steps = pixelsOfLength(length);
@@ -100,7 +101,7 @@ int linePixels(int length, const Stroke& stroke) {
 }
 
 double meanLinePixels(double length, const Stroke& stroke) {
-    if (stroke.width > 1) {
+    if (stroke.isWide()) {
         return length * stroke.width;
     }
     if (stroke.dashes.empty()) {

@@ -58,7 +58,7 @@ private:
         stroke_ = stroke;
         constexpr std::array<Qt::PenCapStyle, 3> kCaps{Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
         // Width 0 is the cosmetic pen, one pixel whatever the transformation.
-        QPen pen(Qt::black, stroke.width == 1 ? 0 : stroke.width);
+        QPen pen(Qt::black, stroke.isWide() ? stroke.width : 0);
         pen.setCapStyle(kCaps[static_cast<std::size_t>(stroke.cap)]);
         if (!stroke.dashes.empty()) {
             // In units of the pen's width, one for the cosmetic pen.

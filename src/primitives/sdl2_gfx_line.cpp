@@ -25,7 +25,7 @@ public:
         const auto y2 = static_cast<Sint16>(s.y2);
         if (antialiased_) {
             aalineRGBA(renderer(), x1, y1, x2, y2, 0, 0, 0, 255);
-        } else if (stroke.width > 1) {
+        } else if (stroke.isWide()) {
             thickLineRGBA(renderer(), x1, y1, x2, y2, static_cast<Uint8>(stroke.width), 0, 0, 0,
                           255);
         } else {

@@ -51,10 +51,12 @@ bool Capabilities::draws(const Stroke& stroke) const {
 
 std::optional<std::string> Capabilities::whyNot(const Stroke& stroke) const {
     if (stroke.width < narrowestStroke) {
-        return std::string(narrowestStroke > 1 ? "draws wide lines only"
-                                               : "a line is at least a pixel wide");
+        return narrowestStroke == 1 ? "a line is at least a pixel wide"
+               : stroke.isWide()    ? "draws lines from " + std::to_string(narrowestStroke) + " px"
+                                    : "draws wide lines only";
     }
-    if (stroke.width > widestStroke) {
+    // One pixel wide through wide-line code it does not have.
+    if (stroke.width > widestStroke || (stroke.isWide() && widestStroke == 1)) {
         return widestStroke == 1 ? "draws one-pixel lines only"
                                  : "draws lines up to " + std::to_string(widestStroke) + " px";
     }

@@ -32,7 +32,11 @@ struct Stroke {
     Cap cap = Cap::Butt;
     std::vector<int> dashes{};  // on, off, on, off... in pixels along the line; empty: solid
     bool antialiased = false;
+    // Drawn as a wide line, a rectangle the width wide, even at width 1: a library with a thin
+    // line (a hairline) of its own then draws through its wide-line code instead.
+    bool wideLine = false;
 
+    bool isWide() const { return width > 1 || wideLine; }
     friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 

@@ -73,12 +73,12 @@ private:
             apply(stroke);
         }
     }
-    // The one-pixel line is tiny-skia's hairline, width 0.
+    // The thin line is tiny-skia's hairline, width 0.
     void apply(const Stroke& stroke) {
         stroke_ = stroke;
         const std::vector<float> dashes(stroke.dashes.begin(), stroke.dashes.end());
         if (!zembrat_tiny_skia_set_stroke(
-                canvas_, stroke.width == 1 ? 0.0F : static_cast<float>(stroke.width),
+                canvas_, stroke.isWide() ? static_cast<float>(stroke.width) : 0.0F,
                 static_cast<unsigned>(stroke.cap), dashes.data(), dashes.size(), antialiased_)) {
             throw PrimitiveSetUpError("tiny-skia", "it takes no such dash pattern");
         }

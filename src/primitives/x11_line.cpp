@@ -103,9 +103,9 @@ private:
         }
         stroke_ = stroke;
         constexpr std::array<int, 3> kCaps{CapButt, CapProjecting, CapRound};
-        // Width 0 is the thin line; width 1 would be the wide-line code at one pixel.
+        // Width 0 is the thin line; width 1 is the wide-line code at one pixel.
         XSetLineAttributes(display_, gc_,
-                           stroke.width == 1 ? 0U : static_cast<unsigned>(stroke.width),
+                           stroke.isWide() ? static_cast<unsigned>(stroke.width) : 0U,
                            stroke.dashes.empty() ? LineSolid : LineOnOffDash,
                            kCaps[static_cast<std::size_t>(stroke.cap)], JoinMiter);
         if (!stroke.dashes.empty()) {

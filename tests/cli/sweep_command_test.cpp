@@ -47,9 +47,9 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
         {{"sweep", "--counter", "instructions", "--normalise"},
          "--normalise divides times by the speed reference; instruction counts need none"},
         {{"sweep", "--width", "3"}, "--width is for --workload wide"},
-        {{"sweep", "--workload", "wide", "--width", "1"}, "--width: Value 1 not in range 2 to 64"},
+        {{"sweep", "--workload", "wide", "--width", "0"}, "--width: Value 0 not in range 1 to 64"},
         {{"sweep", "--workload", "wide", "--width", "3,65"},
-         "--width: Value 65 not in range 2 to 64"},
+         "--width: Value 65 not in range 1 to 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -274,13 +274,16 @@ TEST(Sweep, WorkloadsAndNormalisedTimes) {
 }
 
 // A wide sweep: an entry a width, each with its stroke and the pixels it sets against the ideal
-// rectangle, named by its width wherever it is named.
+// rectangle, named by its width wherever it is named. Width 1 is a wide line one pixel wide.
 TEST(Sweep, WideLinesAreMeasuredAWidthAtATimeAndHeldToTheRectangle) {
-    const QJsonDocument wide = sweepJson({"--workload", "wide", "--width", "8,3,3", "--lengths",
+    const QJsonDocument wide = sweepJson({"--workload", "wide", "--width", "8,3,3,1", "--lengths",
                                           "10,20,40", "--primitives", "runs-wide,runs,qt"});
-    EXPECT_EQ(wide["settings"]["widths"].toArray(), (QJsonArray{3, 8}));
+    EXPECT_EQ(wide["settings"]["widths"].toArray(), (QJsonArray{1, 3, 8}));
     const QJsonArray entries = wide["sweep"].toArray();
-    ASSERT_EQ(entries.size(), 4) << "runs-wide and qt at 3 and 8 px";
+    ASSERT_EQ(entries.size(), 5) << "runs-wide at 3 and 8 px, qt at 1, 3 and 8 px";
+    EXPECT_EQ(entries[2]["family"].toString(), "1 px");
+    EXPECT_TRUE(entries[2]["stroke"]["wide_line"].toBool());
+    EXPECT_EQ(entries[2]["points"][0]["pixels"].toInt(), 10) << "length by width";
     EXPECT_EQ(entries[0]["name"].toString(), "runs-wide");
     EXPECT_EQ(entries[0]["family"].toString(), "3 px");
     EXPECT_EQ(entries[1]["family"].toString(), "8 px");
@@ -290,7 +293,8 @@ TEST(Sweep, WideLinesAreMeasuredAWidthAtATimeAndHeldToTheRectangle) {
     EXPECT_EQ(entries[1]["stroke_pixels"]["missing"].toInt(), 0);
     EXPECT_EQ(entries[1]["stroke_pixels"]["extra"].toInt(), 0);
     EXPECT_GT(entries[1]["stroke_pixels"]["ideal"].toInt(), 16 * 400 * 8 - 16 * 10);
-    EXPECT_EQ(wide["left_out"].toArray(), QJsonArray{"runs: draws one-pixel lines only"});
+    EXPECT_EQ(wide["left_out"].toArray(), (QJsonArray{"runs-wide at 1 px: draws lines from 2 px",
+                                                      "runs: draws one-pixel lines only"}));
     EXPECT_EQ(wide["ranking"][0]["family"].toString(), "3 px");
 
     const Outcome table =

@@ -111,6 +111,7 @@ TEST(Workloads, APixelsOfALineAreTheIdealStrokes) {
         {10, {}, 11},
         {10, {.width = 3}, 30},
         {800, {.width = 8}, 6400},
+        {10, {.wideLine = true}, 10},       // a rectangle one pixel wide, not a step a pixel
         {10, {.dashes = kDashPattern}, 7},  // steps 0-2, 5-7, 10
         {1, {.dashes = kDashPattern}, 2},
         {4, {.dashes = kDashPattern}, 3},
@@ -120,7 +121,8 @@ TEST(Workloads, APixelsOfALineAreTheIdealStrokes) {
         EXPECT_EQ(linePixels(c.length, c.stroke), c.pixels)
             << c.length << " px, " << c.stroke.width << " wide";
     }
-    EXPECT_EQ(workloadStroke(Workload::Wide, 3, true), (Stroke{.width = 3, .antialiased = true}));
+    EXPECT_EQ(workloadStroke(Workload::Wide, 3, true),
+              (Stroke{.width = 3, .antialiased = true, .wideLine = true}));
     EXPECT_EQ(workloadStroke(Workload::Dashed, 3, false), (Stroke{.dashes = kDashPattern}));
     EXPECT_EQ(workloadStroke(Workload::Clipped, 3, false), Stroke{});
 }

@@ -87,8 +87,8 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
     };
     const Case cases[] = {
         {Workload::Wide,
-         {"library 2 px", "library 8 px", "wide-only 2 px", "wide-only 8 px"},
-         {"every-way: draws one-pixel lines only"}},
+         {"library 1 px", "library 2 px", "library 8 px", "wide-only 2 px", "wide-only 8 px"},
+         {"every-way: draws one-pixel lines only", "wide-only at 1 px: draws lines from 2 px"}},
         {Workload::Dashed,
          {"library"},
          {"every-way: draws solid lines only", "wide-only: draws wide lines only"}},
@@ -100,7 +100,7 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(workloadName(c.workload));
         SweepSettings settings = settingsFor(c.workload);
-        settings.widths = {2, 8};
+        settings.widths = {1, 2, 8};
         const SweepPlan plan = planSweep(settings, infos);
         std::vector<std::string> labels;
         for (const PlannedEntry& entry : plan.entries) {

@@ -146,8 +146,16 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
         };
         const long thin = 401;  // the one-pixel line's pixels
         if (can.widestStroke >= 8) {
-            const Stroke wide{.width = 8, .antialiased = can.antialiased};
+            const Stroke wide{.width = 8, .antialiased = can.antialiased, .wideLine = true};
             EXPECT_GT(touchedBy(segment, wide), 6 * thin);
+            // A wide line one pixel wide, through the wide-line code, is about as thin as the
+            // thin line: on this segment its rectangle holds 500 pixel centres, a column where
+            // the line passes near halfway between two rows holding both.
+            if (!can.antialiased) {
+                const long touched = touchedBy(segment, {.antialiased = false, .wideLine = true});
+                EXPECT_GE(touched, thin * 19 / 20);
+                EXPECT_LE(touched, thin * 4 / 3);
+            }
         }
         if (can.dashes) {
             const Stroke dashed{
