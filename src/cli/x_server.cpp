@@ -36,6 +36,12 @@ std::string authorityEntry(std::uint16_t family, const std::string& name, const 
            counted("") + counted("") + counted(name) + counted(data);
 }
 
+// The cookie file removed now, and no longer by the ending-signal handlers.
+void removeCookie(const std::string& path) {
+    unlink(path.c_str());
+    keepOnEndingSignal(path);
+}
+
 // A file only this user can read, holding a random MIT-MAGIC-COOKIE-1 for every display
 // (family "wild"): the server reads it at start, and Xlib finds it by $XAUTHORITY.
 std::string writeCookie() {
@@ -56,8 +62,7 @@ std::string writeCookie() {
     const bool written =
         write(descriptor, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
     if (close(descriptor) != 0 || !written) {
-        unlink(path.c_str());
-        keepOnEndingSignal(path);
+        removeCookie(path);
         throw std::runtime_error("cannot write its cookie to " + path);
     }
     return path;
@@ -95,8 +100,7 @@ std::string displayNumberFrom(int descriptor) {
 OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
-        unlink(cookiePath_.c_str());
-        keepOnEndingSignal(cookiePath_);
+        removeCookie(cookiePath_);
         throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(errno));
     }
     const pid_t parent = getpid();
@@ -129,8 +133,7 @@ void OwnXServer::stop() {
         unsetenv("XAUTHORITY");
     }
     if (!cookiePath_.empty()) {
-        unlink(cookiePath_.c_str());
-        keepOnEndingSignal(cookiePath_);
+        removeCookie(cookiePath_);
         cookiePath_.clear();
     }
 }
