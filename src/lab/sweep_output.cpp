@@ -536,6 +536,10 @@ QJsonObject resultJson(const SweepResult& r, const Meter& meter,
                           {key("ci95_low"), p.ci95 ? QJsonValue(p.ci95->low) : QJsonValue()},
                           {key("ci95_high"), p.ci95 ? QJsonValue(p.ci95->high) : QJsonValue()},
                           {key("process_medians"), numbers(p.processMedians)}};
+        // Kept so that a reader can hold the medians to the rounds they came from.
+        if (meter.varies()) {
+            point[key("samples")] = numbers(p.samples);
+        }
         insertSpread(point, p.spread);
         points.append(point);
     }

@@ -8,6 +8,7 @@
 
 #include "measure/meter.h"
 #include "measure/printable.h"
+#include "report/saved_figures.h"
 
 namespace zembrat {
 
@@ -106,21 +107,27 @@ bool wholeAboveZero(const QJsonValue& value) {
     return value.isDouble() && number >= 1 && number <= 0x1p53 && std::floor(number) == number;
 }
 
+// Each figure of the list a time above zero; what says what one figure is ("a sample").
+std::vector<double> timesIn(const std::string& name, const std::string& where,
+                            const QJsonArray& array, const char* what) {
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(array.size()));
+    for (const QJsonValue each : array) {
+        if (!aboveZero(each)) {
+            notAReport(name, where + " has " + what + " that is not a time above zero");
+        }
+        times.push_back(each.toDouble());
+    }
+    return times;
+}
+
 std::vector<double> samplesOf(const std::string& name, std::size_t index, const QJsonValue& value) {
     // Held const: a range-for over a temporary array would detach it, copying every sample.
     const QJsonArray array = value.toArray();
     if (!value.isArray() || array.isEmpty()) {
         notAReport(name, rowName(index) + " has no samples_ms");
     }
-    std::vector<double> samples;
-    samples.reserve(static_cast<std::size_t>(array.size()));
-    for (const QJsonValue sample : array) {
-        if (!aboveZero(sample)) {
-            notAReport(name, rowName(index) + " has a sample that is not a time above zero");
-        }
-        samples.push_back(sample.toDouble());
-    }
-    return samples;
+    return timesIn(name, rowName(index), array, "a sample");
 }
 
 // Each process's median, where the report ran several; none from reports of one process.
@@ -132,16 +139,7 @@ std::vector<double> processMediansOf(const std::string& name, std::size_t index,
     if (!value.isArray()) {
         notAReport(name, rowName(index) + " has process_medians_ms that are not a list");
     }
-    const QJsonArray array = value.toArray();
-    std::vector<double> medians;
-    for (const QJsonValue each : array) {
-        if (!aboveZero(each)) {
-            notAReport(name,
-                       rowName(index) + " has a process median that is not a time above zero");
-        }
-        medians.push_back(each.toDouble());
-    }
-    return medians;
+    return timesIn(name, rowName(index), value.toArray(), "a process median");
 }
 
 std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonValue& value) {
@@ -151,8 +149,48 @@ std::vector<double> countOf(const std::string& name, std::size_t index, const QJ
     return {value.toDouble()};
 }
 
+// The measured rounds of each process, where the document says; each a whole number above 0.
+std::optional<std::vector<std::size_t>> roundsByProcessOf(const std::string& name,
+                                                          const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.isEmpty()) {
+        notAReport(name, "its rounds_by_process is not a list of rounds");
+    }
+    std::vector<std::size_t> rounds;
+    for (const QJsonValue each : array) {
+        if (!wholeAboveZero(each)) {
+            notAReport(name,
+                       "its rounds_by_process holds a count that is not a whole number above 0");
+        }
+        rounds.push_back(static_cast<std::size_t>(each.toDouble()));
+    }
+    return rounds;
+}
+
+// The row's stated median, which its samples must give.
+double statedMedian(const std::string& name, const std::string& where, const QJsonValue& value,
+                    const std::string& key) {
+    if (!aboveZero(value)) {
+        notAReport(name, where + " has no " + key + " above zero");
+    }
+    return value.toDouble();
+}
+
+void checkHoldsTogether(const std::string& name, const std::string& where,
+                        const SavedFigures& figures,
+                        const std::optional<std::vector<std::size_t>>& roundsByProcess,
+                        const std::string& suffix) {
+    if (const std::optional<std::string> fault = disagreement(figures, roundsByProcess, suffix)) {
+        notAReport(name, where + " does not hold together: " + *fault);
+    }
+}
+
 SavedResult savedResult(const std::string& name, std::size_t index, const QJsonValue& value,
-                        Counter counter) {
+                        Counter counter,
+                        const std::optional<std::vector<std::size_t>>& roundsByProcess) {
     const QJsonObject result = value.toObject();
     const std::optional<Method> method = methodNamed(result["method"].toString().toStdString());
     const QString mode = result["mode"].toString();
@@ -164,15 +202,25 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     if (!repetitions.isUndefined() && !wholeAboveZero(repetitions)) {
         notAReport(name, rowName(index) + " has repetitions that are not a whole number above 0");
     }
-    const bool counted = counter == Counter::Instructions;
-    return {methodName(*method), modeName(!longLines),
-            counted ? countOf(name, index, result["instructions_per_line"])
-                    : samplesOf(name, index, result["samples_ms"]),
-            repetitions.isUndefined()
-                ? std::nullopt
-                : std::optional(static_cast<std::int64_t>(repetitions.toDouble())),
-            counted ? std::vector<double>()
-                    : processMediansOf(name, index, result["process_medians_ms"])};
+    SavedResult saved{methodName(*method),
+                      modeName(!longLines),
+                      {},
+                      repetitions.isUndefined()
+                          ? std::nullopt
+                          : std::optional(static_cast<std::int64_t>(repetitions.toDouble())),
+                      {}};
+    if (counter == Counter::Instructions) {
+        saved.samples = countOf(name, index, result["instructions_per_line"]);
+        return saved;
+    }
+    saved.samples = samplesOf(name, index, result["samples_ms"]);
+    saved.processMedians = processMediansOf(name, index, result["process_medians_ms"]);
+    const std::string where = rowName(index) + " (" + saved.row + ' ' + saved.column + ')';
+    checkHoldsTogether(name, where,
+                       {saved.samples, saved.processMedians,
+                        statedMedian(name, where, result["median_ms"], "median_ms")},
+                       roundsByProcess, "ms");
+    return saved;
 }
 
 // An entry's name as the lab gives them: lower-case letters, digits and '-'; a family as the
@@ -234,20 +282,26 @@ Meter sweepMeter(const QJsonDocument& document, Counter counter) {
 // its one median of rounds says nothing of how another process would differ.
 std::vector<double> pointProcessMedians(const std::string& name, const std::string& where,
                                         const QJsonValue& value) {
-    const QJsonArray array = value.toArray();
-    std::vector<double> medians;
-    for (const QJsonValue each : array) {
-        if (!aboveZero(each)) {
-            notAReport(name, where + " has a process median that is not a time above zero");
-        }
-        medians.push_back(each.toDouble());
-    }
+    std::vector<double> medians = timesIn(name, where, value.toArray(), "a process median");
     if (medians.size() < 2) {
         notAReport(name, where +
                              " has fewer than two process medians: a timed sweep compares "
                              "from its processes (sweep --processes 2 or more)");
     }
     return medians;
+}
+
+// A timed point's rounds, which sweeps keep since they are checked; none from older sweeps.
+std::optional<std::vector<double>> pointSamples(const std::string& name, const std::string& where,
+                                                const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.isEmpty()) {
+        notAReport(name, where + " has samples that are not a list of times");
+    }
+    return timesIn(name, where, array, "a sample");
 }
 
 // A sweep's points: an entry (and its family) at a length, its instructions per line or its
@@ -257,6 +311,8 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
     if (!document["sweep"].isArray()) {
         notAReport(name, "no \"sweep\" array");
     }
+    const std::optional<std::vector<std::size_t>> rounds =
+        meter.varies() ? roundsByProcessOf(name, document["rounds_by_process"]) : std::nullopt;
     std::vector<SavedResult> results;
     const QJsonArray entries = document["sweep"].toArray();
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -289,9 +345,14 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
                 results.push_back({row, length, {median.toDouble()}, std::nullopt, {}});
                 continue;
             }
-            std::vector<double> medians =
-                pointProcessMedians(name, where + " at " + length,
-                                    point[QString::fromStdString(meter.key("process_medians"))]);
+            const std::string at = where + " at " + length;
+            std::vector<double> medians = pointProcessMedians(
+                name, at, point[QString::fromStdString(meter.key("process_medians"))]);
+            checkHoldsTogether(
+                name, at,
+                {pointSamples(name, at, point[QString::fromStdString(meter.key("samples"))]),
+                 medians, median.toDouble()},
+                rounds, meter.label());
             results.push_back({row, length, medians, std::nullopt, medians});
         }
     }
@@ -330,9 +391,11 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
         notAReport(name, "no \"results\" array");
     }
     const QJsonArray results = document["results"].toArray();
+    const std::optional<std::vector<std::size_t>> rounds =
+        roundsByProcessOf(name, document["rounds_by_process"]);
     for (qsizetype i = 0; i < results.size(); ++i) {
         report.results.push_back(
-            savedResult(name, static_cast<std::size_t>(i), results[i], *counter));
+            savedResult(name, static_cast<std::size_t>(i), results[i], *counter, rounds));
     }
     refuseRepeats(name, report.results);
     return report;

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "measure/processes.h"
 #include "measure/statistics.h"
 #include "report/compare.h"
 
@@ -30,20 +32,24 @@ struct Row {
     QString method;
     QString mode;
     std::vector<double> samples;
-    double storedMedian = 0;  // what the file claims, which compare must not believe
 };
 
+QJsonArray array(const std::vector<double>& values) {
+    QJsonArray result;
+    for (const double value : values) {
+        result.append(value);
+    }
+    return result;
+}
+
+// A report of one process, as the report writes one.
 QJsonObject savedReport(const std::vector<Row>& rows, const QString& cpu = "a CPU") {
     QJsonArray results;
     for (const Row& row : rows) {
-        QJsonArray samples;
-        for (const double sample : row.samples) {
-            samples.append(sample);
-        }
         results.append(QJsonObject{{"method", row.method},
                                    {"mode", row.mode},
-                                   {"samples_ms", samples},
-                                   {"median_ms", row.storedMedian}});
+                                   {"samples_ms", array(row.samples)},
+                                   {"median_ms", row.samples.empty() ? 0 : median(row.samples)}});
     }
     return {{"document", "run"},
             {"schema", 2},
@@ -63,12 +69,9 @@ const std::vector<double> kDigital{4.0, 4.1, 3.9, 4.2, 4.05, 3.95};
 const std::vector<double> kReal{29.0, 29.3, 29.1, 29.2, 28.9, 29.4};
 
 TEST_F(ReportFiles, CompareJudgesEachMethodAndModeFromTheSamples) {
-    // The new file's stored medians claim the digital method got ten times faster; its
-    // samples say it got half as slow again.
-    write(path("old.json"),
-          savedReport({{"digital", "long", kDigital, 4.0}, {"real", "short", kReal, 29.0}}));
-    write(path("new.json"), savedReport({{"digital", "long", times(kDigital, 1.5), 0.4},
-                                         {"real", "short", kReal, 0}}));
+    write(path("old.json"), savedReport({{"digital", "long", kDigital}, {"real", "short", kReal}}));
+    write(path("new.json"),
+          savedReport({{"digital", "long", times(kDigital, 1.5)}, {"real", "short", kReal}}));
 
     const Outcome outcome =
         report({"compare", path("old.json"), path("new.json"), "--format", "json"});
@@ -481,6 +484,137 @@ TEST_F(ReportFiles, CraftedDocumentsThatWouldMisleadAreRefused) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// A report of three processes of five rounds, with every figure as the report works it out.
+QJsonObject threeProcessFile() {
+    const std::vector<std::size_t> rounds{5, 5, 5};
+    QJsonArray results;
+    for (const auto& [method, level] : {std::pair{"digital", 4.0}, std::pair{"real", 29.0}}) {
+        std::vector<double> samples;
+        for (int i = 0; i < 15; ++i) {
+            samples.push_back(level * (1 + 0.01 * (i % 5) + 0.003 * (i / 5)));
+        }
+        results.append(QJsonObject{{"method", method},
+                                   {"mode", "long"},
+                                   {"samples_ms", array(samples)},
+                                   {"median_ms", median(samples)},
+                                   {"process_medians_ms", array(processMedians(samples, rounds))}});
+    }
+    QJsonObject report = savedReport({});
+    report["rounds_by_process"] = QJsonArray{5, 5, 5};
+    report["results"] = results;
+    return report;
+}
+
+// A timed sweep of two processes of three rounds, its one point as the sweep writes it.
+QJsonObject twoProcessSweep() {
+    const std::vector<double> samples{30, 31, 29, 33, 32, 34};
+    QJsonObject sweep = timedSweep(false, {{"median_ns", median(samples)},
+                                           {"samples_ns", array(samples)},
+                                           {"process_medians_ns", QJsonArray{30, 33}}});
+    sweep["rounds_by_process"] = QJsonArray{3, 3};
+    return sweep;
+}
+
+using Edit = std::function<void(QJsonObject& row)>;
+
+// The document with one row (or the sweep's one point) changed by the edit.
+QJsonObject edited(QJsonObject document, const Edit& edit) {
+    const bool sweep = document.contains("sweep");
+    QJsonArray rows =
+        sweep ? document["sweep"][0]["points"].toArray() : document["results"].toArray();
+    QJsonObject row = rows[rows.size() - 1].toObject();
+    edit(row);
+    rows[rows.size() - 1] = row;
+    if (!sweep) {
+        document["results"] = rows;
+        return document;
+    }
+    QJsonArray entries = document["sweep"].toArray();
+    QJsonObject entry = entries[0].toObject();
+    entry["points"] = rows;
+    entries[0] = entry;
+    document["sweep"] = entries;
+    return document;
+}
+
+Edit scaled(const char* key, double factor, qsizetype from = 0) {
+    return [=](QJsonObject& row) {
+        QJsonArray values = row[key].toArray();
+        for (qsizetype i = from; i < values.size(); ++i) {
+            values[i] = values[i].toDouble() * factor;
+        }
+        row[key] = values;
+    };
+}
+
+Edit replaced(const char* key, const QJsonValue& value) {
+    return [=](QJsonObject& row) { row[key] = value; };
+}
+
+// Edited as an attacker or a broken tool would, one field of one row: compare must refuse the
+// document rather than judge it by whichever field it reads, so the guard cannot be passed.
+TEST_F(ReportFiles, RowsWhoseFiguresDoNotHoldTogetherAreRefused) {
+    const QJsonObject run = threeProcessFile();
+    const QJsonObject sweep = twoProcessSweep();
+    const std::string real = "results[1] (real long) does not hold together: ";
+    const std::string point = "sweep[0] at 100 does not hold together: ";
+    struct Case {
+        const char* name;
+        QJsonObject base;
+        Edit edit;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"every sample ten times slower", run, scaled("samples_ms", 10),
+         real + "its process_medians_ms[0] is not the median of that process's samples_ms"},
+        {"half the samples twice as slow", run, scaled("samples_ms", 2, 8),
+         real + "its process_medians_ms[2] is not the median of that process's samples_ms"},
+        {"five samples a side, apart with ties", run,
+         replaced("samples_ms", QJsonArray{58, 58, 58, 59, 60}),
+         real + "it has 5 samples where rounds_by_process makes 15"},
+        {"process medians scaled", run, scaled("process_medians_ms", 0.5),
+         real + "its process_medians_ms[0] is not the median of that process's samples_ms"},
+        {"one process's samples removed", run,
+         [](QJsonObject& row) {
+             QJsonArray samples = row["samples_ms"].toArray();
+             while (samples.size() > 10) {
+                 samples.removeLast();
+             }
+             row["samples_ms"] = samples;
+         },
+         real + "it has 10 samples where rounds_by_process makes 15"},
+        {"stored median altered", run, replaced("median_ms", 20.0),
+         real + "its median_ms is not the median of its samples_ms"},
+        {"a sweep's samples scaled", sweep, scaled("samples_ns", 3),
+         point + "its process_medians_ns[0] is not the median of that process's samples_ns"},
+        {"a sweep's process medians scaled", sweep, scaled("process_medians_ns", 3),
+         point + "its process_medians_ns[0] is not the median of that process's samples_ns"},
+        {"a sweep's median altered", sweep, replaced("median_ns", 60.0),
+         point + "its median_ns is not the median of its samples_ns"},
+        {"an older sweep's median outside", sweep,
+         [](QJsonObject& row) {
+             row.remove("samples_ns");
+             row["median_ns"] = 90.0;
+         },
+         point + "its median_ns lies outside its process_medians_ns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("old.json"), c.base);
+        write(path("new.json"), edited(c.base, c.edit));
+        const Outcome accepted = report({"compare", path("old.json"), path("old.json")});
+        EXPECT_EQ(accepted.status, 0) << "as written: " << accepted.err;
+        const Outcome outcome =
+            report({"compare", path("old.json"), path("new.json"), "--fail-above", "5"});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "zembrat-report: '" + path("new.json") +
+                                   "' is not a zembrat-report JSON run report of schema 2 or "
+                                   "sweep of schema 4: " +
+                                   c.fault + "\n");
         EXPECT_EQ(outcome.out, "");
     }
 }
