@@ -17,11 +17,15 @@ define configured
 	@cmake -S . -B $(1) $(2)
 	@cmake --build $(1) -j $(JOBS)
 endef
-# $(call tested,DIR,CMAKE OPTIONS): the same, then every test of that tree.
+# $(call tested,DIR,CMAKE OPTIONS,CTEST SELECTION): the same, then that tree's tests, those the
+# selection picks by label (tests/CMakeLists.txt says what each label is for).
 define tested
 	$(call configured,$(1),$(2))
-	@ctest --test-dir $(1) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(1) --output-on-failure -j $(JOBS) $(3)
 endef
+# The code's own tests, which every compiler runs; the programs' checks run in the Release tree
+# and under the sanitizers (whose tree defines no counting tests: Valgrind cannot run it).
+UNIT_TESTS = -L '^(unit|window)$$'
 
 .PHONY: setup deps build run report lab test test-clang test-soft-extended test-aarch64 test-asan count-guard count-baseline bench package \
 	screenshot format format-check clean
@@ -53,19 +57,21 @@ lab: build
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The same tests built with Clang.
+# The code's tests built with Clang.
 test-clang: deps
-	$(call tested,$(CLANG_DIR),$(RELEASE) -DCMAKE_CXX_COMPILER=clang++-14 -DZEMBRAT_BENCHMARKS=OFF)
+	$(call tested,$(CLANG_DIR),$(RELEASE) -DCMAKE_CXX_COMPILER=clang++-14 -DZEMBRAT_BENCHMARKS=OFF,\
+		$(UNIT_TESTS))
 
 # The core and its tests computing in the software extended format, as machines without the
 # x87 unit do: the golden digests must come out as the x87 unit makes them.
 test-soft-extended: deps
-	$(call tested,$(SOFT_DIR),$(RELEASE) -DZEMBRAT_CORE_ONLY=ON -DZEMBRAT_SOFT_EXTENDED=ON)
+	$(call tested,$(SOFT_DIR),$(RELEASE) -DZEMBRAT_CORE_ONLY=ON -DZEMBRAT_SOFT_EXTENDED=ON,\
+		$(UNIT_TESTS))
 
 # The core and its tests cross-built for 64-bit ARM, run under qemu-user.
 test-aarch64: deps
 	$(call tested,$(AARCH64_DIR),$(RELEASE) -DZEMBRAT_CORE_ONLY=ON \
-		-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake)
+		-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake,$(UNIT_TESTS))
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Suppressed third-party leaks are not worth a report of their own on standard error, which

@@ -16,7 +16,8 @@ namespace {
 constexpr double kRounding = 1e-9;
 
 bool same(double stated, double computed) {
-    return std::abs(stated - computed) <= kRounding * std::max(std::abs(stated), std::abs(computed));
+    return std::abs(stated - computed) <=
+           kRounding * std::max(std::abs(stated), std::abs(computed));
 }
 
 std::string count(std::size_t n, const char* noun, const char* nouns) {
@@ -27,15 +28,16 @@ std::optional<std::string> withSamples(const SavedFigures& figures, std::span<co
                                        const std::vector<std::size_t>& roundsByProcess,
                                        const std::string& suffix) {
     if (samples.size() != totalRounds(roundsByProcess)) {
-        return "it has " + count(samples.size(), "sample", "samples") + " where rounds_by_process makes " +
-               std::to_string(totalRounds(roundsByProcess));
+        return "it has " + count(samples.size(), "sample", "samples") +
+               " where rounds_by_process makes " + std::to_string(totalRounds(roundsByProcess));
     }
     const std::vector<double> computed = processMedians(samples, roundsByProcess);
     // One process's median is its samples' median; reports of one process may leave it out.
     if (!(figures.processMedians.empty() && computed.size() == 1)) {
         if (figures.processMedians.size() != computed.size()) {
-            return "it has " + count(figures.processMedians.size(), "process median", "process medians") + " for " +
-                   count(computed.size(), "process", "processes");
+            return "it has " +
+                   count(figures.processMedians.size(), "process median", "process medians") +
+                   " for " + count(computed.size(), "process", "processes");
         }
         for (std::size_t i = 0; i < computed.size(); ++i) {
             if (!same(figures.processMedians[i], computed[i])) {
@@ -54,7 +56,8 @@ std::optional<std::string> withoutSamples(
     const SavedFigures& figures, const std::optional<std::vector<std::size_t>>& roundsByProcess,
     const std::string& suffix) {
     if (roundsByProcess && figures.processMedians.size() != roundsByProcess->size()) {
-        return "it has " + count(figures.processMedians.size(), "process median", "process medians") + " for " +
+        return "it has " +
+               count(figures.processMedians.size(), "process median", "process medians") + " for " +
                count(roundsByProcess->size(), "process", "processes");
     }
     const auto [least, greatest] = std::ranges::minmax(figures.processMedians);
@@ -66,9 +69,9 @@ std::optional<std::string> withoutSamples(
 
 }  // namespace
 
-std::optional<std::string> disagreement(const SavedFigures& figures,
-                                        const std::optional<std::vector<std::size_t>>& roundsByProcess,
-                                        const std::string& suffix) {
+std::optional<std::string> disagreement(
+    const SavedFigures& figures, const std::optional<std::vector<std::size_t>>& roundsByProcess,
+    const std::string& suffix) {
     if (figures.samples) {
         return withSamples(figures, *figures.samples,
                            roundsByProcess.value_or(std::vector{figures.samples->size()}), suffix);

@@ -25,8 +25,8 @@ struct SavedFigures {
 // process median must be the median of its process's rounds and the median that of all of
 // them, to a rounding; without, each process must have its median and the stated median lie
 // between the least and the greatest of them, where a pooled median always lies.
-std::optional<std::string> disagreement(const SavedFigures& figures,
-                                        const std::optional<std::vector<std::size_t>>& roundsByProcess,
-                                        const std::string& suffix);
+std::optional<std::string> disagreement(
+    const SavedFigures& figures, const std::optional<std::vector<std::size_t>>& roundsByProcess,
+    const std::string& suffix);
 
 }  // namespace zembrat

@@ -28,12 +28,15 @@ expect() {  # description, expected status, command...
   fi
 }
 
+# What streams and statuses show needs one quick process, not a measurement.
+quick=(--rounds 1 --warmup 0 --mode short --method digital --processes 1)
+
 expect "results written" 0 sh -c '"$0" --rounds 1 >/dev/null' "$report"
-expect "results to a full disk" 1 sh -c '"$0" --rounds 1 >/dev/full' "$report"
-expect "JSON to a full disk" 1 sh -c '"$0" --rounds 1 --format json >/dev/full' "$report"
-expect "standard output closed" 1 sh -c '"$0" --rounds 1 >&-' "$report"
+expect "results to a full disk" 1 sh -c '"$0" "$@" >/dev/full' "$report" "${quick[@]}"
+expect "JSON to a full disk" 1 sh -c '"$0" "$@" --format json >/dev/full' "$report" "${quick[@]}"
+expect "standard output closed" 1 sh -c '"$0" "$@" >&-' "$report" "${quick[@]}"
 expect "standard output closed, PNG asked for" 1 \
-  sh -c '"$0" --rounds 1 --png "$1" >&-' "$report" "$work/lines.png"
+  sh -c '"$0" "$@" >&-' "$report" "${quick[@]}" --png "$work/lines.png"
 expect "a usage error" 2 sh -c '"$0" --rounds 0 >/dev/null' "$report"
 
 # The PNG written while standard output was closed holds the image, not the results.
@@ -42,8 +45,6 @@ if ! head -c 8 "$work/lines.png" | od -An -c | grep -q 'P   N   G'; then
   failures=$((failures + 1))
 fi
 
-
-quick=(--rounds 1 --warmup 0 --mode short --method digital)
 
 # Standard error closed: the output file must not take its descriptor and the warnings.
 "$report" "${quick[@]}" --format json --output "$work/closed-err.json" 2>&-
@@ -139,7 +140,7 @@ done
 # On a terminal of 60 columns the progress bar stays short of the last column, so it never
 # wraps into the scrollback.
 if command -v script >/dev/null; then
-  script -qfec "stty cols 60 rows 20; '$report' sweep --rounds 40 --primitives digital,plain \
+  script -qfec "stty cols 60 rows 20; '$report' sweep --processes 1 --rounds 40 --primitives digital,plain \
     --lengths 1,10,100 --output '$work/lab.txt'" /dev/null >"$work/terminal" 2>&1
   # The bar's lines, the noise warnings of a busy machine aside.
   widest=$(tr '\r' '\n' <"$work/terminal" | sed 's/\x1b\[K//g' | grep -v '^zembrat-report:' |
@@ -172,8 +173,9 @@ else
     check "the PNG's failure names it" grep -q "$disk/surface.png" "$work/err"
     check "the results are written all the same" grep -q '"document": "run"' "$work/kept.json"
     expect "a sweep to a full disk" 1 \
-      "$report" sweep --rounds 1 --warmup 0 --primitives digital --output "$disk/lab.json"
-    expect "a sweep's chart to a full disk" 1 "$report" sweep --rounds 1 --warmup 0 \
+      "$report" sweep --processes 1 --rounds 1 --warmup 0 --primitives digital \
+      --output "$disk/lab.json"
+    expect "a sweep's chart to a full disk" 1 "$report" sweep --processes 1 --rounds 1 --warmup 0 \
       --primitives digital,plain --lengths 10,20,40 --format json --output "$work/lab.json" \
       --plot "$disk/lab.png"
     check "the chart's failure names it" grep -q "$disk/lab.png" "$work/err"
@@ -228,7 +230,7 @@ fi
 
 # A folder moved away during the run: the write fails rather than hide the results in it.
 mkdir "$work/moving"
-"$report" sweep --rounds 100 --primitives digital --output "$work/moving/lab.json" \
+"$report" sweep --processes 1 --rounds 100 --primitives digital --output "$work/moving/lab.json" \
   2>"$work/err" &
 pid=$!
 sleep 0.5

@@ -183,12 +183,14 @@ TEST(Sweep, TablesOfSweepAndRunFitEightyColumnsUnlessAskedWide) {
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll().toStdString();
     };
-    const std::vector<std::string> sweep{"sweep", "--lengths", "10,20,40"};
-    EXPECT_LE(widestLine(tableOf(sweep)), 80U) << tableOf(sweep);
+    // Every entry, whose names and notes the narrow table must fit; any two show --wide.
+    const std::string everyEntry = tableOf({"sweep", "--lengths", "10,20,40"});
+    EXPECT_LE(widestLine(everyEntry), 80U) << everyEntry;
     EXPECT_LE(widestLine(tableOf({"--mode", "short"})), 80U);
-    std::vector<std::string> wide = sweep;
-    wide.push_back("--wide");
-    EXPECT_GT(widestLine(tableOf(wide)), 80U) << "every column side by side";
+    EXPECT_GT(widestLine(tableOf(
+                  {"sweep", "--lengths", "10,20,40", "--primitives", "digital,runs", "--wide"})),
+              80U)
+        << "every column side by side";
 }
 
 TEST(Sweep, CsvHasARowPerEntryAndLength) {

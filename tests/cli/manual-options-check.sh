@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The manual pages document the options --help lists, and no other: every option of every
+# command's --help is an item of its program's OPTIONS section, and every item there is an
+# option some --help lists. Run with the two programs and the manual pages' source folder.
+set -uo pipefail
+report=$1
+window=$2
+manuals=$3
+failures=0
+
+# The options a help text lists: the first words of its option lines, long names only.
+help_options() {
+  sed -nE 's/^  (-h,)?(--[a-z][a-z-]*).*/\2/p' | sort -u
+}
+
+# The options a manual page's OPTIONS section gives as items: the lines after each .TP, with
+# roff's escaped hyphens made plain.
+manual_options() {
+  sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$1" |
+    awk 'item { print; item = 0 } /^\.TP/ { item = 1 }' |
+    sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u
+}
+
+compare_lists() {
+  local program=$1 listed=$2 documented=$3
+  local missing extra
+  missing=$(comm -23 "$listed" "$documented")
+  extra=$(comm -13 "$listed" "$documented")
+  if [ -n "$missing" ]; then
+    echo "FAIL: $program's manual page lacks what --help lists:" $missing
+    failures=$((failures + 1))
+  fi
+  if [ -n "$extra" ]; then
+    echo "FAIL: $program's manual page documents what no --help lists:" $extra
+    failures=$((failures + 1))
+  fi
+  if [ -z "$missing$extra" ]; then
+    echo "ok: $program: $(wc -l <"$listed") options, the same in --help and the manual page"
+  fi
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+{
+  "$report" --help
+  for command in run sweep compare; do "$report" "$command" --help; done
+} | help_options >"$work/report-help"
+manual_options "$manuals/zembrat-report.1.in" >"$work/report-manual"
+compare_lists zembrat-report "$work/report-help" "$work/report-manual"
+
+"$window" --help | sed -E 's/^  -h, --help/  --help/' | help_options >"$work/window-help"
+manual_options "$manuals/zembrat.1.in" >"$work/window-manual"
+compare_lists zembrat "$work/window-help" "$work/window-manual"
+
+[ "$(wc -l <"$work/report-help")" -gt 20 ] || {
+  echo "FAIL: zembrat-report's --help listed too few options to be read"
+  failures=$((failures + 1))
+}
+exit $((failures > 0))
