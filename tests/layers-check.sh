@@ -41,5 +41,21 @@ if grep -rlE '^#include <Q' "$src/surface"/*.{h,cpp} "$src/bench" >&2; then
   echo "the core includes Qt" >&2
   failures=$((failures + 1))
 fi
+# No module (a header and its source) includes one that includes it back, even through others:
+# each edge is a module and one it includes, and tsort names any loop.
+loops=$(
+  for file in "$src"/*/*.{h,cpp} "$src"/*/*/*.{h,cpp}; do
+    [ -e "$file" ] || continue
+    module=${file#"$src"/}
+    module=${module%.*}
+    sed -n 's/^#include "\(.*\)\.h"$/\1/p' "$file" | while read -r included; do
+      if [ "$included" != "$module" ]; then echo "$module $included"; fi
+    done
+  done | { tsort 2>&1 >/dev/null || true; }
+)
+if [ -n "$loops" ]; then
+  echo "modules include each other: $loops" >&2
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "every include follows the layers"
 exit $((failures > 0))

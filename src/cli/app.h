@@ -4,10 +4,9 @@
 #include <span>
 #include <string>
 
-namespace zembrat {
+#include "support/exit_status.h"
 
-inline constexpr int kExitFailure = 1;  // a run or a write failed
-inline constexpr int kExitUsage = 2;
+namespace zembrat {
 
 // The whole report: parses the arguments (those after the program name), runs the command they
 // name and writes its results to out (or the files asked for), and problems and progress to

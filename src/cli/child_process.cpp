@@ -13,8 +13,9 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/app.h"
 #include "cli/output_file.h"
+#include "support/child_end.h"
+#include "support/exit_status.h"
 
 extern char** environ;
 
@@ -122,9 +123,7 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
         channel->closeEnd(1);
         readAll(channel->readEnd(), *output);
     }
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
+    const int status = child > 0 ? waitForEnd(child) : 0;
     runningChild = 0;
     for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
         sigaction(kPassedOn[i], &before[i], nullptr);

@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/app.h"
 #include "cli/child_process.h"
 #include "cli/usage_error.h"
 #include "measure/instruction_counter.h"
+#include "support/exit_status.h"
 
 namespace zembrat {
 

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "cli/output_file.h"
+#include "support/child_end.h"
 
 namespace zembrat {
 
@@ -127,7 +128,7 @@ OwnXServer::~OwnXServer() {
 void OwnXServer::stop() {
     if (server_ > 0) {
         kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
+        waitForEnd(server_);
         server_ = -1;
         unsetenv("DISPLAY");
         unsetenv("XAUTHORITY");

@@ -13,24 +13,6 @@ namespace zembrat {
 
 namespace {
 
-// The minor coordinates nearest minor0 + step * dMinor / dMajor: one, or two at a tie.
-std::vector<int> nearestMinor(int minor0, int step, int dMinor, int dMajor) {
-    long numerator = static_cast<long>(step) * dMinor;
-    long denominator = dMajor;
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    const long below =
-        numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
-    const long twiceExcess = 2 * (numerator - below * denominator);
-    const int low = minor0 + static_cast<int>(below);
-    if (twiceExcess == denominator) {
-        return {low, low + 1};
-    }
-    return {twiceExcess < denominator ? low : low + 1};
-}
-
 Coverage drawn(LinePrimitive& primitive, const Segment& segment, const Stroke& stroke) {
     primitive.clear();
     primitive.draw(segment, stroke);
@@ -44,31 +26,6 @@ void add(Accuracy& total, const Accuracy& one) {
 }
 
 }  // namespace
-
-std::vector<std::vector<Pixel>> idealPixels(const Segment& s) {
-    const int dx = s.x2 - s.x1;
-    const int dy = s.y2 - s.y1;
-    const bool steep = std::abs(dy) > std::abs(dx);
-    const int steps = steep ? std::abs(dy) : std::abs(dx);
-    const int direction = (steep ? dy : dx) < 0 ? -1 : 1;
-    std::vector<std::vector<Pixel>> pixels;
-    for (int step = 0; step <= steps; ++step) {
-        const int along = step * direction;
-        std::vector<Pixel>& at = pixels.emplace_back();
-        if (steps == 0) {
-            at.push_back({s.x1, s.y1});
-        } else if (steep) {
-            for (const int x : nearestMinor(s.x1, along, dx, dy)) {
-                at.push_back({x, s.y1 + along});
-            }
-        } else {
-            for (const int y : nearestMinor(s.y1, along, dy, dx)) {
-                at.push_back({s.x1 + along, y});
-            }
-        }
-    }
-    return pixels;
-}
 
 Accuracy accuracyOf(const Coverage& coverage, const Segment& segment) {
     Accuracy accuracy{0,           0, coverage.at(segment.x2, segment.y2) != 0, 0, 1, std::nullopt,
@@ -118,35 +75,6 @@ std::vector<Pixel> idealWidePixels(const Segment& s, int width) {
         }
     }
     return pixels;
-}
-
-CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {
-    const int dx = s.x2 - s.x1;
-    const int dy = s.y2 - s.y1;
-    const bool steep = std::abs(dy) > std::abs(dx);
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    const int direction = (steep ? dy : dx) < 0 ? -1 : 1;
-    const int across = steep ? coverage.width : coverage.height;
-    CoverageQuality quality{0, 0};
-    for (int step = 0; step <= steps; ++step) {
-        const int along = (steep ? s.y1 : s.x1) + step * direction;
-        const double exact =
-            (steep ? s.x1 : s.y1) + (steps == 0 ? 0.0 : double(step) * (steep ? dx : dy) / steps);
-        long sum = 0;
-        double moment = 0;
-        for (int m = 0; m < across; ++m) {
-            const int value = steep ? coverage.at(m, along) : coverage.at(along, m);
-            sum += value;
-            moment += double(m) * value;
-        }
-        quality.worstSumDeviation =
-            std::max(quality.worstSumDeviation, static_cast<int>(std::abs(sum - 255)));
-        if (sum > 0) {
-            quality.worstCentreError =
-                std::max(quality.worstCentreError, std::abs(moment / double(sum) - exact));
-        }
-    }
-    return quality;
 }
 
 Segment accuracySegment() {

@@ -224,15 +224,6 @@ OctantPixels allOctants(const std::array<OctantPixels, kOctantNames.size()>& oct
     return total;
 }
 
-std::size_t octantOf(const Segment& s) {
-    const int dx = s.x2 - s.x1;
-    const int dy = s.y2 - s.y1;
-    const bool steep = std::abs(dy) > std::abs(dx);
-    const int major = steep ? dy : dx;
-    const int minor = steep ? dx : dy;
-    return (steep ? 4U : 0U) + (major < 0 ? 2U : 0U) + (minor < 0 ? 1U : 0U);
-}
-
 std::vector<Segment> surveySegments() {
     std::vector<Segment> segments;
     for (const bool steep : {false, true}) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "lab/accuracy.h"
+#include "lab/ideal_line.h"
 
 namespace zembrat {
 

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "lab/accuracy.h"
 #include "lab/pixel_survey.h"
+#include "support/child_end.h"
 
 namespace zembrat {
 
@@ -91,9 +93,7 @@ void tryApart(const PrimitiveEntry& entry) {
             _exit(1);
         }
     }
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = child > 0 ? waitForEnd(child) : 0;
     const Doing last = *doing;
     munmap(shared, sizeof(Doing));
     if (child < 0) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "lab/sweep.h"
+#include "lab/sweep_result.h"
 #include "measure/processes.h"
 
 namespace zembrat {

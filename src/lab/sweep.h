@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "lab/accuracy.h"
-#include "lab/crossover.h"
 #include "lab/ranking.h"
+#include "lab/sweep_result.h"
 #include "lab/workload.h"
-#include "measure/fit.h"
 #include "measure/meter.h"
 #include "measure/preemption.h"
-#include "measure/processes.h"
 #include "measure/rounds.h"
-#include "measure/statistics.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -45,41 +42,6 @@ inline constexpr int kMaxSweepLength = 1000;
 inline constexpr std::size_t kBootstrapResamples = 1000;
 // Above this the machine changed speed under the sweep enough to say so.
 inline constexpr double kDriftWarningPct = 10;
-
-// One primitive at one length.
-struct SweepPoint {
-    int length;
-    int pixels;  // of the ideal line
-    int linesPerBatch;
-    std::vector<double> samples;  // per line, one batch a round, process after process
-    double median;
-    std::optional<Interval> ci95;  // none for samples that do not vary
-    std::vector<double> processMedians;
-    std::optional<SpreadComponents> spread;  // none from one process
-};
-
-struct FitSummary {
-    CostFit fit;
-    std::optional<Interval> fixedCi95;  // none for samples that do not vary
-    std::optional<Interval> perPixelCi95;
-    // The spread of each round's own fit, between and within processes; none from one.
-    std::optional<SpreadComponents> fixedSpread;
-    std::optional<SpreadComponents> perPixelSpread;
-};
-
-struct SweepResult {
-    PrimitiveInfo info;
-    // Its family of the workload, a slope ("1/8") or a width ("3 px"); none where the workload
-    // has one family.
-    std::optional<std::string> family;
-    Stroke stroke;
-    std::vector<SweepPoint> points;
-    std::optional<FitSummary> fit;            // none below kFitMinimumPoints lengths
-    std::optional<Crossover> againstDigital;  // none for the digital method, or without fits
-    // Of its one-pixel line; none for an entry that draws wide lines only.
-    std::optional<Accuracy> accuracy;
-    std::optional<StrokePixels> strokePixels;  // of its wide or dashed line
-};
 
 // The small fixed workload timed beside every batch, to see the machine's speed change.
 struct SpeedReference {

@@ -21,6 +21,7 @@
 
 #include "measure/text_table.h"
 #include "primitives/entry_style.h"
+#include "support/child_end.h"
 
 namespace zembrat {
 
@@ -531,9 +532,7 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
         png.append(buffer, static_cast<qsizetype>(got));
     }
     close(channel[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = waitForEnd(child);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw PictureError("PLplot could not draw it (is there room in the temporary folder?)");
     }
