@@ -27,6 +27,14 @@ std::string count(std::size_t n, const char* noun, const char* nouns) {
 std::optional<std::string> withSamples(const SavedFigures& figures, std::span<const double> samples,
                                        const std::vector<std::size_t>& roundsByProcess,
                                        const std::string& suffix) {
+    // A process of more rounds than there are samples is refused before anything is summed:
+    // enough counts of 2^53 would wrap the sum round to the number of samples.
+    const bool noneTooMany = std::ranges::all_of(
+        roundsByProcess, [&samples](std::size_t rounds) { return rounds <= samples.size(); });
+    if (!noneTooMany) {
+        return "it has " + count(samples.size(), "sample", "samples") +
+               " where rounds_by_process gives one process more";
+    }
     if (samples.size() != totalRounds(roundsByProcess)) {
         return "it has " + count(samples.size(), "sample", "samples") +
                " where rounds_by_process makes " + std::to_string(totalRounds(roundsByProcess));

@@ -18,6 +18,9 @@ TEST(SavedFigures, RowsHoldTogetherOnlyWhereEveryFigureFollowsFromTheSamples) {
         Rounds rounds;
         std::optional<std::string> fault;
     };
+    // 2048 processes of 2^53 rounds, and one of nine: the sum wraps round to nine.
+    std::vector<std::size_t> wrapping(2048, std::size_t{1} << 53);
+    wrapping.push_back(9);
     std::vector<double> lastProcessSlower = kNine;
     lastProcessSlower[8] = 90;  // its median, and all nine's, unchanged
     const Case cases[] = {
@@ -44,6 +47,10 @@ TEST(SavedFigures, RowsHoldTogetherOnlyWhereEveryFigureFollowsFromTheSamples) {
          {std::vector<double>{1, 2, 3, 4, 5, 6}, {2, 5, 8}, 5},
          kThreeByThree,
          "it has 6 samples where rounds_by_process makes 9"},
+        {"counts that wrap round to the samples' number",
+         {kNine, {2, 5, 8}, 5},
+         wrapping,
+         "it has 9 samples where rounds_by_process gives one process more"},
         {"a process median removed",
          {kNine, {2, 5}, 5},
          kThreeByThree,
