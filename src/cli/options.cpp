@@ -103,6 +103,40 @@ std::string wrapped(const std::string& text) {
     return result;
 }
 
+// Each workload in its own words, the default's marked.
+std::string workloadsHelp() {
+    std::vector<std::string> each;
+    for (const auto& [workload, name] : kWorkloadNames) {
+        const bool byDefault = workload == SweepSettings{}.workload;
+        each.push_back(std::string(name) + " (" + (byDefault ? "the default: " : "") +
+                       workloadSpec(workload).help + ")");
+    }
+    return listed(each, " or ");
+}
+
+// The workloads whose lines fall into families along this axis.
+std::vector<std::string> workloadsBy(FamilyAxis axis) {
+    std::vector<std::string> names;
+    for (const auto& [workload, name] : kWorkloadNames) {
+        if (workloadSpec(workload).families == axis) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// Which workloads measure fewer rounds by default than the default's.
+std::string fewerRoundsHelp() {
+    const int usual = workloadSpec(SweepSettings{}.workload).rounds.rounds;
+    std::vector<std::string> fewer;
+    for (const auto& [workload, name] : kWorkloadNames) {
+        if (workloadSpec(workload).rounds.rounds < usual) {
+            fewer.emplace_back(name);
+        }
+    }
+    return fewer.empty() ? "" : "; fewer for " + listed(fewer, " and ");
+}
+
 // A number between the bounds, said plainly when it is not.
 CLI::Validator numberBetween(double low, bool lowIncluded, std::optional<double> high) {
     return CLI::Validator(
@@ -347,17 +381,11 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->option_text("PATH");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,
-              SweepSettings{}.rounds, SweepSettings{}.processes, "; fewer for wide and polyline");
+              SweepSettings{}.rounds, SweepSettings{}.processes, fewerRoundsHelp());
     app.add_option_function<std::string>(
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
-           wrapped("varied (the default: 1000 seeded gentle segments a length, slopes up to "
-                   "1/4, left to right), gentle (one segment rising 1 in 40, the window's own "
-                   "case), slopes (at 1/40, 1/8, 1/2, 1 and 8), random (1000 seeded segments a "
-                   "length, every direction), wide (the varied segments at each --width, butt "
-                   "ends), dashed (the varied segments, 3 px on, 2 off), clipped (1000 seeded "
-                   "segments a length, each half out of the raster) or polyline (one seeded "
-                   "path of 1000 vertices, drawn whole)"))
+           wrapped(workloadsHelp()))
         ->check(CLI::IsMember(namesOf(kWorkloadNames)))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
@@ -558,14 +586,15 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         }
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         if (sweepCommand->get_option("--width")->count() > 0 &&
-            sweep.sweep.workload != Workload::Wide) {
-            throw UsageError("--width is for --workload wide (see --help)");
+            workloadSpec(sweep.sweep.workload).families != FamilyAxis::Width) {
+            throw UsageError("--width is for --workload " +
+                             listed(workloadsBy(FamilyAxis::Width), " or ") + " (see --help)");
         }
         std::ranges::sort(sweep.sweep.widths);
         sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);
         sweep.common.meter = meterOf(sweepMeterWords);
-        const SweepRounds byDefault = roundsByDefault(sweep.sweep.workload);
+        const SweepRounds byDefault = workloadSpec(sweep.sweep.workload).rounds;
         if (sweepCommand->get_option("--rounds")->count() == 0) {
             sweep.sweep.rounds = byDefault.rounds;
         }

@@ -10,7 +10,6 @@
 #include "measure/json.h"
 #include "measure/vector_state.h"
 #include "primitives/speed_reference.h"
-#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -48,53 +47,30 @@ double timedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Str
     return nanosecondsSince(start) / calls;
 }
 
-// One family of a workload: a slope, a width, or the whole workload.
-struct Family {
-    std::optional<Slope> slope;
-    int width = 1;
-    std::optional<std::string> name;
-};
-
-std::vector<Family> familiesOf(const SweepSettings& settings) {
-    std::vector<Family> families;
-    if (settings.workload == Workload::Slopes) {
-        for (const Slope& slope : kSlopes) {
-            families.push_back({slope, 1, slope.name});
-        }
-    } else if (settings.workload == Workload::Wide) {
-        for (const int width : settings.widths) {
-            families.push_back({std::nullopt, width, std::to_string(width) + " px"});
-        }
-    } else {
-        families.emplace_back();
+std::vector<WorkloadFamily> familiesOf(const SweepSettings& settings) {
+    std::vector<WorkloadFamily> families;
+    switch (workloadSpec(settings.workload).families) {
+        case FamilyAxis::Slope:
+            for (const Slope& slope : kSlopes) {
+                families.push_back({slope, 1, slope.name});
+            }
+            break;
+        case FamilyAxis::Width:
+            for (const int width : settings.widths) {
+                families.push_back({std::nullopt, width, std::to_string(width) + " px"});
+            }
+            break;
+        case FamilyAxis::None:
+            families.emplace_back();
+            break;
     }
     return families;
 }
 
-PlannedPoint pointOf(const SweepSettings& settings, const Family& family, int length) {
+PlannedPoint pointOf(const SweepSettings& settings, const WorkloadFamily& family, int length) {
+    const WorkloadSpec& workload = workloadSpec(settings.workload);
     const std::uint32_t seed = settings.seed + static_cast<std::uint32_t>(length);
-    switch (settings.workload) {
-        case Workload::Random:
-            return {length, randomSegments(length, seed)};
-        case Workload::Varied:
-        case Workload::Dashed:
-            return {length, variedSegments(length, seed)};
-        case Workload::Wide:
-            // Far enough from the edges that no entry clips a wide line, where the length leaves
-            // room for it.
-            return {length, variedSegments(
-                                length, seed,
-                                std::min(family.width, (LinePrimitive::kWidth - 1 - length) / 2))};
-        case Workload::Clipped:
-            return {length, clippedSegments(length, seed)};
-        case Workload::Polyline:
-            return {length, polylinePath(length, seed), true};
-        case Workload::Gentle:
-        case Workload::Slopes:
-            return {length,
-                    {family.slope ? slopeSegment(*family.slope, length) : gentleSegment(length)}};
-    }
-    unreachable();
+    return {length, workload.segments(length, seed, family), workload.connected};
 }
 
 // Why an entry cannot draw an entry's segments, or nothing where it can.
@@ -316,12 +292,12 @@ SpeedReference speedReference(const std::vector<std::vector<double>>& samplesByR
 }
 
 SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives) {
-    const std::vector<Family> families = familiesOf(settings);
+    const std::vector<WorkloadFamily> families = familiesOf(settings);
     SweepPlan plan;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const Capabilities& can = primitives[p].capabilities;
         std::vector<std::pair<std::string, std::string>> whys;  // in which family, and why
-        for (const Family& family : families) {
+        for (const WorkloadFamily& family : families) {
             PlannedEntry entry{p,
                                family.name,
                                primitives[p].name + (family.name ? " " + *family.name : ""),

@@ -23,10 +23,11 @@ struct SweepSettings {
     std::vector<int> lengths{1, 2, 5, 10, 20, 50, 100, 200, 400, 800};
     std::vector<std::string> primitives;  // names; all this build has when empty
     Workload workload = Workload::Varied;
-    int rounds = roundsByDefault(workload).rounds;  // enough for a 95% interval with room to spare
+    int rounds =
+        workloadSpec(workload).rounds.rounds;  // enough for a 95% interval with room to spare
     int warmup = 1;
     // Processes run one after another, each with its own calibration, warm-up and rounds.
-    int processes = roundsByDefault(workload).processes;
+    int processes = workloadSpec(workload).rounds.processes;
     std::vector<int> widths = kWideWidths;  // the wide workload's, in pixels
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;

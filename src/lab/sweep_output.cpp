@@ -137,7 +137,7 @@ TextTable accuracyTable(const SweepReport& report) {
 
 // Each wide or dashed entry's pixels against the ideal stroke, a row a family.
 TextTable strokeTable(const SweepReport& report) {
-    const bool dashed = report.settings.workload == Workload::Dashed;
+    const bool dashed = workloadSpec(report.settings.workload).stroke == StrokeKind::Dashed;
     TextTable table{{{"primitive", false},
                      {"segments", true},
                      {dashed ? "steps on a dash" : "ideal px", true},
@@ -265,9 +265,8 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
 }
 
 std::string familyText(const Ranking& ranking, Workload workload) {
-    const std::string family = workload == Workload::Slopes ? "slope" : workloadName(workload);
-    return family + (ranking.family ? " " + *ranking.family : "") + ", " +
-           std::to_string(ranking.length) + " px";
+    return workloadSpec(workload).rankingLabel + (ranking.family ? " " + *ranking.family : "") +
+           ", " + std::to_string(ranking.length) + " px";
 }
 
 TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& meter) {
@@ -297,32 +296,6 @@ std::string rankingsText(const SweepReport& report, const TableText& written) {
         text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
     }
     return text;
-}
-
-// What a line of the workload is, where it is more than a one-pixel segment.
-std::string workloadNote(Workload workload) {
-    switch (workload) {
-        case Workload::Wide:
-            return "Wide: butt ends; pixels a line: length x width. Stroke pixels: against the "
-                   "pixels whose centres lie in the ideal rectangle (an antialiased pixel is set "
-                   "from half coverage).\n";
-        case Workload::Dashed:
-            return "Dashed: 3 on, 2 off, along the major axis from the start; pixels a line: those "
-                   "on a dash. Stroke pixels: steps along the major axis on a dash left empty, and "
-                   "between dashes drawn.\n";
-        case Workload::Clipped:
-            return "Clipped: each segment has half its length beyond an edge of the raster, from "
-                   "its start or to its end; pixels a line: the whole segment's, inside and out.\n";
-        case Workload::Polyline:
-            return "Polyline: one connected path of " + std::to_string(kPathVertices) +
-                   " vertices, drawn whole a call; per line: per segment of the path.\n";
-        case Workload::Varied:
-        case Workload::Gentle:
-        case Workload::Slopes:
-        case Workload::Random:
-            return "";
-    }
-    unreachable();
 }
 
 std::string note(const SweepReport& report) {
@@ -366,7 +339,7 @@ std::string note(const SweepReport& report) {
     if (const std::optional<std::string> finding = floorFinding(report.outcome)) {
         text += "Below the floor: " + *finding + ".\n";
     }
-    text += workloadNote(settings.workload);
+    text += workloadSpec(settings.workload).note;
     for (const std::string& leftOut : report.outcome.leftOut) {
         text += "Left out: " + leftOut + ".\n";
     }
@@ -580,19 +553,20 @@ std::string json(const SweepReport& report) {
     const std::optional<SpeedReference>& reference = report.outcome.reference;
     QJsonObject fields{
         {"context", contextJson(report.context)},
-        {"settings", QJsonObject{{"lengths", numbers(settings.lengths)},
-                                 {"rounds", settings.rounds},
-                                 {"warmup", settings.warmup},
-                                 {"processes", settings.processes},
-                                 {"primitives", names},
-                                 {"workload", workloadName(settings.workload)},
-                                 {"widths", settings.workload == Workload::Wide
-                                                ? QJsonValue(numbers(settings.widths))
-                                                : QJsonValue()},
-                                 {"rank_at", numbers(settings.rankAt)},
-                                 {"seed", static_cast<qint64>(settings.seed)},
-                                 {"normalise", report.meter.normalised()},
-                                 {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+        {"settings",
+         QJsonObject{{"lengths", numbers(settings.lengths)},
+                     {"rounds", settings.rounds},
+                     {"warmup", settings.warmup},
+                     {"processes", settings.processes},
+                     {"primitives", names},
+                     {"workload", workloadName(settings.workload)},
+                     {"widths", workloadSpec(settings.workload).families == FamilyAxis::Width
+                                    ? QJsonValue(numbers(settings.widths))
+                                    : QJsonValue()},
+                     {"rank_at", numbers(settings.rankAt)},
+                     {"seed", static_cast<qint64>(settings.seed)},
+                     {"normalise", report.meter.normalised()},
+                     {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
         {"counter", counterName(report.meter.counter())},
         {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
                                                     {"min_ns", reference->minNs},

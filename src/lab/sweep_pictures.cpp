@@ -355,7 +355,7 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
 
 // Where a family lies on the family chart's axis: its slope, or its width, on a log scale.
 double familyPosition(const SweepResult& result, Workload workload) {
-    if (workload == Workload::Slopes) {
+    if (workloadSpec(workload).families == FamilyAxis::Slope) {
         const auto slope = std::ranges::find(kSlopes, *result.family, &Slope::name);
         return std::log10(double(slope->rise) / slope->run);
     }
@@ -364,7 +364,7 @@ double familyPosition(const SweepResult& result, Workload workload) {
 
 QByteArray drawFamilyChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const std::string unit = meter.label();
-    const bool slopes = workload == Workload::Slopes;
+    const bool slopes = workloadSpec(workload).families == FamilyAxis::Slope;
     // One series a primitive, through its families; each family named once, where it lies.
     std::vector<Styled> styled;
     std::vector<Series> series;
@@ -553,7 +553,7 @@ QByteArray familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workl
 }
 
 QByteArray chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
-    const bool families = workload == Workload::Slopes || workload == Workload::Wide;
+    const bool families = workloadSpec(workload).families != FamilyAxis::None;
     return families ? familyChartPng(outcome, meter, workload)
                     : costChartPng(outcome, meter, workload);
 }

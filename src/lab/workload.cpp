@@ -7,6 +7,8 @@
 #include <random>
 #include <utility>
 
+#include "support/unreachable.h"
+
 namespace zembrat {
 
 namespace {
@@ -70,18 +72,6 @@ Segment slopeSegment(const Slope& slope, int length) {
     const int dx = slope.gentle() ? length : minorExtent(length, slope.run, slope.rise);
     const int dy = slope.gentle() ? minorExtent(length, slope.rise, slope.run) : length;
     return {kSlopeStart, kSlopeStart, kSlopeStart + dx, kSlopeStart + dy};
-}
-
-Stroke workloadStroke(Workload workload, int width, bool antialiased) {
-    Stroke stroke{.antialiased = antialiased};
-    if (workload == Workload::Wide) {
-        stroke.width = width;
-        stroke.wideLine = true;
-    }
-    if (workload == Workload::Dashed) {
-        stroke.dashes = kDashPattern;
-    }
-    return stroke;
 }
 
 int linePixels(int length, const Stroke& stroke) {
@@ -183,6 +173,112 @@ std::vector<Segment> polylinePath(int length, std::uint32_t seed) {
         heading = nextHeading;
     }
     return path;
+}
+
+namespace {
+
+std::vector<Segment> variedOf(int length, std::uint32_t seed, const WorkloadFamily&) {
+    return variedSegments(length, seed);
+}
+
+// Far enough from the edges that no entry clips a wide line, where the length leaves room.
+std::vector<Segment> wideOf(int length, std::uint32_t seed, const WorkloadFamily& family) {
+    return variedSegments(length, seed,
+                          std::min(family.width, (LinePrimitive::kWidth - 1 - length) / 2));
+}
+
+std::vector<Segment> oneSegmentOf(int length, std::uint32_t, const WorkloadFamily& family) {
+    return {family.slope ? slopeSegment(*family.slope, length) : gentleSegment(length)};
+}
+
+std::vector<Segment> randomOf(int length, std::uint32_t seed, const WorkloadFamily&) {
+    return randomSegments(length, seed);
+}
+
+std::vector<Segment> clippedOf(int length, std::uint32_t seed, const WorkloadFamily&) {
+    return clippedSegments(length, seed);
+}
+
+std::vector<Segment> polylineOf(int length, std::uint32_t seed, const WorkloadFamily&) {
+    return polylinePath(length, seed);
+}
+
+// Rounds by default give intervals of a few per cent within a minute on a machine of two cores
+// with thirty entries. The wide workload has three families to measure; a polyline batch of
+// long lines is one path of up to 0.3 s, a hundred times another batch, and averages its noise
+// over that much more.
+constexpr SweepRounds kUsualRounds{5, 12};
+
+std::vector<WorkloadSpec> workloadTable() {
+    const std::string segments = std::to_string(kRandomSegments) + " seeded";
+    std::vector<WorkloadSpec> table{
+        {Workload::Varied, segments + " gentle segments a length, slopes up to 1/4, left to right",
+         "", kUsualRounds, FamilyAxis::None, "varied", StrokeKind::Thin, false, variedOf},
+        {Workload::Gentle, "one segment rising 1 in 40, the window's own case", "", kUsualRounds,
+         FamilyAxis::None, "gentle", StrokeKind::Thin, false, oneSegmentOf},
+        {Workload::Slopes, "at 1/40, 1/8, 1/2, 1 and 8", "", kUsualRounds, FamilyAxis::Slope,
+         "slope", StrokeKind::Thin, false, oneSegmentOf},
+        {Workload::Random, segments + " segments a length, every direction", "", kUsualRounds,
+         FamilyAxis::None, "random", StrokeKind::Thin, false, randomOf},
+        {Workload::Wide,
+         "the varied segments at each --width, butt ends",
+         "Wide: butt ends; pixels a line: length x width. Stroke pixels: against the pixels "
+         "whose centres lie in the ideal rectangle (an antialiased pixel is set from half "
+         "coverage).\n",
+         {3, 8},
+         FamilyAxis::Width,
+         "wide",
+         StrokeKind::Wide,
+         false,
+         wideOf},
+        {Workload::Dashed, "the varied segments, 3 px on, 2 off",
+         "Dashed: 3 on, 2 off, along the major axis from the start; pixels a line: those on a "
+         "dash. Stroke pixels: steps along the major axis on a dash left empty, and between "
+         "dashes drawn.\n",
+         kUsualRounds, FamilyAxis::None, "dashed", StrokeKind::Dashed, false, variedOf},
+        {Workload::Clipped, segments + " segments a length, each half out of the raster",
+         "Clipped: each segment has half its length beyond an edge of the raster, from its start "
+         "or to its end; pixels a line: the whole segment's, inside and out.\n",
+         kUsualRounds, FamilyAxis::None, "clipped", StrokeKind::Thin, false, clippedOf},
+        {Workload::Polyline,
+         "one seeded path of " + std::to_string(kPathVertices) + " vertices, drawn whole",
+         "Polyline: one connected path of " + std::to_string(kPathVertices) +
+             " vertices, drawn whole a call; per line: per segment of the path.\n",
+         {3, 6},
+         FamilyAxis::None,
+         "polyline",
+         StrokeKind::Thin,
+         true,
+         polylineOf},
+    };
+    return table;
+}
+
+}  // namespace
+
+const WorkloadSpec& workloadSpec(Workload workload) {
+    static const std::vector<WorkloadSpec> table = workloadTable();
+    const auto row = std::ranges::find(table, workload, &WorkloadSpec::workload);
+    if (row == table.end()) {
+        unreachable();
+    }
+    return *row;
+}
+
+Stroke workloadStroke(Workload workload, int width, bool antialiased) {
+    Stroke stroke{.antialiased = antialiased};
+    switch (workloadSpec(workload).stroke) {
+        case StrokeKind::Wide:
+            stroke.width = width;
+            stroke.wideLine = true;
+            break;
+        case StrokeKind::Dashed:
+            stroke.dashes = kDashPattern;
+            break;
+        case StrokeKind::Thin:
+            break;
+    }
+    return stroke;
 }
 
 }  // namespace zembrat

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,31 +42,6 @@ inline std::optional<Workload> workloadNamed(std::string_view name) {
     return valueNamed(kWorkloadNames, name);
 }
 
-// The processes and rounds a workload's sweep takes unless asked for others: for intervals of a
-// few per cent, within a minute on a machine of two cores with thirty entries. The wide
-// workload has three families to measure; a polyline batch of long lines is one path of up to
-// 0.3 s, a hundred times another batch, and averages its noise over that much more.
-struct SweepRounds {
-    int processes;
-    int rounds;
-};
-constexpr SweepRounds roundsByDefault(Workload workload) {
-    switch (workload) {
-        case Workload::Wide:
-            return {3, 8};
-        case Workload::Polyline:
-            return {3, 6};
-        case Workload::Varied:
-        case Workload::Gentle:
-        case Workload::Slopes:
-        case Workload::Random:
-        case Workload::Dashed:
-        case Workload::Clipped:
-            return {5, 12};
-    }
-    return {5, 12};
-}
-
 // Rise over run, and the name the output gives it.
 struct Slope {
     const char* name;
@@ -96,9 +72,6 @@ inline constexpr int kWidestLine = 64;
 // Vertices of the polyline workload's path, x11perf's -line.
 inline constexpr int kPathVertices = 1000;
 
-// The stroke a workload's lines are drawn with by an entry with (or without) antialiasing, at
-// this width where the workload is wide.
-Stroke workloadStroke(Workload workload, int width, bool antialiased);
 // What an ideal line of this length and stroke sets: the segment's pixels, one more than its
 // length; a wide line's rectangle, length by width (along an axis); a dashed one's pixels
 // under the pattern's dashes.
@@ -130,5 +103,45 @@ std::vector<Segment> clippedSegments(int length, std::uint32_t seed);
 // the raster: each turns from the one before by a seeded angle, drawn again where it would
 // leave the raster, and goes back the way it came where no angle fits. From (8, 8), rightward.
 std::vector<Segment> polylinePath(int length, std::uint32_t seed);
+
+// One family of a workload's lines, measured, fitted and ranked on its own: a slope, a width,
+// or the whole workload.
+struct WorkloadFamily {
+    std::optional<Slope> slope;
+    int width = 1;
+    std::optional<std::string> name;  // none for the whole workload
+};
+
+// The processes and rounds a workload's sweep takes unless asked for others.
+struct SweepRounds {
+    int processes;
+    int rounds;
+};
+
+// Along which a workload's lines fall into families, and what its lines are drawn with.
+enum class FamilyAxis { None, Slope, Width };
+enum class StrokeKind { Thin, Wide, Dashed };
+
+// A workload, all that the sweep, its output, its pictures and the options know of it: nothing
+// else asks which workload it is.
+struct WorkloadSpec {
+    Workload workload;
+    std::string help;  // --workload's words for it
+    // What a line of it is, under its tables, where it is more than a one-pixel segment.
+    std::string note;
+    SweepRounds rounds;
+    FamilyAxis families;
+    const char* rankingLabel;  // a ranking's heading before its family: "slope 1/8"
+    StrokeKind stroke;
+    bool connected;  // its segments are one path, drawn whole a call
+    // Its segments of a length in a family, the same for the same seed.
+    std::vector<Segment> (*segments)(int length, std::uint32_t seed, const WorkloadFamily& family);
+};
+
+const WorkloadSpec& workloadSpec(Workload workload);
+
+// The stroke a workload's lines are drawn with by an entry with (or without) antialiasing, at
+// this width where the workload is wide.
+Stroke workloadStroke(Workload workload, int width, bool antialiased);
 
 }  // namespace zembrat

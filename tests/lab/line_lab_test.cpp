@@ -244,6 +244,40 @@ TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
     EXPECT_EQ(slopeSegment(kSlopes[4], 800), (Segment{16, 16, 116, 816}));
 }
 
+// Each workload's row, held to what it says of its lines: a path's segments join end to end,
+// and only the clipped workload's leave the raster; its families are the axis it names.
+TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
+    for (const auto& [workload, name] : kWorkloadNames) {
+        SCOPED_TRACE(name);
+        const WorkloadSpec& spec = workloadSpec(workload);
+        EXPECT_EQ(spec.workload, workload);
+        EXPECT_FALSE(spec.help.empty());
+        EXPECT_EQ(spec.note.empty(), spec.stroke == StrokeKind::Thin &&
+                                         workload != Workload::Clipped && !spec.connected)
+            << "a note says what a line is where it is more than a one-pixel segment";
+        const WorkloadFamily family{std::nullopt, 3, std::nullopt};
+        const std::vector<Segment> segments = spec.segments(100, 7, family);
+        ASSERT_FALSE(segments.empty());
+        EXPECT_EQ(std::ranges::all_of(segments, insideRaster), workload != Workload::Clipped);
+        for (std::size_t i = 1; spec.connected && i < segments.size(); ++i) {
+            ASSERT_EQ(segments[i].x1, segments[i - 1].x2) << i;
+            ASSERT_EQ(segments[i].y1, segments[i - 1].y2) << i;
+        }
+        SweepSettings settings;
+        settings.workload = workload;
+        settings.lengths = {10};
+        const PrimitiveInfo drawsAll{"all",
+                                     PrimitiveKind::Library,
+                                     "lib 1",
+                                     {.widestStroke = kWidestLine, .dashes = true, .clips = true}};
+        const SweepPlan plan = planSweep(settings, {drawsAll});
+        const std::size_t families = spec.families == FamilyAxis::Slope   ? kSlopes.size()
+                                     : spec.families == FamilyAxis::Width ? kWideWidths.size()
+                                                                          : 1;
+        EXPECT_EQ(plan.entries.size() + plan.leftOut.size(), families);
+    }
+}
+
 // A primitive whose first line takes 20 ms, as a library's first call may, and every later one
 // about 2 µs.
 class SlowToStart : public LinePrimitive {
