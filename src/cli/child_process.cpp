@@ -1,7 +1,6 @@
 #include "cli/child_process.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 #include <system_error>
 
 #include "cli/output_file.h"
-#include "support/child_end.h"
+#include "support/child.h"
 #include "support/exit_status.h"
 
 extern char** environ;
@@ -101,22 +100,16 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
     for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
         sigaction(kPassedOn[i], &passing, &before[i]);
     }
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = startChild([&] {
         for (const int signal : kPassedOn) {
             std::signal(signal, SIG_DFL);
         }
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(kExitFailure);  // the parent is gone already
-        }
         if (channel && dup2(channel->writeEnd(), STDOUT_FILENO) < 0) {
-            _exit(kExitFailure);
+            return kExitFailure;
         }
         execve(argv[0], argv.data(), envp.data());
-        _exit(kExitFailure);
-    }
+        return kExitFailure;
+    });
     const int forkError = errno;
     runningChild = child;
     if (channel && child > 0) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 #include <stdexcept>
 
 #include "cli/output_file.h"
-#include "support/child_end.h"
+#include "support/child.h"
 
 namespace zembrat {
 
@@ -69,13 +68,8 @@ std::string writeCookie() {
     return path;
 }
 
-// In the child: the server, ended with this process, its chatter dropped, its display number
-// written to the descriptor.
-[[noreturn]] void runServer(int displayFd, const std::string& cookiePath, pid_t parent) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) {
-        _exit(1);
-    }
+// In the child: the server, its chatter dropped, its display number written to the descriptor.
+[[noreturn]] void runServer(int displayFd, const std::string& cookiePath) {
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
@@ -104,12 +98,10 @@ OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
         removeCookie(cookiePath_);
         throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(errno));
     }
-    const pid_t parent = getpid();
-    server_ = fork();
-    if (server_ == 0) {
+    server_ = startChild([&]() -> int {
         const int displayFd = dup(ends[1]);  // without close-on-exec, for the server
-        runServer(displayFd, cookiePath_, parent);
-    }
+        runServer(displayFd, cookiePath_);
+    });
     close(ends[1]);
     const std::string number = server_ > 0 ? displayNumberFrom(ends[0]) : "";
     close(ends[0]);

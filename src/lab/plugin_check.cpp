@@ -12,7 +12,7 @@
 
 #include "lab/accuracy.h"
 #include "lab/pixel_survey.h"
-#include "support/child_end.h"
+#include "support/child.h"
 
 namespace zembrat {
 
@@ -84,15 +84,10 @@ void tryApart(const PrimitiveEntry& entry) {
         throw PluginFault("cannot try " + what + ": " + std::strerror(errno));
     }
     auto* doing = new (shared) Doing{};
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            drawEach(entry, segments, doing);
-        } catch (...) {
-            _exit(1);
-        }
-    }
+    const pid_t child = startChild([&] {
+        drawEach(entry, segments, doing);
+        return 0;
+    });
     const int status = child > 0 ? waitForEnd(child) : 0;
     const Doing last = *doing;
     munmap(shared, sizeof(Doing));

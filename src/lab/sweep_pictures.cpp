@@ -21,7 +21,7 @@
 
 #include "measure/text_table.h"
 #include "primitives/entry_style.h"
-#include "support/child_end.h"
+#include "support/child.h"
 
 namespace zembrat {
 
@@ -494,14 +494,7 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
     if (pipe2(channel, O_CLOEXEC) != 0) {
         throw PictureError(std::string("no pipe to draw it through: ") + std::strerror(errno));
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        throw PictureError(std::string("cannot start its drawing: ") + std::strerror(errno));
-    }
-    if (child == 0) {
+    const pid_t child = startChild([&] {
         close(channel[0]);
         // PLplot's exit() on an error would run the parent's libraries' exit handlers, which
         // may wait for threads a forked child does not have: the last handler registered runs
@@ -510,14 +503,12 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
         // PLplot's own complaints would be several lines; the parent says what failed in one.
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         dup2(quiet, STDERR_FILENO);
-        int status = 0;
-        try {
-            const QByteArray png = draw();
-            status = writeAll(channel[1], png) ? 0 : 1;
-        } catch (...) {
-            status = 1;
-        }
-        _exit(status);
+        return writeAll(channel[1], draw()) ? 0 : 1;
+    });
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        throw PictureError(std::string("cannot start its drawing: ") + std::strerror(errno));
     }
     close(channel[1]);
     QByteArray png;

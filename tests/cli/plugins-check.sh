@@ -87,6 +87,25 @@ for fault in crashes scribbles; do
   check "a plugin that $fault: no picture written" test ! -e "$work/new.png"
 done
 
+# A plugin whose drawing never ends, and a TERM to the sweep while its check runs: the check's
+# child is tied to the sweep's life, and ends with it rather than spin on under init.
+"$report" sweep --plugin "$faulty/hangs.so" "${quick[@]}" --output "$work/hangs.json" \
+  2>/dev/null &
+sweep=$!
+for _ in $(seq 50); do
+  pgrep -P "$sweep" -f "$faulty/hangs.so" >/dev/null && break
+  sleep 0.1
+done
+check "a hanging plugin's check is running" pgrep -P "$sweep" -f "$faulty/hangs.so"
+kill -TERM "$sweep"
+wait "$sweep"
+for _ in $(seq 20); do
+  pgrep -f "$faulty/hangs.so" >/dev/null || break
+  sleep 0.1
+done
+check "a TERM to the sweep ends its plugin's check too" test -z "$(pgrep -f "$faulty/hangs.so")"
+pkill -KILL -f "$faulty/hangs.so"
+
 # The example's own Makefile, with the pkg-config file, builds a plugin the lab takes.
 cp "$example_source/my_line.c" "$example_source/Makefile" "$work/"
 PKG_CONFIG_PATH=$pc_dir make -s -C "$work" my_line.so >/dev/null

@@ -22,6 +22,11 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
         *(volatile uint8_t*)(uintptr_t)16 = value; /* no memory of anyone's */
     }
 #endif
+#ifdef FAULT_HANGS
+    while (major > 300) {
+        ((volatile uint8_t*)raster->pixels)[0] = value; /* drawing that never ends */
+    }
+#endif
 #ifdef FAULT_SCRIBBLES
     raster->pixels[raster->height * raster->stride + 8] = value;
 #endif

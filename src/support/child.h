@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "support/exit_status.h"
+
+namespace zembrat {
+
+// Every child this program starts (a measuring process, a counted run, a chart's drawing, a
+// plugin's check, an X server) starts and ends through these two.
+
+// Starts a child that runs inChild and ends with what it returns, or kExitFailure where it
+// throws. The child is tied to this process's life: it is sent SIGTERM if this process dies
+// first, even by SIGKILL, and ends at once if this process died before that could be asked.
+// What stdio holds unwritten is written first, so that the child cannot write it again.
+// Returns the child's pid, or -1 with errno set where it could not be started.
+inline pid_t startChild(const std::function<int()>& inChild) {
+    std::fflush(nullptr);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child != 0) {
+        return child;
+    }
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) {
+        _exit(kExitFailure);
+    }
+    int status = kExitFailure;
+    try {
+        status = inChild();
+    } catch (...) {
+    }
+    _exit(status);
+}
+
+// Waits for a child of this process to end and returns its wait status. A signal whose handler
+// runs meanwhile (the ending signals passed on to children, a terminal's resize) interrupts
+// waitpid with EINTR; the child has not ended then, so the wait goes on. 0 where there is no
+// such child to wait for.
+inline int waitForEnd(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return 0;
+        }
+    }
+    return status;
+}
+
+}  // namespace zembrat
