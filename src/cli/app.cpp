@@ -3,6 +3,7 @@
 #include <new>
 #include <variant>
 
+#include "cli/child_process.h"
 #include "cli/commands.h"
 #include "cli/counting.h"
 #include "cli/output_file.h"
@@ -71,6 +72,10 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         return runCommand(options, arguments, out, err, showProgress);
     } catch (const ProcessFailed& failure) {
         return failure.status();  // the process said why
+    } catch (const EndedBySignal& ended) {
+        // What would have ended the process ends it, but only now that every file it wrote to
+        // and every folder it made is cleaned up: a shell's loop of sweeps stops at Ctrl-C.
+        return failed(ended, kExitBySignal + ended.signal());
     } catch (const UsageError& error) {
         return failed(error, kExitUsage);
     } catch (const OutputPathError& error) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -22,10 +23,13 @@ namespace zembrat {
 
 namespace {
 
-// The child running now, for the handlers that pass signals on to it.
+// The child running now, for the handlers that pass signals on to it, and the last signal
+// passed on, which ends this process too once the child has ended.
 std::atomic<pid_t> runningChild{0};
+std::atomic<int> signalPassedOn{0};
 
 extern "C" void passOn(int signal) {
+    signalPassedOn = signal;
     if (const pid_t child = runningChild.load(); child > 0) {
         kill(child, signal);
     }
@@ -83,6 +87,11 @@ private:
 
 }  // namespace
 
+EndedBySignal::EndedBySignal(int signal)
+    : std::runtime_error("ended by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+                         ")"),
+      signal_(signal) {}
+
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
                 const std::string& what, std::string* output) {
     std::vector<char*> argv = pointersTo(words);
@@ -92,16 +101,17 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
         channel.emplace(what);
     }
 
-    constexpr auto kPassedOn = kEndingSignals;
-    std::array<struct sigaction, kPassedOn.size()> before{};
+    // Signals this process was started ignoring stay ignored, here and in the child.
+    const std::span<const int> passedOn = endingSignals();
+    std::vector<struct sigaction> before(passedOn.size());
     struct sigaction passing {};
     passing.sa_handler = passOn;
     sigemptyset(&passing.sa_mask);
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
-        sigaction(kPassedOn[i], &passing, &before[i]);
+    for (std::size_t i = 0; i < passedOn.size(); ++i) {
+        sigaction(passedOn[i], &passing, &before[i]);
     }
     const pid_t child = startChild([&] {
-        for (const int signal : kPassedOn) {
+        for (const int signal : passedOn) {
             std::signal(signal, SIG_DFL);
         }
         if (channel && dup2(channel->writeEnd(), STDOUT_FILENO) < 0) {
@@ -118,8 +128,11 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
     }
     const int status = child > 0 ? waitForEnd(child) : 0;
     runningChild = 0;
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
-        sigaction(kPassedOn[i], &before[i], nullptr);
+    for (std::size_t i = 0; i < passedOn.size(); ++i) {
+        sigaction(passedOn[i], &before[i], nullptr);
+    }
+    if (const int signal = signalPassedOn.exchange(0); signal != 0) {
+        throw EndedBySignal(signal);
     }
     if (child < 0) {
         throw std::system_error(forkError, std::generic_category(), "cannot start " + what);

@@ -1,16 +1,29 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zembrat {
 
+// A signal that would have ended this process came while it waited for a child, and was passed
+// on to the child: once what the process holds is cleaned up, it ends by that signal.
+class EndedBySignal : public std::runtime_error {
+public:
+    explicit EndedBySignal(int signal);
+    int signal() const { return signal_; }
+
+private:
+    int signal_;
+};
+
 // Runs a program with these words (the first its path) and this environment, and waits for
 // it, passing on the signals that would end this process, so that it never outlives this one
-// nor is left behind as an orphan; it is also told to end if this process dies without a word
-// (SIGKILL). Where output is given, the child's standard output is read into it; otherwise it
-// writes to this process's. Returns its wait status. Throws std::system_error where it cannot
-// be started; what is named says what the child was for.
+// nor is left behind as an orphan (and throws EndedBySignal once the child has ended); it is
+// also told to end if this process dies without a word (SIGKILL). Where output is given, the
+// child's standard output is read into it; otherwise it writes to this process's. Returns its wait
+// status. Throws std::system_error where it cannot be started; what is named says what the child
+// was for.
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
                 const std::string& what, std::string* output = nullptr);
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,5 +37,12 @@ int main(int argc, char* argv[]) {
     }
     zembrat::removeTemporariesOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return zembrat::runReport(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    const int status =
+        zembrat::runReport(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    if (status > zembrat::kExitBySignal) {
+        const int signal = status - zembrat::kExitBySignal;
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return status;
 }

@@ -404,8 +404,24 @@ void keepOnEndingSignal(const std::string& path) {
     forget(path);
 }
 
+std::span<const int> endingSignals() {
+    // Read before any handler of ours is installed, so that an ignore is the one inherited.
+    static const std::vector<int> handled = [] {
+        std::vector<int> signals;
+        for (const int signal : kEndingSignals) {
+            struct sigaction inherited {};
+            sigaction(signal, nullptr, &inherited);
+            if (inherited.sa_handler != SIG_IGN) {
+                signals.push_back(signal);
+            }
+        }
+        return signals;
+    }();
+    return handled;
+}
+
 void removeTemporariesOnSignals() {
-    for (const int signal : kEndingSignals) {
+    for (const int signal : endingSignals()) {
         struct sigaction action {};
         action.sa_handler = removeTemporariesAndEnd;
         sigemptyset(&action.sa_mask);

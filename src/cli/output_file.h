@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,9 +85,13 @@ void refuseSharedTargets(const std::vector<const OutputFile*>& files);
 inline constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
                                            SIGUSR1, SIGUSR2, SIGALRM};
 
-// Installs handlers for kEndingSignals that remove the temporary files still open, then end the
-// process as the signal would have; and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a
-// file size limit is a write error.
+// The ending signals this process handles: kEndingSignals but those it was started with
+// ignored (as nohup starts it with SIGHUP), which it and its children go on ignoring.
+std::span<const int> endingSignals();
+
+// Installs handlers for endingSignals() that remove the temporary files still open, then end
+// the process as the signal would have; and ignores SIGPIPE and SIGXFSZ, so that a closed pipe
+// or a file size limit is a write error.
 void removeTemporariesOnSignals();
 // Another file of this process's own for those handlers to remove, until it is let go.
 void removeOnEndingSignal(const std::string& path);

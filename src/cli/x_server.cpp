@@ -99,6 +99,9 @@ OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
         throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(errno));
     }
     server_ = startChild([&]() -> int {
+        // A group of its own: a Ctrl-C at the terminal is the sweep's to handle, which ends
+        // the server when it is done, not the server's.
+        setpgid(0, 0);
         const int displayFd = dup(ends[1]);  // without close-on-exec, for the server
         runServer(displayFd, cookiePath_);
     });

@@ -104,10 +104,13 @@ check "saying which file was not written" \
 # Signals: passed on to the counting run, which ends with the command; nothing is left.
 mkdir "$work/tmp"
 for signal in TERM INT KILL-CHILD; do
-  # Every entry at every length: several seconds under Valgrind, signalled once it runs.
+  # Every entry at every length: several seconds under Valgrind, signalled once it runs. Begun
+  # as a terminal begins a job, not ignoring SIGINT as a script's background job would.
+  set -m
   env TMPDIR="$work/tmp" "$report" sweep --counter instructions --quiet --format json \
     --output "$work/signalled.json" 2>"$work/err" &
   parent=$!
+  set +m
   for _ in $(seq 100); do
     pgrep -P "$parent" >/dev/null && break
     sleep 0.1
@@ -121,7 +124,12 @@ for signal in TERM INT KILL-CHILD; do
   wait "$parent"
   status=$?
   sleep 1
-  check "$signal: the command fails (exit 1)" test "$status" -eq 1
+  if [ "$signal" = KILL-CHILD ]; then
+    check "$signal: the command fails (exit 1)" test "$status" -eq 1
+  else
+    check "$signal: the command ends by it (exit $status)" \
+      test "$status" -eq $((128 + $(kill -l "$signal")))
+  fi
   check "$signal: saying so in one line" test "$(grep -c . "$work/err")" -eq 1
   check "$signal: no counting run is left" test -z "$(pgrep -f "$work/signalled.json")"
   check "$signal: no dump folder is left" test -z "$(ls -A "$work/tmp")"

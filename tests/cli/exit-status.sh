@@ -124,18 +124,55 @@ check "a file size limit fails the run (exit 1, not a signal)" test "$status" -e
 check "naming the file" grep -q "cannot write '$work/limit/big.json'" "$work/err"
 check "leaving no temporary file" test -z "$(ls -A "$work/limit")"
 
-# Interrupted, terminated or signalled, the report leaves no temporary file behind.
-for signal in INT TERM USR1 ALRM; do
-  mkdir "$work/$signal"
-  "$report" sweep --rounds 200 --primitives digital --output "$work/$signal/lab.json" \
-    2>/dev/null &
-  pid=$!
+# Interrupted, terminated or signalled, in one process or several, with the lab's own X server
+# or without: the report ends by the signal (128 + N to a shell, so a loop of sweeps stops),
+# says so in one line at most, and leaves no temporary file, X cookie or process behind. A
+# Ctrl-C reaches the whole process group, as the terminal sends it. Each sweep starts as a
+# terminal starts a job, in a group of its own and not ignoring SIGINT (a script's background
+# job does, and a program keeps an ignore it was started with).
+signalled() {  # signal, to the group or not, sweep arguments...
+  local signal=$1 group=$2 folder
+  shift 2
+  folder=$(mktemp -d "$work/signalled.XXXX")
+  set -m
+  env -u DISPLAY TMPDIR="$folder" "$report" sweep "$@" --output "$folder/lab.json" \
+    2>"$work/err" &
+  local pid=$!
+  set +m
   sleep 0.5
-  kill -s "$signal" "$pid"
+  if [ "$group" = group ]; then kill -s "$signal" -- "-$pid"; else kill -s "$signal" "$pid"; fi
   wait "$pid"
-  check "SIG$signal leaves nothing in the output folder" \
-    test -z "$(ls -A "$work/$signal")"
+  local status=$?
+  sleep 0.2
+  local what="SIG$signal to the $group, sweep $*"
+  check "$what: ends by it (exit $status)" test "$status" -eq $((128 + $(kill -l "$signal")))
+  check "$what: one line at most" test "$(grep -vc '^zembrat-report: warning: ' "$work/err")" -le 1
+  check "$what: nothing left in the output's folder" test -z "$(ls -A "$folder")"
+  check "$what: no process left" test -z "$(pgrep -f "$folder/lab.json")"
+}
+slow=(--rounds 200 --primitives digital)
+for signal in INT TERM USR1 ALRM; do
+  signalled "$signal" process "${slow[@]}" --processes 1
 done
+signalled INT group "${slow[@]}" --processes 1
+signalled INT group "${slow[@]}" --processes 3
+signalled TERM process "${slow[@]}" --processes 3
+if command -v Xvfb >/dev/null; then
+  signalled INT group --rounds 200 --primitives digital,x11 --processes 1
+  signalled INT group --rounds 200 --primitives digital,x11 --processes 3
+fi
+
+# Started ignoring SIGHUP, as nohup starts it, the sweep and its measuring processes go on
+# ignoring it: a hangup to the whole group ends nothing.
+set -m
+(trap '' HUP && exec "$report" sweep --rounds 20 --primitives digital --processes 3 \
+  --output "$work/nohup.json" 2>/dev/null) &
+pid=$!
+set +m
+sleep 1
+kill -s HUP -- "-$pid"
+wait "$pid"
+check "an inherited ignore of SIGHUP is kept (exit $?)" test -s "$work/nohup.json"
 
 # On a terminal of 60 columns the progress bar stays short of the last column, so it never
 # wraps into the scrollback.
