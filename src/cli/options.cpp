@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -114,11 +115,11 @@ std::string workloadsHelp() {
     return listed(each, " or ");
 }
 
-// The workloads whose lines fall into families along this axis.
-std::vector<std::string> workloadsBy(FamilyAxis axis) {
+// The names of the workloads whose row passes the test.
+std::vector<std::string> workloadsWhere(const std::function<bool(const WorkloadSpec&)>& test) {
     std::vector<std::string> names;
     for (const auto& [workload, name] : kWorkloadNames) {
-        if (workloadSpec(workload).families == axis) {
+        if (test(workloadSpec(workload))) {
             names.emplace_back(name);
         }
     }
@@ -128,12 +129,8 @@ std::vector<std::string> workloadsBy(FamilyAxis axis) {
 // Which workloads measure fewer rounds by default than the default's.
 std::string fewerRoundsHelp() {
     const int usual = workloadSpec(SweepSettings{}.workload).rounds.rounds;
-    std::vector<std::string> fewer;
-    for (const auto& [workload, name] : kWorkloadNames) {
-        if (workloadSpec(workload).rounds.rounds < usual) {
-            fewer.emplace_back(name);
-        }
-    }
+    const std::vector<std::string> fewer =
+        workloadsWhere([usual](const WorkloadSpec& spec) { return spec.rounds.rounds < usual; });
     return fewer.empty() ? "" : "; fewer for " + listed(fewer, " and ");
 }
 
@@ -588,7 +585,11 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         if (sweepCommand->get_option("--width")->count() > 0 &&
             workloadSpec(sweep.sweep.workload).families != FamilyAxis::Width) {
             throw UsageError("--width is for --workload " +
-                             listed(workloadsBy(FamilyAxis::Width), " or ") + " (see --help)");
+                             listed(workloadsWhere([](const WorkloadSpec& spec) {
+                                        return spec.families == FamilyAxis::Width;
+                                    }),
+                                    " or ") +
+                             " (see --help)");
         }
         std::ranges::sort(sweep.sweep.widths);
         sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);

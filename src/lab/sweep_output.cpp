@@ -265,8 +265,11 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
 }
 
 std::string familyText(const Ranking& ranking, Workload workload) {
-    return workloadSpec(workload).rankingLabel + (ranking.family ? " " + *ranking.family : "") +
-           ", " + std::to_string(ranking.length) + " px";
+    // A slope names its family ("slope 1/8"); a width follows the workload's name ("wide 3 px").
+    const bool slopes = workloadSpec(workload).families == FamilyAxis::Slope;
+    return (slopes ? "slope" : std::string(workloadName(workload))) +
+           (ranking.family ? " " + *ranking.family : "") + ", " + std::to_string(ranking.length) +
+           " px";
 }
 
 TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& meter) {

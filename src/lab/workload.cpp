@@ -213,13 +213,13 @@ std::vector<WorkloadSpec> workloadTable() {
     const std::string segments = std::to_string(kRandomSegments) + " seeded";
     std::vector<WorkloadSpec> table{
         {Workload::Varied, segments + " gentle segments a length, slopes up to 1/4, left to right",
-         "", kUsualRounds, FamilyAxis::None, "varied", StrokeKind::Thin, false, variedOf},
+         "", kUsualRounds, FamilyAxis::None, StrokeKind::Thin, false, variedOf},
         {Workload::Gentle, "one segment rising 1 in 40, the window's own case", "", kUsualRounds,
-         FamilyAxis::None, "gentle", StrokeKind::Thin, false, oneSegmentOf},
+         FamilyAxis::None, StrokeKind::Thin, false, oneSegmentOf},
         {Workload::Slopes, "at 1/40, 1/8, 1/2, 1 and 8", "", kUsualRounds, FamilyAxis::Slope,
-         "slope", StrokeKind::Thin, false, oneSegmentOf},
+         StrokeKind::Thin, false, oneSegmentOf},
         {Workload::Random, segments + " segments a length, every direction", "", kUsualRounds,
-         FamilyAxis::None, "random", StrokeKind::Thin, false, randomOf},
+         FamilyAxis::None, StrokeKind::Thin, false, randomOf},
         {Workload::Wide,
          "the varied segments at each --width, butt ends",
          "Wide: butt ends; pixels a line: length x width. Stroke pixels: against the pixels "
@@ -227,7 +227,6 @@ std::vector<WorkloadSpec> workloadTable() {
          "coverage).\n",
          {3, 8},
          FamilyAxis::Width,
-         "wide",
          StrokeKind::Wide,
          false,
          wideOf},
@@ -235,18 +234,17 @@ std::vector<WorkloadSpec> workloadTable() {
          "Dashed: 3 on, 2 off, along the major axis from the start; pixels a line: those on a "
          "dash. Stroke pixels: steps along the major axis on a dash left empty, and between "
          "dashes drawn.\n",
-         kUsualRounds, FamilyAxis::None, "dashed", StrokeKind::Dashed, false, variedOf},
+         kUsualRounds, FamilyAxis::None, StrokeKind::Dashed, false, variedOf},
         {Workload::Clipped, segments + " segments a length, each half out of the raster",
          "Clipped: each segment has half its length beyond an edge of the raster, from its start "
          "or to its end; pixels a line: the whole segment's, inside and out.\n",
-         kUsualRounds, FamilyAxis::None, "clipped", StrokeKind::Thin, false, clippedOf},
+         kUsualRounds, FamilyAxis::None, StrokeKind::Thin, false, clippedOf},
         {Workload::Polyline,
          "one seeded path of " + std::to_string(kPathVertices) + " vertices, drawn whole",
          "Polyline: one connected path of " + std::to_string(kPathVertices) +
              " vertices, drawn whole a call; per line: per segment of the path.\n",
          {3, 6},
          FamilyAxis::None,
-         "polyline",
          StrokeKind::Thin,
          true,
          polylineOf},

@@ -131,7 +131,6 @@ struct WorkloadSpec {
     std::string note;
     SweepRounds rounds;
     FamilyAxis families;
-    const char* rankingLabel;  // a ranking's heading before its family: "slope 1/8"
     StrokeKind stroke;
     bool connected;  // its segments are one path, drawn whole a call
     // Its segments of a length in a family, the same for the same seed.

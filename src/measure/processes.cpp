@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "support/plural.h"
+
 namespace zembrat {
 
 namespace {
@@ -35,10 +37,6 @@ std::vector<double> logarithms(std::span<const double> values) {
         result.push_back(std::log(value));
     }
     return result;
-}
-
-std::string plural(std::size_t count, const std::string& noun, const std::string& nouns) {
-    return std::to_string(count) + ' ' + (count == 1 ? noun : nouns);
 }
 
 }  // namespace

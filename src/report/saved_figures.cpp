@@ -6,6 +6,7 @@
 
 #include "measure/processes.h"
 #include "measure/statistics.h"
+#include "support/plural.h"
 
 namespace zembrat {
 
@@ -20,10 +21,6 @@ bool same(double stated, double computed) {
            kRounding * std::max(std::abs(stated), std::abs(computed));
 }
 
-std::string count(std::size_t n, const char* noun, const char* nouns) {
-    return std::to_string(n) + ' ' + (n == 1 ? noun : nouns);
-}
-
 std::optional<std::string> withSamples(const SavedFigures& figures, std::span<const double> samples,
                                        const std::vector<std::size_t>& roundsByProcess,
                                        const std::string& suffix) {
@@ -32,11 +29,11 @@ std::optional<std::string> withSamples(const SavedFigures& figures, std::span<co
     const bool noneTooMany = std::ranges::all_of(
         roundsByProcess, [&samples](std::size_t rounds) { return rounds <= samples.size(); });
     if (!noneTooMany) {
-        return "it has " + count(samples.size(), "sample", "samples") +
+        return "it has " + plural(samples.size(), "sample", "samples") +
                " where rounds_by_process gives one process more";
     }
     if (samples.size() != totalRounds(roundsByProcess)) {
-        return "it has " + count(samples.size(), "sample", "samples") +
+        return "it has " + plural(samples.size(), "sample", "samples") +
                " where rounds_by_process makes " + std::to_string(totalRounds(roundsByProcess));
     }
     const std::vector<double> computed = processMedians(samples, roundsByProcess);
@@ -44,8 +41,8 @@ std::optional<std::string> withSamples(const SavedFigures& figures, std::span<co
     if (!(figures.processMedians.empty() && computed.size() == 1)) {
         if (figures.processMedians.size() != computed.size()) {
             return "it has " +
-                   count(figures.processMedians.size(), "process median", "process medians") +
-                   " for " + count(computed.size(), "process", "processes");
+                   plural(figures.processMedians.size(), "process median", "process medians") +
+                   " for " + plural(computed.size(), "process", "processes");
         }
         for (std::size_t i = 0; i < computed.size(); ++i) {
             if (!same(figures.processMedians[i], computed[i])) {
@@ -65,8 +62,8 @@ std::optional<std::string> withoutSamples(
     const std::string& suffix) {
     if (roundsByProcess && figures.processMedians.size() != roundsByProcess->size()) {
         return "it has " +
-               count(figures.processMedians.size(), "process median", "process medians") + " for " +
-               count(roundsByProcess->size(), "process", "processes");
+               plural(figures.processMedians.size(), "process median", "process medians") +
+               " for " + plural(roundsByProcess->size(), "process", "processes");
     }
     const auto [least, greatest] = std::ranges::minmax(figures.processMedians);
     if (figures.median < least * (1 - kRounding) || figures.median > greatest * (1 + kRounding)) {
