@@ -65,6 +65,19 @@ cc -shared -fPIC $cflags "$usr/share/doc/zembrat/examples/line-plugin/my_line.c"
 "$build/src/zembrat-report" sweep --plugin "$root/my_line.so" --list | grep -q '^my-line ' ||
   fail "the lab does not list the plugin built against the installed header"
 
+# The installed program takes every library module from the package's private folder.
+modules=$("$usr/bin/zembrat-report" sweep --list --format json | python3 -c '
+import json, sys
+modules = json.load(sys.stdin)["modules"]
+print(len(modules), " ".join(m["name"] + ": " + m["failure"] for m in modules if not m["loaded"]))')
+case "$modules" in
+  [1-9]*" ") ;;
+  *) fail "the installed zembrat-report does not take its modules: $modules" ;;
+esac
+for module in "$build"/lib/zembrat/*.so; do
+  [ -f "$usr/lib/zembrat/${module##*/}" ] || fail "not installed: /usr/lib/zembrat/${module##*/}"
+done
+
 zgrep -q "^zembrat ($version-" "$usr/share/doc/zembrat/changelog.Debian.gz" ||
   fail "the changelog's newest entry is not $version"
 

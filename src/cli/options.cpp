@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "primitives/line_primitive.h"
+#include "primitives/registry.h"
 #include "version.h"
 
 namespace zembrat {
@@ -363,12 +363,12 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->check(wholeNumber())
         ->check(CLI::Range(1, kMaxSweepLength))
         ->option_text("LIST");
-    const std::vector<std::string> primitives = primitiveNames();
-    // Checked once the plugins are loaded, whose names it may take too.
+    // Checked once the plugins and the libraries' modules are loaded, whose names it takes too;
+    // the help names only ours, so that asking for it loads no library.
     app.add_option("--primitives", sweep.sweep.primitives,
-                   wrapped("comma-separated, from: " + listed(primitives) +
-                           " and the plugins' names (default all this build has, and the "
-                           "plugins)"))
+                   wrapped("comma-separated, from: " + listed(builtInPrimitiveNames()) +
+                           ", the libraries' entries that --list lists and the plugins' names "
+                           "(default all this build has, and the plugins)"))
         ->delimiter(',')
         ->option_text("LIST");
     app.add_option("--plugin", sweep.plugins,

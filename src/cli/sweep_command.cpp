@@ -6,7 +6,9 @@
 #include "cli/x_server.h"
 #include "lab/plugin_check.h"
 #include "lab/sweep_output.h"
+#include "measure/printable.h"
 #include "primitives/plugin_line.h"
+#include "primitives/registry.h"
 #ifdef ZEMBRAT_HAVE_PLPLOT
 #include "lab/sweep_pictures.h"
 #endif
@@ -28,45 +30,94 @@ auto asUsage(Work work) {
     }
 }
 
-// Every entry this build has, then the plugins, each under a name no other entry has.
-std::vector<PrimitiveEntry> availableWith(const std::vector<std::string>& plugins) {
-    std::vector<PrimitiveEntry> available = availablePrimitives();
+// The libraries' modules a sweep of these names needs, where it does not take every entry or
+// a plugin (whose name is held to theirs too): none for our own entries.
+std::optional<std::vector<std::string>> modulesNeeded(const std::vector<std::string>& names,
+                                                      const std::vector<std::string>& plugins) {
+    if (names.empty() || !plugins.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> modules;
+    for (const std::string& name : names) {
+        if (const std::optional<std::string> module = moduleOf(name)) {
+            modules.push_back(*module);
+        }
+    }
+    return modules;
+}
+
+// Every entry the sweep may take, then the plugins, each under a name no other entry has.
+AvailablePrimitives availableWith(const std::vector<std::string>& names,
+                                  const std::vector<std::string>& plugins) {
+    const std::optional<std::vector<std::string>> modules = modulesNeeded(names, plugins);
+    AvailablePrimitives available = modules ? availablePrimitives(programModuleFolder(), *modules)
+                                            : availablePrimitives(programModuleFolder());
+    std::vector<PrimitiveEntry>& entries = available.entries;
     for (const std::string& path : plugins) {
         PrimitiveEntry plugin = asUsage([&path] { return loadPlugin(path); });
         const std::string& name = plugin.info.name;
         if (const auto same = std::ranges::find(
-                available, name, [](const PrimitiveEntry& e) { return e.info.name; });
-            same != available.end()) {
+                entries, name, [](const PrimitiveEntry& e) { return e.info.name; });
+            same != entries.end()) {
             throw UsageError("--plugin '" + path + "': its name " + name + " is taken by " +
                              (same->info.pluginPath.empty() ? "an entry of this build"
                                                             : "'" + same->info.pluginPath + "'"));
         }
-        available.push_back(std::move(plugin));
+        entries.push_back(std::move(plugin));
     }
     return available;
 }
 
+// The modules that could not be taken, for a message: "osmesa, x11"; empty where all were.
+std::string modulesNotTaken(const std::vector<ModuleStatus>& modules) {
+    std::string names;
+    for (const ModuleStatus& module : modules) {
+        if (module.failure) {
+            names += (names.empty() ? "" : ", ") + module.name;
+        }
+    }
+    return names;
+}
+
 // The primitives asked for, in the order asked; all there are when none are named.
-std::vector<PrimitiveEntry> chosenPrimitives(const std::vector<std::string>& names,
-                                             const std::vector<std::string>& plugins) {
-    std::vector<PrimitiveEntry> available = availableWith(plugins);
+AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
+                                     const std::vector<std::string>& plugins) {
+    AvailablePrimitives available = availableWith(names, plugins);
     if (names.empty()) {
         return available;
     }
     std::vector<PrimitiveEntry> chosen;
     for (const std::string& name : names) {
-        const auto entry =
-            std::ranges::find(available, name, [](const PrimitiveEntry& e) { return e.info.name; });
-        if (entry == available.end()) {
+        const auto entry = std::ranges::find(available.entries, name,
+                                             [](const PrimitiveEntry& e) { return e.info.name; });
+        if (entry == available.entries.end()) {
+            // Every module's names, to say which there are.
+            available = availableWith({}, plugins);
             std::string there;
-            for (const PrimitiveEntry& e : available) {
+            for (const PrimitiveEntry& e : available.entries) {
                 there += (there.empty() ? "" : ",") + e.info.name;
             }
-            throw UsageError("--primitives: there is no " + name + " (there are " + there + ")");
+            const std::string missing = modulesNotTaken(available.modules);
+            throw UsageError("--primitives: there is no " + name + " (there are " + there + ")" +
+                             (missing.empty() ? ""
+                                              : "; not loaded: the modules " + missing +
+                                                    ", which --list says why"));
         }
         chosen.push_back(*entry);
     }
-    return chosen;
+    available.entries = std::move(chosen);
+    return available;
+}
+
+// A module that could not be taken leaves its entries out of a sweep of every entry, said.
+void warnOfModulesNotTaken(const std::vector<ModuleStatus>& modules, const Chatter& chatter,
+                           std::ostream& err) {
+    for (const ModuleStatus& module : modules) {
+        if (module.failure && chatter.warnings) {
+            err << "zembrat-report: warning: the " << module.name
+                << " entries are left out: " << printable(*module.failure) << '\n';
+        }
+    }
 }
 
 // The batches measured here, or in measuring processes one after another and pooled.
@@ -132,7 +183,7 @@ void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
                    std::ostream& err, bool showProgress) {
     std::vector<PrimitiveEntry> primitives =
-        chosenPrimitives(options.sweep.primitives, options.plugins);
+        chosenPrimitives(options.sweep.primitives, options.plugins).entries;
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
@@ -149,13 +200,14 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
-    std::vector<PrimitiveEntry> primitives =
-        chosenPrimitives(options.sweep.primitives, options.plugins);
+    AvailablePrimitives chosen = chosenPrimitives(options.sweep.primitives, options.plugins);
+    warnOfModulesNotTaken(chosen.modules, common.chatter, err);
+    std::vector<PrimitiveEntry>& primitives = chosen.entries;
     if (options.list) {
         Outputs outputs(common.format, common.outputPath, common.exports);
         outputs.deliver(
-            [&primitives, width = tableWidth(options.common.wide, options.common.outputPath)](
-                Format format) { return formatPrimitiveList(primitives, format, width); },
+            [&chosen, width = tableWidth(options.common.wide, options.common.outputPath)](
+                Format format) { return formatPrimitiveList(chosen, format, width); },
             out);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "lab/pixel_survey.h"
+#include "measure/printable.h"
 #include "measure/text_table.h"
 #include "primitives/entry_style.h"
 #include "support/names.h"
@@ -729,23 +730,64 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
             {"path_in_one_call", can.pathInOneCall}};
 }
 
-std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,
+namespace {
+
+QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
+    QJsonArray list;
+    for (const ModuleStatus& module : modules) {
+        list.append(QJsonObject{
+            {"name", QString::fromStdString(module.name)},
+            {"file", QString::fromStdString(module.file.string())},
+            {"loaded", !module.failure},
+            {"failure",
+             module.failure ? QJsonValue(QString::fromStdString(*module.failure)) : QJsonValue()}});
+    }
+    return list;
+}
+
+// Each module, and the entries it gave or why it gave none.
+TextTable modulesTable(const AvailablePrimitives& available) {
+    TextTable table{{{"module", false}, {"file", false}, {"entries", false}}, {}};
+    for (const ModuleStatus& module : available.modules) {
+        std::string entries;
+        for (const PrimitiveEntry& entry : available.entries) {
+            if (entry.info.module == module.name) {
+                entries += (entries.empty() ? "" : ", ") + entry.info.name;
+            }
+        }
+        table.rows.push_back(
+            {module.name, module.file.string(),
+             module.failure ? "not loaded: " + printable(*module.failure) : entries});
+    }
+    return table;
+}
+
+}  // namespace
+
+std::string formatPrimitiveList(const AvailablePrimitives& available, Format format,
                                 TextWidth width) {
+    const std::vector<PrimitiveEntry>& primitives = available.entries;
     if (format == Format::Json) {
         QJsonArray list;
         for (const PrimitiveEntry& entry : primitives) {
             const Capabilities& can = entry.info.capabilities;
             const EntryStyle style = entryStyle(entry.info.name);
-            list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
-                                    {"kind", kindName(entry.info.kind)},
-                                    {"library_version", libraryVersionJson(entry.info)},
-                                    {"plugin", pluginJson(entry.info)},
-                                    {"antialiased", can.antialiased},
-                                    {"capabilities", capabilitiesJson(can)},
-                                    {"chart_colour", QString::fromStdString(style.hex())},
-                                    {"chart_marker", QString::fromUtf8(style.marker)}});
+            list.append(
+                QJsonObject{{"name", QString::fromStdString(entry.info.name)},
+                            {"kind", kindName(entry.info.kind)},
+                            {"library_version", libraryVersionJson(entry.info)},
+                            {"plugin", pluginJson(entry.info)},
+                            {"module", entry.info.module.empty()
+                                           ? QJsonValue()
+                                           : QJsonValue(QString::fromStdString(entry.info.module))},
+                            {"antialiased", can.antialiased},
+                            {"capabilities", capabilitiesJson(can)},
+                            {"chart_colour", QString::fromStdString(style.hex())},
+                            {"chart_marker", QString::fromUtf8(style.marker)}});
         }
-        return jsonText(document(kPrimitiveListDocument, {{"primitives", list}}));
+        return jsonText(
+            document(kPrimitiveListDocument,
+                     {{"primitives", list}, {"modules", modulesJson(available.modules)}}));
     }
     TextTable table{{{"name", false},
                      {"kind", false},
@@ -764,11 +806,13 @@ std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, F
                               can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"),
                               style.hex() + " " + style.marker, can.text()});
     }
+    const TextTable modules = modulesTable(available);
+    const bool anyModule = !available.modules.empty();
     switch (format) {
         case Format::Table:
-            return table.fitted(width, 1);
+            return table.fitted(width, 1) + (anyModule ? "\n" + modules.fitted(width, 1) : "");
         case Format::Markdown:
-            return table.markdown();
+            return table.markdown() + (anyModule ? "\n" + modules.markdown() : "");
         case Format::Csv:
             table.columns[2].header = "library_version";
             return table.csv();

@@ -8,6 +8,7 @@
 #include "measure/format.h"
 #include "measure/json.h"
 #include "measure/text_table.h"
+#include "primitives/registry.h"
 
 namespace zembrat {
 
@@ -31,8 +32,9 @@ std::optional<std::string> driftWarning(const std::optional<SpeedReference>& ref
 std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width);
 
 // What --list writes: every primitive this build has, with its library's version, what it
-// draws and its colour and marker in the charts; a table no wider than the width.
-std::string formatPrimitiveList(const std::vector<PrimitiveEntry>& primitives, Format format,
+// draws and its colour and marker in the charts, and which of the libraries' modules were
+// taken and why any was not; tables no wider than the width.
+std::string formatPrimitiveList(const AvailablePrimitives& available, Format format,
                                 TextWidth width);
 
 }  // namespace zembrat

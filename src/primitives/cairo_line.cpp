@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -155,3 +155,5 @@ std::vector<PrimitiveEntry> cairoEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::cairoEntries);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "primitives/entry_files.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -62,3 +62,5 @@ std::vector<PrimitiveEntry> cimgEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::cimgEntries);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -101,3 +101,5 @@ std::vector<PrimitiveEntry> gdEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::gdEntries);

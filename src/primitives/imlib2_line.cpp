@@ -6,8 +6,8 @@
 #include <bit>
 #include <string>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -92,3 +92,5 @@ std::vector<PrimitiveEntry> imlib2Entries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::imlib2Entries);

@@ -104,17 +104,12 @@ struct PrimitiveInfo {
     Capabilities capabilities;
     std::string pluginPath{};    // the shared object a plugin was loaded from; empty for the rest
     bool needsXDisplay = false;  // draws on an X server's pixmap: made only where one is open
+    std::string module{};        // the library module it came from; empty for the rest
 };
 
 struct PrimitiveEntry {
     PrimitiveInfo info;
     std::function<std::unique_ptr<LinePrimitive>()> make;
 };
-
-// Every entry this build has, in the registry's order: our methods, the yardsticks, then the
-// libraries found when it was configured.
-std::vector<PrimitiveEntry> availablePrimitives();
-// Their names, in that order.
-std::vector<std::string> primitiveNames();
 
 }  // namespace zembrat

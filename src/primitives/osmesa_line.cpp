@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -239,3 +239,5 @@ std::vector<PrimitiveEntry> osmesaEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::osmesaEntries);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "primitives/shared_object.h"
+
 namespace zembrat {
 
 namespace {
@@ -87,11 +89,6 @@ private:
     void* state_ = nullptr;
 };
 
-std::string dlopenError() {
-    const char* error = dlerror();
-    return error != nullptr ? error : "unknown error";
-}
-
 // dlopen searches the library path for a bare name; a file named on the command line is meant.
 std::string asFile(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
@@ -141,7 +138,7 @@ PrimitiveEntry loadPlugin(const std::string& path) {
     void* handle = dlopen(asFile(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         throw PluginError("--plugin '" + path + "': not a shared object it can load (" +
-                          dlopenError() + ")");
+                          loaderError() + ")");
     }
     const Library library(handle, [](void* opened) { dlclose(opened); });
     const zembrat_line_plugin& plugin = checkedPlugin(path, handle);

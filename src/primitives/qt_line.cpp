@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "primitives/entry_files.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -86,3 +86,5 @@ std::vector<PrimitiveEntry> qtEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::qtEntries);

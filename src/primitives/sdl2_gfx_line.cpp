@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "primitives/entry_files.h"
+#include "primitives/library_module.h"
 #include "primitives/sdl2_raster.h"
 
 namespace zembrat {
@@ -55,3 +55,5 @@ std::vector<PrimitiveEntry> sdl2GfxEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::sdl2GfxEntries);

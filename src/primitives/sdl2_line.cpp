@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "primitives/entry_files.h"
+#include "primitives/library_module.h"
 #include "primitives/sdl2_raster.h"
 
 namespace zembrat {
@@ -41,3 +41,5 @@ std::vector<PrimitiveEntry> sdl2Entries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::sdl2Entries);

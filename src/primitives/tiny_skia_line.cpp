@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 extern "C" {
 struct ZembratTinySkiaCanvas;
@@ -103,3 +103,5 @@ std::vector<PrimitiveEntry> tinySkiaEntries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::tinySkiaEntries);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "primitives/entry_files.h"
 #include "primitives/errors.h"
+#include "primitives/library_module.h"
 
 namespace zembrat {
 
@@ -133,3 +133,5 @@ std::vector<PrimitiveEntry> x11Entries() {
 }
 
 }  // namespace zembrat
+
+ZEMBRAT_LIBRARY_MODULE(zembrat::x11Entries);

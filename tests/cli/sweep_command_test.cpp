@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/report_fixture.h"
 #include "lab/workload.h"
+#include "primitives/every_entry.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -63,7 +64,7 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
 TEST(Sweep, ListsWhatThisBuildHas) {
     const Outcome outcome = report({"sweep", "--list"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    for (const PrimitiveEntry& entry : availablePrimitives()) {
+    for (const PrimitiveEntry& entry : everyEntry()) {
         EXPECT_NE(outcome.out.find(entry.info.name), std::string::npos) << entry.info.name;
     }
     EXPECT_NE(outcome.out.find("Qt 6"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "lab/crossover.h"
 #include "lab/sweep.h"
 #include "lab/sweep_output.h"
+#include "primitives/every_entry.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -135,7 +136,7 @@ TEST(Accuracy, CountsHandMadePixelSets) {
 }
 
 PrimitiveEntry entryNamed(const std::string& name) {
-    for (const PrimitiveEntry& entry : availablePrimitives()) {
+    for (const PrimitiveEntry& entry : everyEntry()) {
         if (entry.info.name == name) {
             return entry;
         }

@@ -6,8 +6,9 @@ and where it lies is fixed at link time, so an unrelated change elsewhere could 
 The measured code is built aligned; this reads the linked program to see that it stayed so.
 
   loops-check.py PROGRAM LIBRARY.a...
+  loops-check.py --module MODULE.so
 
-Every function defined in the libraries is looked up in the program's disassembly, but for
+Every function defined in the libraries (in a module, every function of ours) is looked up in the program's disassembly, but for
 the standard library's containers and strings (the linker takes those from whichever object
 it meets first) and the few that run only outside the timed batches (NOT_TIMED): they time
 nothing. An inner loop is a backward jump within a function that closes a cycle in
@@ -29,20 +30,22 @@ JUMP_TARGET = re.compile(r"^([0-9a-f]+) <")
 # batch) and its single lines (for the accuracy check), the pixels read back for the accuracy
 # check, a plugin's loading, a dash pattern's masks and steps (worked out when the pattern
 # changes).
-NOT_TIMED = ("zembrat::primitiveNames", "zembrat::availablePrimitives", "zembrat::Capabilities::",
+NOT_TIMED = ("zembrat::builtInPrimitive", "zembrat::availablePrimitives", "takeModule",
+             "zembrat::programModuleFolder", "zembrat::Capabilities::",
              "zembrat::entryStyle", "zembrat::EntryStyle::", "PlannedSet::PlannedSet",
              "LimitPrimitive::planned", "LimitPrimitive::draw(",
              "zembrat::pluginNameIsWellFormed", "zembrat::loadPlugin", "::coverage() const",
              "zembrat::DashMasks::DashMasks", "zembrat::onADash", "zembrat::periodOf")
 
 
-def measured_functions(libraries):
+def measured_functions(libraries, ours_only):
     listing = subprocess.run(["nm", "--defined-only", "--demangle", *libraries],
                              capture_output=True, text=True, check=True).stdout
     names = set()
     for line in listing.splitlines():
         fields = line.split(maxsplit=2)
-        if len(fields) == 3 and fields[1] in "TtWw" and is_timed(fields[2]):
+        if (len(fields) == 3 and fields[1] in "TtWw" and is_timed(fields[2])
+                and (is_ours(fields[2]) or not ours_only)):
             names.add(fields[2])
     return names
 
@@ -56,6 +59,11 @@ THEIRS = ("CImgPrimitive::", "cimg_library::")
 def is_timed(name):
     standard = name.startswith("std::") and not name.startswith("std::_Function_handler")
     return not standard and not any(part in name for part in NOT_TIMED + THEIRS)
+
+
+def is_ours(name):
+    """A module links its library's static code too (tiny-skia's crate): ours is what we wrote."""
+    return "zembrat::" in name or name.startswith("zembrat_")
 
 
 def functions_of(program, wanted):
@@ -135,9 +143,10 @@ def calls_out(instructions, start, end):
 
 def main():
     if len(sys.argv) < 3:
-        sys.exit("usage: loops-check.py PROGRAM LIBRARY.a...")
-    program, libraries = sys.argv[1], sys.argv[2:]
-    wanted = measured_functions(libraries)
+        sys.exit("usage: loops-check.py PROGRAM LIBRARY.a... | --module MODULE.so")
+    ours_only = sys.argv[1] == "--module"
+    program, libraries = (sys.argv[2], sys.argv[2:3]) if ours_only else (sys.argv[1], sys.argv[2:])
+    wanted = measured_functions(libraries, ours_only)
     functions = functions_of(program, wanted)
     if not functions:
         sys.exit(f"no function of {', '.join(libraries)} found in {program}")

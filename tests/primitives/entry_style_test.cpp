@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "primitives/every_entry.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -26,7 +27,7 @@ TEST(EntryStyle, EveryEntryHasAColourAndAMarkerOfItsOwnReadableOnWhite) {
     const EntryStyle unnamed = entryStyle("no such entry");
     std::set<std::string> colours;
     std::set<std::string> markers;
-    for (const PrimitiveEntry& entry : availablePrimitives()) {
+    for (const PrimitiveEntry& entry : everyEntry()) {
         SCOPED_TRACE(entry.info.name);
         const EntryStyle style = entryStyle(entry.info.name);
         EXPECT_NE(style.hex(), unnamed.hex()) << "named in the table";

@@ -8,6 +8,7 @@
 
 #include "bench/line_methods.h"
 #include "lab/accuracy.h"
+#include "primitives/every_entry.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -65,7 +66,7 @@ std::vector<std::uint8_t> digitalRule(const Segment& s, const std::vector<int>& 
 }
 
 PrimitiveEntry entryNamed(const std::string& name) {
-    const std::vector<PrimitiveEntry> all = availablePrimitives();
+    const std::vector<PrimitiveEntry> all = everyEntry();
     return *std::find_if(all.begin(), all.end(),
                          [&](const PrimitiveEntry& e) { return e.info.name == name; });
 }

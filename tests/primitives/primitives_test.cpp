@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "primitives/every_entry.h"
 #include "primitives/line_primitive.h"
 
 namespace zembrat {
@@ -15,7 +16,7 @@ namespace {
 // test run under xvfb-run makes them too).
 std::vector<PrimitiveEntry> makeablePrimitives() {
     const char* display = std::getenv("DISPLAY");
-    std::vector<PrimitiveEntry> entries = availablePrimitives();
+    std::vector<PrimitiveEntry> entries = everyEntry();
     if (display == nullptr || *display == '\0') {
         std::erase_if(entries, [](const PrimitiveEntry& e) { return e.info.needsXDisplay; });
     }
@@ -193,7 +194,10 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
 // The names --primitives takes and the documents carry: each once, in the characters a command
 // line and a CSV cell take without quoting.
 TEST(Primitives, NamesAreUniqueAndPlain) {
-    const std::vector<std::string> names = primitiveNames();
+    std::vector<std::string> names;
+    for (const PrimitiveEntry& entry : everyEntry()) {
+        names.push_back(entry.info.name);
+    }
     for (const std::string& name : names) {
         EXPECT_FALSE(name.empty());
         EXPECT_TRUE(std::ranges::all_of(name, [](char c) {
