@@ -1,10 +1,12 @@
 #include "cli/processes.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "cli/child_process.h"
 #include "cli/usage_error.h"
@@ -13,11 +15,22 @@ namespace zembrat {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::optional<std::size_t> wholeNumber(std::string_view text) {
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? std::optional(value)
                                                                     : std::nullopt;
+}
+
+// Whether the parent runs this same program: a measuring process is started by its command
+// alone, never by a user's shell that happens to set the variable.
+bool startedByThisProgram() {
+    std::error_code error;
+    const fs::path parent =
+        fs::read_symlink("/proc/" + std::to_string(getppid()) + "/exe", error);
+    return !error && parent == fs::read_symlink("/proc/self/exe", error) && !error;
 }
 
 }  // namespace
@@ -35,6 +48,11 @@ std::optional<ProcessPlace> measuringProcessPlace() {
     if (!number || !count || *number < 1 || *number > *count) {
         throw UsageError(std::string(kMeasuringProcessVariable) +
                          " is set, but not to K/N as a measuring process's is: unset it");
+    }
+    if (!startedByThisProgram()) {
+        throw UsageError(std::string(kMeasuringProcessVariable) +
+                         " is set, but only zembrat-report sets it, for its own measuring "
+                         "processes: unset it");
     }
     return ProcessPlace{*number - 1, *count};
 }

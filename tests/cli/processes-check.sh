@@ -90,6 +90,19 @@ check "counting takes one process: more is a usage error" \
 check "a measuring-process mark it could not have set is refused" \
   test "$(ZEMBRAT_MEASURING_PROCESS=7 status_of "$report" --rounds 1)" -eq 2
 check "with one line" test "$(wc -l <"$work/err")" -eq 1
+# A well-formed mark in a user's environment reaches no measuring mode: refused in one line,
+# nothing written, whatever the command.
+for command in "--rounds 1" "sweep --primitives digital --lengths 10,20 --rounds 1"; do
+  for mark in 1/1 2/3; do
+    read -ra words <<<"$command"
+    status=$(ZEMBRAT_MEASURING_PROCESS=$mark status_of "$report" "${words[@]}" --quiet \
+      --format json --output "$work/marked.json")
+    check "$command with the mark $mark from outside is refused" test "$status" -eq 2
+    check "$command with the mark $mark: one line naming the variable" \
+      sh -c "test \$(wc -l <'$work/err') -eq 1 && grep -q ZEMBRAT_MEASURING_PROCESS '$work/err'"
+    check "$command with the mark $mark: nothing written" test ! -e "$work/marked.json"
+  done
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
