@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -129,15 +130,29 @@ bool refusedUnknown(const std::optional<std::string_view>& argument) {
 }
 
 // Qt leaves controls unpainted on a screen scaled below one (a plain button shows as much): the
-// window at its natural size is the nearest it draws whole.
-void keepScaleFactorAtLeastOne() {
+// window at its natural size is the nearest it draws whole. A factor that is no number, or
+// beyond any screen (Qt maps no window at 0 or nan, and one tens of thousands of pixels wide at
+// 1000), is refused the same way.
+void keepScaleFactorSane() {
+    constexpr double kLargest = 8;  // the designed window 4296 pixels wide: an 8K screen's
+    const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
+    if (text.isEmpty()) {
+        return;
+    }
     bool isNumber = false;
-    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    const double factor = text.toDouble(&isNumber);
     if (isNumber && factor > 0 && factor < 1) {
         std::cerr << "zembrat: Qt cannot draw the window's controls at QT_SCALE_FACTOR " << factor
                   << "; drawing it at 1\n";
-        qputenv("QT_SCALE_FACTOR", "1");
+    } else if (!isNumber || !std::isfinite(factor) || factor <= 0 || factor > kLargest) {
+        std::string shown = text.left(40).toStdString();  // bounded, and no escape reaches the terminal
+        std::ranges::replace_if(shown, [](char c) { return c < ' ' || c == '\x7f'; }, '?');
+        std::cerr << "zembrat: QT_SCALE_FACTOR '" << shown << "' is not a scale from 1 to "
+                  << kLargest << "; drawing the window at 1\n";
+    } else {
+        return;
     }
+    qputenv("QT_SCALE_FACTOR", "1");
 }
 
 QIcon applicationIcon() {
@@ -162,7 +177,7 @@ int main(int argc, char* argv[]) {
         const std::string_view name = argument.substr(0, argument.find('='));
         return name == "platform" || name == "display";
     });
-    keepScaleFactorAtLeastOne();
+    keepScaleFactorSane();
     qInstallMessageHandler(holdDuringStartUp);
     QApplication application(argc, argv);
     showHeldMessages();

@@ -41,5 +41,21 @@ expect "an unknown argument with an unreachable display" 2 "zembrat: unknown arg
 expect "Qt's options with their values are Qt's" 1 "zembrat: could not connect to display :97" \
   env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zembrat" --display :97 -style fusion -reverse
 
+# A scale factor that is no sane number is said in one line, and the window goes on at 1: here
+# it then finds no display, its second line.
+for factor in 0 -1 nan inf 1000 8.5 abc $'1\e[2J'; do
+  QT_SCALE_FACTOR=$factor timeout 20 "${no_display[@]}" "$zembrat" >/dev/null 2>"$err"
+  status=$?
+  if [ "$status" -ne 1 ] || [ "$(grep -vc 'QStandardPaths' "$err")" -ne 2 ] ||
+    ! grep -q "^zembrat: QT_SCALE_FACTOR '.*' is not a scale from 1 to 8; drawing the window at 1$" "$err" ||
+    grep -q $'\e' "$err"; then
+    echo "FAIL QT_SCALE_FACTOR=$factor: exit status $status:" >&2
+    cat -v "$err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   QT_SCALE_FACTOR=$factor refused in one line (exit $status)"
+  fi
+done
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
