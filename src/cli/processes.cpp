@@ -28,8 +28,7 @@ std::optional<std::size_t> wholeNumber(std::string_view text) {
 // alone, never by a user's shell that happens to set the variable.
 bool startedByThisProgram() {
     std::error_code error;
-    const fs::path parent =
-        fs::read_symlink("/proc/" + std::to_string(getppid()) + "/exe", error);
+    const fs::path parent = fs::read_symlink("/proc/" + std::to_string(getppid()) + "/exe", error);
     return !error && parent == fs::read_symlink("/proc/self/exe", error) && !error;
 }
 

@@ -145,8 +145,10 @@ void keepScaleFactorSane() {
         std::cerr << "zembrat: Qt cannot draw the window's controls at QT_SCALE_FACTOR " << factor
                   << "; drawing it at 1\n";
     } else if (!isNumber || !std::isfinite(factor) || factor <= 0 || factor > kLargest) {
-        std::string shown = text.left(40).toStdString();  // bounded, and no escape reaches the terminal
-        std::ranges::replace_if(shown, [](char c) { return c < ' ' || c == '\x7f'; }, '?');
+        std::string shown =
+            text.left(40).toStdString();  // bounded, and no escape reaches the terminal
+        std::ranges::replace_if(
+            shown, [](char c) { return c < ' ' || c == '\x7f'; }, '?');
         std::cerr << "zembrat: QT_SCALE_FACTOR '" << shown << "' is not a scale from 1 to "
                   << kLargest << "; drawing the window at 1\n";
     } else {
