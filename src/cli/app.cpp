@@ -36,8 +36,16 @@ std::vector<std::string> promisedFiles(const MeasuringOptions& common,
 
 int runReport(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
               bool showProgress) {
-    const auto failed = [&err](const std::exception& error, int status) {
+    std::optional<ProcessPlace> place;
+    // A measuring process says on its channel too that it failed and said why.
+    const auto failed = [&err, &place](const std::exception& error, int status) {
         err << "zembrat-report: " << error.what() << '\n';
+        if (place) {
+            try {
+                handBack(kSaidWhy);
+            } catch (const WriteError&) {  // its command is gone: nobody to tell
+            }
+        }
         return status;
     };
     try {
@@ -49,10 +57,10 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (const auto* options = std::get_if<CompareOptions>(&command)) {
             return compareCommand(*options, out, err);
         }
-        const std::optional<ProcessPlace> place = measuringProcessPlace();
+        place = measuringProcessPlace();
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
             if (place) {
-                return sweepAsProcess(*options, *place, out, err, showProgress);
+                return sweepAsProcess(*options, *place, err, showProgress);
             }
             if (options->common.meter.counter() == Counter::Instructions &&
                 !countingInstructions() && !options->list) {
@@ -64,14 +72,14 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         }
         const auto& options = std::get<RunOptions>(command);
         if (place) {
-            return runAsProcess(options, *place, out, err, showProgress);
+            return runAsProcess(options, *place, err, showProgress);
         }
         if (options.common.meter.counter() == Counter::Instructions && !countingInstructions()) {
             return countUnderCallgrind(arguments, promisedFiles(options.common, {options.pngPath}));
         }
         return runCommand(options, arguments, out, err, showProgress);
-    } catch (const ProcessFailed& failure) {
-        return failure.status();  // the process said why
+    } catch (const ProcessFailed&) {
+        return kExitFailure;  // the process said why
     } catch (const EndedBySignal& ended) {
         // What would have ended the process ends it, but only now that every file it wrote to
         // and every folder it made is cleaned up: a shell's loop of sweeps stops at Ctrl-C.

@@ -1,6 +1,7 @@
 #include "cli/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,20 +45,46 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
     return pointers;
 }
 
-// Every byte the child writes, until it closes its end.
-void readAll(int descriptor, std::string& output) {
+// Reads what is there to read now; false once the writers have closed it, or on an error.
+bool readAvailable(int descriptor, std::string& output) {
     std::array<char, 65536> buffer{};
     for (;;) {
         const ssize_t got = read(descriptor, buffer.data(), buffer.size());
         if (got > 0) {
             output.append(buffer.data(), static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            return;
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return got < 0 && errno == EAGAIN;
         }
     }
 }
 
-// A pipe for the child's standard output, both ends closed on exec but the one it is given.
+// What the child hands back, read as it comes, and its wait status once it has ended. What it
+// left in the channel is read then; a process it started that still holds the channel open is
+// not waited for.
+int readUntilEnd(pid_t child, int descriptor, std::string& output) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    constexpr int kLookEveryMs = 50;
+    bool open = true;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            readAvailable(descriptor, output);
+            return ended == child ? status : 0;
+        }
+        if (!open) {
+            return waitForEnd(child);
+        }
+        pollfd channel{descriptor, POLLIN, 0};
+        if (poll(&channel, 1, kLookEveryMs) > 0) {
+            open = readAvailable(descriptor, output);
+        }
+    }
+}
+
+// The child's channel for what it hands back, both ends closed on exec but the one it is given.
 class OutputPipe {
 public:
     explicit OutputPipe(const std::string& what) {
@@ -85,6 +112,15 @@ private:
     std::array<int, 2> ends_{-1, -1};
 };
 
+// In the child: the channel's end at kHandBackDescriptor, kept open across exec, and standard
+// output sent to standard error.
+bool handingBackOn(int writeEnd) {
+    const bool there = writeEnd == kHandBackDescriptor
+                           ? fcntl(writeEnd, F_SETFD, 0) == 0
+                           : dup2(writeEnd, kHandBackDescriptor) == kHandBackDescriptor;
+    return there && dup2(STDERR_FILENO, STDOUT_FILENO) == STDOUT_FILENO;
+}
+
 }  // namespace
 
 EndedBySignal::EndedBySignal(int signal)
@@ -93,11 +129,11 @@ EndedBySignal::EndedBySignal(int signal)
       signal_(signal) {}
 
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
-                const std::string& what, std::string* output) {
+                const std::string& what, std::string* handedBack) {
     std::vector<char*> argv = pointersTo(words);
     std::vector<char*> envp = pointersTo(environment);
     std::optional<OutputPipe> channel;
-    if (output != nullptr) {
+    if (handedBack != nullptr) {
         channel.emplace(what);
     }
 
@@ -114,7 +150,7 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
         for (const int signal : passedOn) {
             std::signal(signal, SIG_DFL);
         }
-        if (channel && dup2(channel->writeEnd(), STDOUT_FILENO) < 0) {
+        if (channel && !handingBackOn(channel->writeEnd())) {
             return kExitFailure;
         }
         execve(argv[0], argv.data(), envp.data());
@@ -122,11 +158,13 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
     });
     const int forkError = errno;
     runningChild = child;
+    int status = 0;
     if (channel && child > 0) {
         channel->closeEnd(1);
-        readAll(channel->readEnd(), *output);
+        status = readUntilEnd(child, channel->readEnd(), *handedBack);
+    } else if (child > 0) {
+        status = waitForEnd(child);
     }
-    const int status = child > 0 ? waitForEnd(child) : 0;
     runningChild = 0;
     for (std::size_t i = 0; i < passedOn.size(); ++i) {
         sigaction(passedOn[i], &before[i], nullptr);

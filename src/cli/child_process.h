@@ -17,15 +17,20 @@ private:
     int signal_;
 };
 
+// The descriptor on which a child hands back what runToTheEnd reads: a channel of its own, so
+// that nothing the child's code prints (a plugin's, say) is taken for its results.
+inline constexpr int kHandBackDescriptor = 3;
+
 // Runs a program with these words (the first its path) and this environment, and waits for
 // it, passing on the signals that would end this process, so that it never outlives this one
 // nor is left behind as an orphan (and throws EndedBySignal once the child has ended); it is
-// also told to end if this process dies without a word (SIGKILL). Where output is given, the
-// child's standard output is read into it; otherwise it writes to this process's. Returns its wait
-// status. Throws std::system_error where it cannot be started; what is named says what the child
-// was for.
+// also told to end if this process dies without a word (SIGKILL). Where handedBack is given,
+// what the child writes on kHandBackDescriptor is read into it until the child ends (not until
+// every process that inherited the channel closes it), and the child's standard output goes to
+// its standard error; otherwise it writes to this process's. Returns its wait status. Throws
+// std::system_error where it cannot be started; what is named says what the child was for.
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
-                const std::string& what, std::string* output = nullptr);
+                const std::string& what, std::string* handedBack = nullptr);
 
 // This process's own environment, as runToTheEnd takes it, after the entries given first.
 std::vector<std::string> environmentWith(std::vector<std::string> first);

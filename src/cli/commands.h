@@ -18,11 +18,11 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
                std::ostream& err, bool showProgress);
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress);
-// As a measuring process: the measurements alone, handed back on standard output.
-int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& out,
-                 std::ostream& err, bool showProgress);
-int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
-                   std::ostream& err, bool showProgress);
+// As a measuring process: the measurements alone, handed back on its channel.
+int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& err,
+                 bool showProgress);
+int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& err,
+                   bool showProgress);
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace zembrat

@@ -1,5 +1,6 @@
 #include "cli/processes.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "cli/child_process.h"
+#include "cli/output_file.h"
 #include "cli/usage_error.h"
 
 namespace zembrat {
@@ -48,12 +50,27 @@ std::optional<ProcessPlace> measuringProcessPlace() {
         throw UsageError(std::string(kMeasuringProcessVariable) +
                          " is set, but not to K/N as a measuring process's is: unset it");
     }
-    if (!startedByThisProgram()) {
+    struct stat channel {};
+    if (!startedByThisProgram() || fstat(kHandBackDescriptor, &channel) != 0 ||
+        !S_ISFIFO(channel.st_mode)) {
         throw UsageError(std::string(kMeasuringProcessVariable) +
                          " is set, but only zembrat-report sets it, for its own measuring "
                          "processes: unset it");
     }
     return ProcessPlace{*number - 1, *count};
+}
+
+void handBack(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t wrote = write(kHandBackDescriptor, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            throw WriteError(std::string("cannot hand the samples back: ") + std::strerror(errno));
+        }
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
 }
 
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
@@ -63,17 +80,23 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
         std::vector<std::string> words{thisProgram()};
         words.insert(words.end(), arguments.begin(), arguments.end());
         const std::string place = ProcessPlace{i, count}.text();
+        const std::string what = "measuring process " + place;
         const int status =
             runToTheEnd(std::move(words),
                         environmentWith({std::string(kMeasuringProcessVariable) + '=' + place}),
-                        "measuring process " + place, &outputs[i]);
+                        what, &outputs[i]);
         if (WIFSIGNALED(status)) {
-            throw RunError("measuring process " + place + " was ended by signal " +
-                           std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
-                           ")");
+            throw RunError(what + " was ended by signal " + std::to_string(WTERMSIG(status)) +
+                           " (" + strsignal(WTERMSIG(status)) + ")");
         }
-        if (WEXITSTATUS(status) != 0) {
-            throw ProcessFailed(WEXITSTATUS(status));
+        if (outputs[i] == kSaidWhy) {
+            throw ProcessFailed();
+        }
+        // Its own failures it says; any other way of ending, a measured plugin's exit()
+        // among them, is not its command's to pass on as a status of its own.
+        if (WEXITSTATUS(status) != 0 || outputs[i].empty()) {
+            throw RunError(what + " ended with status " + std::to_string(WEXITSTATUS(status)) +
+                           " before it handed back its samples");
         }
     }
     return outputs;

@@ -5,16 +5,21 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zembrat {
 
 // Measuring in several processes: the command runs itself again, once a process, one after
 // another (never at once: they would share the CPU), each doing its own calibration, warm-up
-// and rounds and handing its samples back on its standard output.
+// and rounds and handing its samples back on a channel of its own (kHandBackDescriptor), or
+// kSaidWhy where it failed and said why on standard error. A process that ends having handed
+// back neither ended before it was done: the command fails, naming it.
 
 // Set in a measuring process's environment: "K/N", the K-th of N, from 1.
 inline constexpr const char* kMeasuringProcessVariable = "ZEMBRAT_MEASURING_PROCESS";
+
+inline constexpr std::string_view kSaidWhy = "failed, and said why";
 
 struct ProcessPlace {
     std::size_t index;  // from 0
@@ -25,19 +30,19 @@ struct ProcessPlace {
 };
 
 // Where this process stands, when it was started as a measuring process; none otherwise.
-// Throws UsageError where the variable says nothing it could have set.
+// Throws UsageError where the variable says nothing it could have set, or where this process
+// was not started as one (by this program, with its channel).
 std::optional<ProcessPlace> measuringProcessPlace();
 
-// A measuring process that failed and said why on standard error itself: its exit status is
-// the command's, with nothing more to say.
+// In a measuring process: hands the text back to the command that started it. Throws
+// WriteError.
+void handBack(std::string_view text);
+
+// A measuring process that failed and said why on standard error itself: the command fails
+// with nothing more to say.
 class ProcessFailed : public std::runtime_error {
 public:
-    explicit ProcessFailed(int status)
-        : std::runtime_error("a measuring process failed"), status_(status) {}
-    int status() const { return status_; }
-
-private:
-    int status_;
+    ProcessFailed() : std::runtime_error("a measuring process failed") {}
 };
 
 // A measuring process ended by a signal, which had no chance to say why: named here.
@@ -47,8 +52,8 @@ public:
 };
 
 // Runs this command with these arguments count times, one after another, as measuring
-// processes, and returns what each wrote on its standard output. Throws ProcessFailed where
-// one ended with a failure status, RunError where one was ended by a signal.
+// processes, and returns what each handed back. Throws ProcessFailed where one failed and said
+// why, RunError where one ended otherwise before it handed back its samples.
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count);
 

@@ -51,8 +51,8 @@ void drawEachRowOnce(Benchmark& benchmark, const MeasureSettings& settings) {
 
 }  // namespace
 
-int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& out,
-                 std::ostream& err, bool showProgress) {
+int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& err,
+                 bool showProgress) {
     MeasureSettings settings = options.measure;
     // The time limit is the whole command's, shared by its processes.
     settings.timeLimitS /= static_cast<double>(place.count);
@@ -64,7 +64,7 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& ou
     const Measurements measurements =
         measure(benchmark, settings, options.common.meter, display.progress());
     display.done();
-    writeOut(processSamplesText(measurements), out);
+    handBack(processSamplesText(measurements));
     return 0;
 }
 

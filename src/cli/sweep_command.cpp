@@ -48,13 +48,15 @@ std::optional<std::vector<std::string>> modulesNeeded(const std::vector<std::str
 
 // Every entry the sweep may take, then the plugins, each under a name no other entry has.
 AvailablePrimitives availableWith(const std::vector<std::string>& names,
-                                  const std::vector<std::string>& plugins) {
+                                  const std::vector<std::string>& plugins,
+                                  StandardOutput standardOutput) {
     const std::optional<std::vector<std::string>> modules = modulesNeeded(names, plugins);
     AvailablePrimitives available = modules ? availablePrimitives(programModuleFolder(), *modules)
                                             : availablePrimitives(programModuleFolder());
     std::vector<PrimitiveEntry>& entries = available.entries;
     for (const std::string& path : plugins) {
-        PrimitiveEntry plugin = asUsage([&path] { return loadPlugin(path); });
+        PrimitiveEntry plugin =
+            asUsage([&path, standardOutput] { return loadPlugin(path, standardOutput); });
         const std::string& name = plugin.info.name;
         if (const auto same = std::ranges::find(
                 entries, name, [](const PrimitiveEntry& e) { return e.info.name; });
@@ -81,8 +83,9 @@ std::string modulesNotTaken(const std::vector<ModuleStatus>& modules) {
 
 // The primitives asked for, in the order asked; all there are when none are named.
 AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
-                                     const std::vector<std::string>& plugins) {
-    AvailablePrimitives available = availableWith(names, plugins);
+                                     const std::vector<std::string>& plugins,
+                                     StandardOutput standardOutput) {
+    AvailablePrimitives available = availableWith(names, plugins, standardOutput);
     if (names.empty()) {
         return available;
     }
@@ -92,7 +95,7 @@ AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
                                              [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.entries.end()) {
             // Every module's names, to say which there are.
-            available = availableWith({}, plugins);
+            available = availableWith({}, plugins, standardOutput);
             std::string there;
             for (const PrimitiveEntry& e : available.entries) {
                 there += (there.empty() ? "" : ",") + e.info.name;
@@ -120,10 +123,15 @@ void warnOfModulesNotTaken(const std::vector<ModuleStatus>& modules, const Chatt
     }
 }
 
-// The batches measured here, or in measuring processes one after another and pooled.
+// The batches measured here, or in measuring processes one after another and pooled. A
+// plugin's code is timed in a measuring process even where one is asked for, never in this
+// one: whatever way it ends its process before the samples are handed back is seen and named.
 MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
-                          std::span<const std::string> arguments, const Progress& progress) {
-    if (settings.processes == 1) {
+                          std::span<const std::string> arguments, const Progress& progress,
+                          const std::vector<PrimitiveEntry>& primitives) {
+    const bool aPlugin = std::ranges::any_of(
+        primitives, [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
+    if (settings.processes == 1 && !aPlugin) {
         return [&](const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
             return measureSweep(plan, lines, settings, meter, progress, 0);
         };
@@ -180,10 +188,10 @@ void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
 
 }  // namespace
 
-int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& out,
-                   std::ostream& err, bool showProgress) {
+int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& err,
+                   bool showProgress) {
     std::vector<PrimitiveEntry> primitives =
-        chosenPrimitives(options.sweep.primitives, options.plugins).entries;
+        chosenPrimitives(options.sweep.primitives, options.plugins, StandardOutput::Free).entries;
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
@@ -193,14 +201,15 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
                                               display.progress(), place.index);
     display.done();
-    writeOut(processSamplesText(samples), out);
+    handBack(processSamplesText(samples));
     return 0;
 }
 
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
-    AvailablePrimitives chosen = chosenPrimitives(options.sweep.primitives, options.plugins);
+    AvailablePrimitives chosen =
+        chosenPrimitives(options.sweep.primitives, options.plugins, StandardOutput::Results);
     warnOfModulesNotTaken(chosen.modules, common.chatter, err);
     std::vector<PrimitiveEntry>& primitives = chosen.entries;
     if (options.list) {
@@ -229,8 +238,9 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
     SweepOutcome outcome = asUsage([&] {
-        return sweep(settings, common.meter, primitives,
-                     measuringStep(settings, common.meter, arguments, display.progress()));
+        return sweep(
+            settings, common.meter, primitives,
+            measuringStep(settings, common.meter, arguments, display.progress(), primitives));
     });
     display.done();
     outcome.leftOut.insert(outcome.leftOut.begin(), xDisplay.leftOut.begin(),

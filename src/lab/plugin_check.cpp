@@ -51,6 +51,7 @@ std::string segmentText(const Segment& s) {
 struct Doing {
     bool drawing = false;  // else making the entry's state
     Segment segment{};
+    bool done = false;  // every segment drawn: an end before that is the plugin's doing
 
     std::string text() const { return drawing ? "drawing " + segmentText(segment) : "starting"; }
 };
@@ -70,6 +71,7 @@ struct Doing {
         line->clear();
         line->draw(s, stroke);
     }
+    doing->done = true;
     _exit(0);
 }
 
@@ -98,7 +100,7 @@ void tryApart(const PrimitiveEntry& entry) {
         throw PluginFault(what + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
                           strsignal(WTERMSIG(status)) + ") " + last.text());
     }
-    if (WEXITSTATUS(status) != 0) {
+    if (WEXITSTATUS(status) != 0 || !last.done) {
         throw PluginFault(what + " ended its process (status " +
                           std::to_string(WEXITSTATUS(status)) + ") " + last.text());
     }

@@ -7,6 +7,7 @@
 #include <zembrat/line_plugin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -53,17 +54,49 @@ private:
     std::uint8_t* whole_ = nullptr;
 };
 
+// While it lives, standard output is standard error's where it carries results: the plugin's
+// code runs meanwhile, and whatever it prints must not be taken for them. Outside timing only;
+// where standard output is free, it costs nothing.
+class StandardOutputAside {
+public:
+    explicit StandardOutputAside(StandardOutput standardOutput) {
+        if (standardOutput == StandardOutput::Results) {
+            std::fflush(stdout);
+            saved_ = dup(STDOUT_FILENO);
+            if (saved_ >= 0) {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+            }
+        }
+    }
+    ~StandardOutputAside() {
+        if (saved_ >= 0) {
+            std::fflush(stdout);
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+    StandardOutputAside(const StandardOutputAside&) = delete;
+    StandardOutputAside& operator=(const StandardOutputAside&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 class PluginPrimitive : public LinePrimitive {
 public:
-    PluginPrimitive(Library library, const zembrat_line_plugin& plugin)
+    PluginPrimitive(Library library, const zembrat_line_plugin& plugin,
+                    StandardOutput standardOutput)
         : library_(std::move(library)),
           plugin_(plugin),
+          standardOutput_(standardOutput),
           raster_{pixels_.pixels(), kWidth, kHeight, kWidth} {
         clear();
+        const StandardOutputAside aside(standardOutput_);
         state_ = plugin_.create != nullptr ? plugin_.create(&raster_) : nullptr;
     }
     ~PluginPrimitive() override {
         if (plugin_.destroy != nullptr) {
+            const StandardOutputAside aside(standardOutput_);
             plugin_.destroy(state_);
         }
     }
@@ -71,6 +104,7 @@ public:
     PluginPrimitive& operator=(const PluginPrimitive&) = delete;
 
     void draw(const Segment& s, const Stroke& /*one pixel*/) override {
+        const StandardOutputAside aside(standardOutput_);
         plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
     }
 
@@ -84,6 +118,7 @@ public:
 private:
     Library library_;
     const zembrat_line_plugin& plugin_;
+    StandardOutput standardOutput_;
     GuardedRaster pixels_;
     zembrat_raster raster_;
     void* state_ = nullptr;
@@ -134,17 +169,23 @@ bool pluginNameIsWellFormed(const std::string& name) {
     });
 }
 
-PrimitiveEntry loadPlugin(const std::string& path) {
+PrimitiveEntry loadPlugin(const std::string& path, StandardOutput standardOutput) {
+    const StandardOutputAside aside(standardOutput);
     void* handle = dlopen(asFile(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         throw PluginError("--plugin '" + path + "': not a shared object it can load (" +
                           loaderError() + ")");
     }
-    const Library library(handle, [](void* opened) { dlclose(opened); });
+    const Library library(handle, [standardOutput](void* opened) {
+        const StandardOutputAside closing(standardOutput);
+        dlclose(opened);
+    });
     const zembrat_line_plugin& plugin = checkedPlugin(path, handle);
     return {{plugin.name, PrimitiveKind::Plugin, plugin.version != nullptr ? plugin.version : "",
              capabilitiesOf(plugin), path},
-            [library, &plugin] { return std::make_unique<PluginPrimitive>(library, plugin); }};
+            [library, &plugin, standardOutput] {
+                return std::make_unique<PluginPrimitive>(library, plugin, standardOutput);
+            }};
 }
 
 }  // namespace zembrat

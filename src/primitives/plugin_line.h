@@ -17,9 +17,15 @@ public:
 // Whether a name is one a plugin may take: lower-case letters, digits and '-', not empty.
 bool pluginNameIsWellFormed(const std::string& name);
 
+// Where this process's standard output carries its results, or carries nothing of worth (a
+// measuring process's goes to its standard error).
+enum class StandardOutput { Results, Free };
+
 // The plugin at path made an entry like any other: it draws into a raster of its own, with a
 // page either side that any access ends the process at. A path without a slash is taken from
-// the working folder, not searched for. Throws PluginError.
-PrimitiveEntry loadPlugin(const std::string& path);
+// the working folder, not searched for. Where standard output carries results, whatever the
+// plugin's code prints (as it loads, makes its state, draws or ends) goes to standard error
+// instead. Throws PluginError.
+PrimitiveEntry loadPlugin(const std::string& path, StandardOutput standardOutput);
 
 }  // namespace zembrat

@@ -87,6 +87,45 @@ for fault in crashes scribbles; do
   check "a plugin that $fault: no picture written" test ! -e "$work/new.png"
 done
 
+# Plugins that misbehave without a crash, in one process and in several: what one prints
+# never reaches the results, an end before its process is done fails the sweep in one line
+# (exit 1, the previous output untouched, no temporary file left), and a process it leaves
+# holding the descriptors open is not waited for.
+while IFS='|' read -r fault name status pattern; do
+  for processes in 1 2; do
+    what="a plugin that $fault, $processes process(es)"
+    mkdir -p "$work/outputs" && echo "the previous report" >"$work/outputs/kept.json"
+    started=$SECONDS
+    timeout 60 "$report" sweep --plugin "$faulty/$fault.so" --primitives "$name,runs" \
+      --lengths 10,100,800 --rounds 3 --quiet --processes "$processes" --format json \
+      >"$work/stdout" 2>"$work/err"
+    seen=$?
+    took=$((SECONDS - started))
+    check "$what: exit $status" test "$seen" -eq "$status"
+    check "$what: within 20 s, not its helper's 30 ($took s)" test "$took" -lt 20
+    if [ "$status" -eq 0 ]; then
+      check "$what: standard output is the JSON alone" \
+        python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/stdout"
+    else
+      "$report" sweep --plugin "$faulty/$fault.so" --primitives "$name,runs" \
+        --lengths 10,100,800 --rounds 3 --quiet --processes "$processes" \
+        --output "$work/outputs/kept.json" 2>/dev/null
+      check "$what: one line, naming what ended" \
+        test "$(wc -l <"$work/err")" -eq 1 -a "$(grep -cE "$pattern" "$work/err")" -eq 1
+      check "$what: the previous output untouched" \
+        test "$(cat "$work/outputs/kept.json")" = "the previous report"
+      check "$what: no temporary file left" test "$(ls "$work/outputs")" = "kept.json"
+    fi
+    rm -rf "$work/outputs"
+  done
+done <<EOF
+prints|faulty-prints|0|
+exits|faulty-exits|1|^zembrat-report: plugin faulty-exits \('.*/exits.so'\) ended its process \(status 0\) drawing \(
+exits_late|faulty-exits-late|1|^zembrat-report: measuring process 1/[12] ended with status 2 before it handed back its samples$
+forks|faulty-forks|0|
+EOF
+pkill -KILL -f "$faulty/forks.so"
+
 # A plugin whose drawing never ends, and a TERM to the sweep while its check runs: the check's
 # child is tied to the sweep's life, and ends with it rather than spin on under init.
 "$report" sweep --plugin "$faulty/hangs.so" "${quick[@]}" --output "$work/hangs.json" \

@@ -1,6 +1,8 @@
 /* Plugins that are wrong in one way each, chosen by a FAULT_ macro, to hold the lab's checks
  * to: each draws the pixel at the top of its step's ceiling, or fails as its name says. */
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <zembrat/line_plugin.h>
 
 #ifndef FAULT_NAME
@@ -25,6 +27,30 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
 #ifdef FAULT_HANGS
     while (major > 300) {
         ((volatile uint8_t*)raster->pixels)[0] = value; /* drawing that never ends */
+    }
+#endif
+#ifdef FAULT_PRINTS
+    fputs("a plugin's chatter on its standard output\n", stdout);
+#endif
+#ifdef FAULT_EXITS
+    if (major > 300) {
+        exit(0); /* as if its drawing were done */
+    }
+#endif
+#ifdef FAULT_EXITS_LATE
+    static long calls;
+    if (++calls > 200000) {
+        exit(2); /* once its check is long over, with a status that means something else */
+    }
+#endif
+#ifdef FAULT_FORKS
+    static int forked;
+    if (!forked) {
+        forked = 1;
+        if (fork() == 0) { /* a helper that keeps every descriptor open a long while */
+            sleep(30);
+            _exit(0);
+        }
     }
 #endif
 #ifdef FAULT_SCRIBBLES
