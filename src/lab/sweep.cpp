@@ -438,7 +438,7 @@ std::string processSamplesText(const SweepSamples& samples) {
 SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan) {
     const QJsonObject fields = jsonObjectIn(text);
     SweepSamples samples;
-    const std::size_t rounds = countIn(fields["rounds"]);
+    const std::size_t rounds = countIn(fields["rounds"], 1, kMostAnIntCounts);
     samples.roundsByProcess = {rounds};
     samples.batches = batchesIn(fields);
     const QJsonArray entries = fields["entries"].toArray();
@@ -453,8 +453,8 @@ SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan) 
         }
         std::vector<PointSamples>& entry = samples.byEntry.emplace_back();
         for (const QJsonValue point : points) {
-            entry.push_back(
-                {static_cast<int>(countIn(point["lines"])), samplesIn(point["samples"], rounds)});
+            entry.push_back({static_cast<int>(countIn(point["lines"], 1, kMostAnIntCounts)),
+                             samplesIn(point["samples"], rounds)});
         }
         batches += entry.size();
     }

@@ -75,10 +75,14 @@ QJsonObject jsonObjectIn(const std::string& text) {
     return document.object();
 }
 
-std::size_t countIn(const QJsonValue& value) {
+std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most) {
     const double number = value.toDouble(-1);
-    if (!value.isDouble() || number < 0 || number > 0x1p53 || std::floor(number) != number) {
-        throw std::runtime_error("a measuring process handed back a count that is none");
+    if (!value.isDouble() || std::floor(number) != number || number < static_cast<double>(least) ||
+        number > static_cast<double>(most)) {
+        throw std::runtime_error(
+            "a measuring process handed back a count that is none, or " +
+            std::string(number < static_cast<double>(least) ? "below " : "above ") +
+            "what it could have counted");
     }
     return static_cast<std::size_t>(number);
 }
@@ -92,8 +96,9 @@ std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
     }
     std::vector<double> samples;
     for (const QJsonValue sample : array) {
-        if (!sample.isDouble() || !std::isfinite(sample.toDouble())) {
-            throw std::runtime_error("a measuring process handed back a sample that is no number");
+        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() < 0) {
+            throw std::runtime_error(
+                "a measuring process handed back a sample that is no time or count");
         }
         samples.push_back(sample.toDouble());
     }
@@ -102,7 +107,7 @@ std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
 
 BatchTally batchesIn(const QJsonObject& fields) {
     const auto count = [&fields](const char* key) {
-        return static_cast<int>(countIn(fields[QLatin1String(key)]));
+        return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
     };
     const BatchTally read{count("batches"),
                           count("preempted_batches"),

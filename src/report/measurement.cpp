@@ -159,7 +159,7 @@ std::string processSamplesText(const Measurements& measurements) {
 
 Measurements processSamplesFrom(const std::string& text, Measurements plan) {
     const QJsonObject fields = jsonObjectIn(text);
-    plan.roundsByProcess = {countIn(fields["rounds"])};
+    plan.roundsByProcess = {countIn(fields["rounds"], 1, kMostAnIntCounts)};
     fillRows(plan.rows, fields["rows"], plan.roundsByProcess.front());
     fillRows(plan.unlistedTraditional, fields["unlisted"], plan.roundsByProcess.front());
     plan.batches = batchesIn(fields);

@@ -1,6 +1,10 @@
 // The sweep's three steps, each on its own, with scripted entries: no timing is judged here.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,6 +311,58 @@ TEST(SweepProcesses, SamplesTravelAsTextAndBack) {
     const SweepPlan other = planSweep(settingsFor(Workload::Gentle), {kGentleOnly});
     EXPECT_THROW(processSamplesFrom(processSamplesText(sent), other), std::runtime_error);
     EXPECT_THROW(processSamplesFrom("not json", plan), std::runtime_error);
+}
+
+// A measuring process's word is taken no further than it could be true: each edit of what it
+// handed back is refused in one message, rather than wrapping a count or keeping a time below
+// zero.
+TEST(SweepProcesses, FiguresNoProcessCouldHaveMeasuredAreRefused) {
+    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
+    const std::string sent = processSamplesText(threeProcesses(plan).back());
+    struct Case {
+        const char* what;
+        std::function<void(QJsonObject&)> edit;
+        const char* message;
+    };
+    const auto firstPoint = [](QJsonObject& fields, const char* key, const QJsonValue& value) {
+        QJsonArray entries = fields["entries"].toArray();
+        QJsonArray points = entries[0].toArray();
+        QJsonObject point = points[0].toObject();
+        point[key] = value;
+        points[0] = point;
+        entries[0] = points;
+        fields["entries"] = entries;
+    };
+    const Case cases[] = {
+        {"no rounds", [](QJsonObject& f) { f["rounds"] = 0; }, "below what it could have"},
+        {"batches past an int", [](QJsonObject& f) { f["batches"] = 2147483648.0; },
+         "above what it could have"},
+        {"no lines a batch", [&](QJsonObject& f) { firstPoint(f, "lines", 0); },
+         "below what it could have"},
+        {"2^53 lines a batch", [&](QJsonObject& f) { firstPoint(f, "lines", 0x1p53); },
+         "above what it could have"},
+        {"half a line", [&](QJsonObject& f) { firstPoint(f, "lines", 2.5); },
+         "a count that is none"},
+        {"a time below zero",
+         [&](QJsonObject& f) {
+             QJsonArray samples = f["entries"][0][0]["samples"].toArray();
+             samples[0] = -1.5;
+             firstPoint(f, "samples", samples);
+         },
+         "a sample that is no time or count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject fields = QJsonDocument::fromJson(QByteArray::fromStdString(sent)).object();
+        c.edit(fields);
+        const std::string edited = QJsonDocument(fields).toJson().toStdString();
+        try {
+            processSamplesFrom(edited, plan);
+            ADD_FAILURE() << "taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
 }
 
 // Intervals over processes take in how far apart the processes lie; each point and fit says
