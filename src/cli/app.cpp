@@ -9,11 +9,15 @@
 #include "cli/output_file.h"
 #include "cli/processes.h"
 #include "cli/session.h"
+#include "measure/printable.h"
 #include "report/report_json.h"
 
 namespace zembrat {
 
 namespace {
+
+// Messages echo what they were given (a path, a document's value): one line, however long.
+constexpr std::size_t kLongestMessage = 2000;
 
 // The files a measuring command is to write, but for standard output.
 std::vector<std::string> promisedFiles(const MeasuringOptions& common,
@@ -39,7 +43,7 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
     std::optional<ProcessPlace> place;
     // A measuring process says on its channel too that it failed and said why.
     const auto failed = [&err, &place](const std::exception& error, int status) {
-        err << "zembrat-report: " << error.what() << '\n';
+        err << "zembrat-report: " << printable(error.what(), kLongestMessage) << '\n';
         if (place) {
             try {
                 handBack(kSaidWhy);

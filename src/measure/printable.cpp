@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdio>
 
+#include "support/plural.h"
+
 namespace zembrat {
 
 namespace {
@@ -41,6 +43,15 @@ std::string printable(std::string_view utf8) {
         }
     }
     return safe;
+}
+
+std::string printable(std::string_view utf8, std::size_t longest) {
+    if (utf8.size() <= longest) {
+        return printable(utf8);
+    }
+    // A cut through a character shows as U+FFFD, not as a bad byte.
+    return printable(utf8.substr(0, longest)) + "... (" +
+           plural(utf8.size() - longest, "more byte", "more bytes") + ")";
 }
 
 }  // namespace zembrat

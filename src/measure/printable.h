@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,8 @@ namespace zembrat {
 // otherwise than it is) is written out, as \xNN below 0x100 and \u{NNNN} above. Bytes that are
 // not UTF-8 come out as U+FFFD.
 std::string printable(std::string_view utf8);
+// The same, cut after this many bytes of the text where it is longer, and saying so: a value
+// echoed into a message or a table, however large the file it came from.
+std::string printable(std::string_view utf8, std::size_t longest);
 
 }  // namespace zembrat

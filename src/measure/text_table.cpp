@@ -11,6 +11,15 @@ namespace zembrat {
 
 namespace {
 
+// A cell's '|' would end it early: Markdown takes it escaped.
+std::string markdownCell(const std::string& cell) {
+    std::string escaped;
+    for (const char c : cell) {
+        escaped += c == '|' ? "\\|" : std::string(1, c);
+    }
+    return escaped;
+}
+
 // Characters, not bytes: UTF-8 continuation bytes take no room of their own.
 std::size_t displayWidth(const std::string& cell) {
     return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(), [](char c) {
@@ -201,7 +210,7 @@ std::string TextTable::markdown() const {
     for (const auto& row : rows) {
         text += '|';
         for (const std::string& cell : row) {
-            text += ' ' + cell + " |";
+            text += ' ' + markdownCell(cell) + " |";
         }
         text += '\n';
     }

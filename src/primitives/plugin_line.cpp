@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "primitives/shared_object.h"
 
@@ -129,6 +130,16 @@ std::string asFile(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
+constexpr std::uint32_t kKnownFlags = ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_COVERAGE;
+constexpr std::size_t kLongestVersion = 64;
+
+// A version the lab shows in its tables, documents and terminal as it is: printable ASCII
+// (no escape, no newline), and short.
+bool versionIsWellFormed(std::string_view version) {
+    return version.size() <= kLongestVersion &&
+           std::ranges::all_of(version, [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 const zembrat_line_plugin& checkedPlugin(const std::string& path, void* library) {
     using Entry = const zembrat_line_plugin* (*)();
     void* symbol = dlsym(library, "zembrat_line_plugin_entry");
@@ -149,6 +160,15 @@ const zembrat_line_plugin& checkedPlugin(const std::string& path, void* library)
     }
     if (plugin->draw == nullptr) {
         throw PluginError("--plugin '" + path + "': " + plugin->name + " has no draw function");
+    }
+    if (plugin->version != nullptr && !versionIsWellFormed(plugin->version)) {
+        throw PluginError("--plugin '" + path + "': " + plugin->name +
+                          "'s version must be at most " + std::to_string(kLongestVersion) +
+                          " printable characters");
+    }
+    if (const std::uint32_t unknown = plugin->flags & ~kKnownFlags; unknown != 0) {
+        throw PluginError("--plugin '" + path + "': " + plugin->name + " sets flags " +
+                          std::to_string(unknown) + " that this lab does not know");
     }
     return *plugin;
 }

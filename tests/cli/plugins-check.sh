@@ -69,6 +69,16 @@ refused "a name an entry has" "its name runs is taken" --plugin "$faulty/clashin
 refused "the same plugin twice" "its name my-line is taken by '$example'" \
   --plugin "$example" --plugin "$example"
 refused "a plugin without a draw function" "has no draw function" --plugin "$faulty/no_draw.so"
+refused "a version with a newline and an escape" "version must be at most 64 printable" \
+  --plugin "$faulty/bad_version.so"
+refused "a version past 64 characters" "version must be at most 64 printable" \
+  --plugin "$faulty/long_version.so"
+refused "flags this lab does not know" "sets flags 256 that this lab does not know" \
+  --plugin "$faulty/unknown_flags.so"
+escaped=$work/$'a\e[31mred'.so
+echo "not a shared object" >"$escaped"
+refused "a path with an escape in it, echoed printable" 'a\\x1b\[31mred.so' --plugin "$escaped"
+check "no escape reaches the terminal" sh -c "! grep -q \$(printf '\033') '$work/err'"
 
 # Stopped when its drawing is tried: one line naming it, the segment and the signal; exit 1;
 # the output file neither written nor replaced.

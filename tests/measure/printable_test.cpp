@@ -27,5 +27,14 @@ TEST(Printable, WritesOutEveryControlAndBidirectionalFormatCharacter) {
     }
 }
 
+// However large the value, what is echoed is bounded and says how much was left out; a cut
+// through a character leaves no broken byte.
+TEST(Printable, BoundedCutsALongValueAndSaysSo) {
+    EXPECT_EQ(printable("short", 10), "short");
+    EXPECT_EQ(printable(std::string(50'000'000, 'x'), 4), "xxxx... (49999996 more bytes)");
+    EXPECT_EQ(printable("ab\xc3\xa9", 3), "ab\xef\xbf\xbd... (1 more byte)");
+    EXPECT_EQ(printable("\x1b[2J!", 4), "\\x1b[2J... (1 more byte)");
+}
+
 }  // namespace
 }  // namespace zembrat

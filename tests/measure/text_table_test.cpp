@@ -34,6 +34,11 @@ TEST(TextTable, MarkdownAlignsNumbersRight) {
               "|  |  |  |\n");
 }
 
+TEST(TextTable, MarkdownEscapesABarInACell) {
+    const TextTable table{{{"version", false}}, {{"1.0 | beta"}}};
+    EXPECT_EQ(table.markdown(), "| version |\n|---|\n| 1.0 \\| beta |\n");
+}
+
 const TextTable kWideTable{
     {{"method", false}, {"mode", false}, {"median", true}, {"interval", true}, {"note", false}},
     {{"digital", "long", "2.5", "2.4-2.6", "the quick brown fox jumps"},

@@ -70,7 +70,20 @@ static const zembrat_line_plugin kPlugin = {
 #else
     ZEMBRAT_LINE_PLUGIN_ABI,
 #endif
-    FAULT_NAME, NULL, ZEMBRAT_ALL_DIRECTIONS, NULL, NULL,
+    FAULT_NAME,
+#if defined(FAULT_BAD_VERSION)
+    "1.0\n\033[2J", /* a newline and a terminal's clear-screen */
+#elif defined(FAULT_LONG_VERSION)
+    "1.0 built from the tree of a very long afternoon, with every flag its author ever liked",
+#else
+    NULL,
+#endif
+#ifdef FAULT_UNKNOWN_FLAGS
+    ZEMBRAT_ALL_DIRECTIONS | 0x100,
+#else
+    ZEMBRAT_ALL_DIRECTIONS,
+#endif
+    NULL, NULL,
 #ifdef FAULT_NO_DRAW
     NULL,
 #else
