@@ -24,6 +24,11 @@ namespace zembrat {
 
 namespace {
 
+// The folder this program started in, held from before main: a child starts there, whatever
+// code run since (a plugin's set-up) did to the working folder, so that the paths of the
+// command line it is given name what they named.
+const int startingFolder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+
 // The child running now, for the handlers that pass signals on to it, and the last signal
 // passed on, which ends this process too once the child has ended.
 std::atomic<pid_t> runningChild{0};
@@ -150,7 +155,9 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
         for (const int signal : passedOn) {
             std::signal(signal, SIG_DFL);
         }
-        if (channel && !handingBackOn(channel->writeEnd())) {
+        // The folder first: its descriptor may be the one the channel takes.
+        if ((startingFolder >= 0 && fchdir(startingFolder) != 0) ||
+            (channel && !handingBackOn(channel->writeEnd()))) {
             return kExitFailure;
         }
         execve(argv[0], argv.data(), envp.data());

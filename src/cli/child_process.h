@@ -24,7 +24,8 @@ inline constexpr int kHandBackDescriptor = 3;
 // Runs a program with these words (the first its path) and this environment, and waits for
 // it, passing on the signals that would end this process, so that it never outlives this one
 // nor is left behind as an orphan (and throws EndedBySignal once the child has ended); it is
-// also told to end if this process dies without a word (SIGKILL). Where handedBack is given,
+// also told to end if this process dies without a word (SIGKILL). It starts in the folder this
+// program started in. Where handedBack is given,
 // what the child writes on kHandBackDescriptor is read into it until the child ends (not until
 // every process that inherited the channel closes it), and the child's standard output goes to
 // its standard error; otherwise it writes to this process's. Returns its wait status. Throws

@@ -162,6 +162,11 @@ check "the example's Makefile builds it" test -f "$work/my_line.so"
 (cd "$work" && "$report" sweep --plugin my_line.so --list) >"$work/list"
 check "a plugin named without a folder is taken from the working folder" \
   grep -q '^my-line ' "$work/list"
+# A plugin whose set-up changes the working folder leaves the measuring processes theirs.
+(cd "$faulty" && "$report" sweep --plugin changes_folder.so --primitives faulty-folder,runs \
+  --lengths 10,100 --rounds 2 --processes 3 --quiet --output "$work/folder.json")
+check "a plugin that changes the working folder: every process finds it" \
+  test -s "$work/folder.json"
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

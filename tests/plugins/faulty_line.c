@@ -64,6 +64,17 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     }
 }
 
+#ifdef FAULT_CHANGES_FOLDER
+/* Moves the process out of the folder it was started in, as careless set-up code does. */
+static void* create(const zembrat_raster* raster) {
+    (void)raster;
+    if (chdir("/") != 0) {
+        abort();
+    }
+    return NULL;
+}
+#endif
+
 static const zembrat_line_plugin kPlugin = {
 #ifdef FAULT_WRONG_ABI
     ZEMBRAT_LINE_PLUGIN_ABI + 1,
@@ -83,7 +94,12 @@ static const zembrat_line_plugin kPlugin = {
 #else
     ZEMBRAT_ALL_DIRECTIONS,
 #endif
-    NULL, NULL,
+#ifdef FAULT_CHANGES_FOLDER
+    create,
+#else
+    NULL,
+#endif
+    NULL,
 #ifdef FAULT_NO_DRAW
     NULL,
 #else
