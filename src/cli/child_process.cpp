@@ -38,6 +38,7 @@ extern "C" void passOn(int signal) {
     signalPassedOn = signal;
     if (const pid_t child = runningChild.load(); child > 0) {
         kill(child, signal);
+        kill(child, SIGCONT);  // a stopped child takes it only once it runs again
     }
 }
 
@@ -151,18 +152,21 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
     for (std::size_t i = 0; i < passedOn.size(); ++i) {
         sigaction(passedOn[i], &passing, &before[i]);
     }
-    const pid_t child = startChild([&] {
-        for (const int signal : passedOn) {
-            std::signal(signal, SIG_DFL);
-        }
-        // The folder first: its descriptor may be the one the channel takes.
-        if ((startingFolder >= 0 && fchdir(startingFolder) != 0) ||
-            (channel && !handingBackOn(channel->writeEnd()))) {
+    const pid_t child = startChild(
+        [&] {
+            for (const int signal : passedOn) {
+                std::signal(signal, SIG_DFL);
+            }
+            // The folder first: its descriptor may be the one the channel takes.
+            if ((startingFolder >= 0 && fchdir(startingFolder) != 0) ||
+                (channel && !handingBackOn(channel->writeEnd()))) {
+                return kExitFailure;
+            }
+            execve(argv[0], argv.data(), envp.data());
             return kExitFailure;
-        }
-        execve(argv[0], argv.data(), envp.data());
-        return kExitFailure;
-    });
+        },
+        // A child that hands back writes no file of its own: nothing to clean up.
+        handedBack != nullptr ? SIGKILL : SIGTERM);
     const int forkError = errno;
     runningChild = child;
     int status = 0;

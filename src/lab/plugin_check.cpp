@@ -86,10 +86,12 @@ void tryApart(const PrimitiveEntry& entry) {
         throw PluginFault("cannot try " + what + ": " + std::strerror(errno));
     }
     auto* doing = new (shared) Doing{};
-    const pid_t child = startChild([&] {
-        drawEach(entry, segments, doing);
-        return 0;
-    });
+    const pid_t child = startChild(
+        [&] {
+            drawEach(entry, segments, doing);
+            return 0;
+        },
+        SIGKILL);
     const int status = child > 0 ? waitForEnd(child) : 0;
     const Doing last = *doing;
     munmap(shared, sizeof(Doing));

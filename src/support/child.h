@@ -18,18 +18,20 @@ namespace zembrat {
 // plugin's check, an X server) starts and ends through these two.
 
 // Starts a child that runs inChild and ends with what it returns, or kExitFailure where it
-// throws. The child is tied to this process's life: it is sent SIGTERM if this process dies
-// first, even by SIGKILL, and ends at once if this process died before that could be asked.
-// What stdio holds unwritten is written first, so that the child cannot write it again.
-// Returns the child's pid, or -1 with errno set where it could not be started.
-inline pid_t startChild(const std::function<int()>& inChild) {
+// throws. The child is tied to this process's life: it is sent deathSignal if this process
+// dies first, even by SIGKILL, and ends at once if this process died before that could be
+// asked. SIGTERM lets it clean up; SIGKILL, for a child that holds nothing to clean up, ends
+// it even where code it runs (a plugin's) ignores TERM. What stdio holds unwritten is written
+// first, so that the child cannot write it again. Returns the child's pid, or -1 with errno
+// set where it could not be started.
+inline pid_t startChild(const std::function<int()>& inChild, int deathSignal = SIGTERM) {
     std::fflush(nullptr);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child != 0) {
         return child;
     }
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    prctl(PR_SET_PDEATHSIG, deathSignal);
     if (getppid() != parent) {
         _exit(kExitFailure);
     }

@@ -155,6 +155,28 @@ done
 check "a TERM to the sweep ends its plugin's check too" test -z "$(pgrep -f "$faulty/hangs.so")"
 pkill -KILL -f "$faulty/hangs.so"
 
+# A measuring process whose plugin ignores TERM ends all the same when the sweep is killed.
+"$report" sweep --plugin "$faulty/ignores_term.so" --primitives faulty-ignores-term \
+  --rounds 500 --processes 2 --quiet >/dev/null 2>&1 &
+sweep=$!
+for _ in $(seq 50); do
+  measuring=$(pgrep -P "$sweep" | head -n 1)
+  [ -n "$measuring" ] && grep -q ZEMBRAT_MEASURING_PROCESS "/proc/$measuring/environ" 2>/dev/null &&
+    break
+  measuring=""
+  sleep 0.1
+done
+check "a plugin that ignores TERM: its measuring process runs" test -n "$measuring"
+kill -KILL "$sweep"
+wait "$sweep" 2>/dev/null
+for _ in $(seq 20); do
+  kill -0 "$measuring" 2>/dev/null || break
+  sleep 0.1
+done
+check "a plugin that ignores TERM: its measuring process ends with the killed sweep" \
+  sh -c "! kill -0 $measuring 2>/dev/null"
+kill -KILL "$measuring" 2>/dev/null
+
 # The example's own Makefile, with the pkg-config file, builds a plugin the lab takes.
 cp "$example_source/my_line.c" "$example_source/Makefile" "$work/"
 PKG_CONFIG_PATH=$pc_dir make -s -C "$work" my_line.so >/dev/null

@@ -84,6 +84,25 @@ wait "$command"
 sleep 0.5
 check "the measuring process ends with the command" sh -c "! kill -0 $child 2>/dev/null"
 
+# A stopped measuring process does not hold the command past Ctrl-C: the signal is passed on
+# with SIGCONT, and the command ends by it.
+set -m
+"$report" sweep --quiet --processes 3 --rounds 200 --primitives digital >/dev/null 2>&1 &
+command=$!
+set +m
+child=$(first_child_of "$command")
+kill -STOP "$child"
+kill -INT "$command"
+for _ in $(seq 50); do
+  kill -0 "$command" 2>/dev/null || break
+  sleep 0.1
+done
+check "a stopped measuring process: Ctrl-C still ends the command" \
+  sh -c "! kill -0 $command 2>/dev/null"
+kill -KILL "$child" "$command" 2>/dev/null  # where it failed, so that the check ends
+wait "$command"
+check "a stopped measuring process: ended by the signal (130)" test "$?" -eq 130
+
 status_of() { "$@" >/dev/null 2>"$work/err"; echo $?; }
 check "counting takes one process: more is a usage error" \
   test "$(status_of "$report" --processes 2 --counter instructions)" -eq 2

@@ -1,5 +1,6 @@
 /* Plugins that are wrong in one way each, chosen by a FAULT_ macro, to hold the lab's checks
  * to: each draws the pixel at the top of its step's ceiling, or fails as its name says. */
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -64,13 +65,18 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     }
 }
 
-#ifdef FAULT_CHANGES_FOLDER
-/* Moves the process out of the folder it was started in, as careless set-up code does. */
+#if defined(FAULT_CHANGES_FOLDER) || defined(FAULT_IGNORES_TERM)
+#define HAS_CREATE
+/* Set-up code that changes the process around it: its working folder, or its signals. */
 static void* create(const zembrat_raster* raster) {
     (void)raster;
+#ifdef FAULT_CHANGES_FOLDER
     if (chdir("/") != 0) {
         abort();
     }
+#else
+    signal(SIGTERM, SIG_IGN);
+#endif
     return NULL;
 }
 #endif
@@ -94,7 +100,7 @@ static const zembrat_line_plugin kPlugin = {
 #else
     ZEMBRAT_ALL_DIRECTIONS,
 #endif
-#ifdef FAULT_CHANGES_FOLDER
+#ifdef HAS_CREATE
     create,
 #else
     NULL,
