@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -68,11 +69,14 @@ bool readAvailable(int descriptor, std::string& output) {
 
 // What the child hands back, read as it comes, and its wait status once it has ended. What it
 // left in the channel is read then; a process it started that still holds the channel open is
-// not waited for.
-int readUntilEnd(pid_t child, int descriptor, std::string& output) {
+// not waited for. None where it was silent for longer than it may be, and was ended.
+std::optional<int> readUntilEnd(pid_t child, int descriptor, std::string& output,
+                                std::optional<std::chrono::seconds> silentAtMost) {
+    using Clock = std::chrono::steady_clock;
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
     constexpr int kLookEveryMs = 50;
     bool open = true;
+    Clock::time_point lastWord = Clock::now();
     for (;;) {
         int status = 0;
         const pid_t ended = waitpid(child, &status, WNOHANG);
@@ -80,12 +84,21 @@ int readUntilEnd(pid_t child, int descriptor, std::string& output) {
             readAvailable(descriptor, output);
             return ended == child ? status : 0;
         }
+        if (silentAtMost && Clock::now() - lastWord > *silentAtMost) {
+            kill(child, SIGKILL);
+            waitForEnd(child);
+            return std::nullopt;
+        }
         if (!open) {
             return waitForEnd(child);
         }
         pollfd channel{descriptor, POLLIN, 0};
         if (poll(&channel, 1, kLookEveryMs) > 0) {
+            const std::size_t before = output.size();
             open = readAvailable(descriptor, output);
+            if (output.size() > before) {
+                lastWord = Clock::now();
+            }
         }
     }
 }
@@ -135,7 +148,8 @@ EndedBySignal::EndedBySignal(int signal)
       signal_(signal) {}
 
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
-                const std::string& what, std::string* handedBack) {
+                const std::string& what, std::string* handedBack,
+                std::optional<std::chrono::seconds> silentAtMost) {
     std::vector<char*> argv = pointersTo(words);
     std::vector<char*> envp = pointersTo(environment);
     std::optional<OutputPipe> channel;
@@ -169,10 +183,10 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
         handedBack != nullptr ? SIGKILL : SIGTERM);
     const int forkError = errno;
     runningChild = child;
-    int status = 0;
+    std::optional<int> status = 0;
     if (channel && child > 0) {
         channel->closeEnd(1);
-        status = readUntilEnd(child, channel->readEnd(), *handedBack);
+        status = readUntilEnd(child, channel->readEnd(), *handedBack, silentAtMost);
     } else if (child > 0) {
         status = waitForEnd(child);
     }
@@ -186,7 +200,12 @@ int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environ
     if (child < 0) {
         throw std::system_error(forkError, std::generic_category(), "cannot start " + what);
     }
-    return status;
+    if (!status) {
+        throw std::runtime_error(what + " handed back nothing for " +
+                                 std::to_string(silentAtMost->count()) +
+                                 " s, and was ended (code that never returns?)");
+    }
+    return *status;
 }
 
 std::vector<std::string> environmentWith(std::vector<std::string> first) {

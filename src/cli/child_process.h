@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,8 +32,12 @@ inline constexpr int kHandBackDescriptor = 3;
 // every process that inherited the channel closes it), and the child's standard output goes to
 // its standard error; otherwise it writes to this process's. Returns its wait status. Throws
 // std::system_error where it cannot be started; what is named says what the child was for.
+// Where silentAtMost is given too, a child that hands back nothing for that long is ended
+// (SIGKILL), and std::runtime_error says so, naming it: code that never returns (a plugin's
+// loop) cannot hold this process forever.
 int runToTheEnd(std::vector<std::string> words, std::vector<std::string> environment,
-                const std::string& what, std::string* handedBack = nullptr);
+                const std::string& what, std::string* handedBack = nullptr,
+                std::optional<std::chrono::seconds> silentAtMost = std::nullopt);
 
 // This process's own environment, as runToTheEnd takes it, after the entries given first.
 std::vector<std::string> environmentWith(std::vector<std::string> first);

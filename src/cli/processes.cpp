@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,11 @@ bool startedByThisProgram() {
     std::error_code error;
     const fs::path parent = fs::read_symlink("/proc/" + std::to_string(getppid()) + "/exe", error);
     return !error && parent == fs::read_symlink("/proc/self/exe", error) && !error;
+}
+
+// What a process handed back after the newlines that said it was still at work.
+std::string_view withoutHeartbeats(std::string_view text) {
+    return text.substr(std::min(text.find_first_not_of('\n'), text.size()));
 }
 
 }  // namespace
@@ -73,6 +79,18 @@ void handBack(std::string_view text) {
     }
 }
 
+Progress withHeartbeat(Progress progress) {
+    using Clock = std::chrono::steady_clock;
+    return [progress = std::move(progress),
+            last = Clock::time_point{}](const ProgressState& state) mutable {
+        progress(state);
+        if (const Clock::time_point now = Clock::now(); now - last >= kHeartbeat) {
+            last = now;
+            handBack("\n");
+        }
+    };
+}
+
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count) {
     std::vector<std::string> outputs(count);
@@ -84,17 +102,18 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
         const int status =
             runToTheEnd(std::move(words),
                         environmentWith({std::string(kMeasuringProcessVariable) + '=' + place}),
-                        what, &outputs[i]);
+                        what, &outputs[i], kSilentAtMost);
+        const std::string_view said = withoutHeartbeats(outputs[i]);
         if (WIFSIGNALED(status)) {
             throw RunError(what + " was ended by signal " + std::to_string(WTERMSIG(status)) +
                            " (" + strsignal(WTERMSIG(status)) + ")");
         }
-        if (outputs[i] == kSaidWhy) {
+        if (said == kSaidWhy) {
             throw ProcessFailed();
         }
         // Its own failures it says; any other way of ending, a measured plugin's exit()
         // among them, is not its command's to pass on as a status of its own.
-        if (WEXITSTATUS(status) != 0 || outputs[i].empty()) {
+        if (WEXITSTATUS(status) != 0 || said.empty()) {
             throw RunError(what + " ended with status " + std::to_string(WEXITSTATUS(status)) +
                            " before it handed back its samples");
         }

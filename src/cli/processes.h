@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -8,13 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "measure/rounds.h"
+
 namespace zembrat {
 
 // Measuring in several processes: the command runs itself again, once a process, one after
 // another (never at once: they would share the CPU), each doing its own calibration, warm-up
 // and rounds and handing its samples back on a channel of its own (kHandBackDescriptor), or
 // kSaidWhy where it failed and said why on standard error. A process that ends having handed
-// back neither ended before it was done: the command fails, naming it.
+// back neither ended before it was done: the command fails, naming it. While it measures, it
+// hands back a newline every kHeartbeat or so (the samples' JSON reads past them); one silent
+// for kSilentAtMost is ended, and the command fails, naming it.
+inline constexpr std::chrono::seconds kHeartbeat{1};
+inline constexpr std::chrono::seconds kSilentAtMost{60};
 
 // Set in a measuring process's environment: "K/N", the K-th of N, from 1.
 inline constexpr const char* kMeasuringProcessVariable = "ZEMBRAT_MEASURING_PROCESS";
@@ -37,6 +44,9 @@ std::optional<ProcessPlace> measuringProcessPlace();
 // In a measuring process: hands the text back to the command that started it. Throws
 // WriteError.
 void handBack(std::string_view text);
+// In a measuring process: the progress told, and a heartbeat handed back after a piece timed
+// where the last is kHeartbeat old.
+Progress withHeartbeat(Progress progress);
 
 // A measuring process that failed and said why on standard error itself: the command fails
 // with nothing more to say.

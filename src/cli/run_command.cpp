@@ -62,7 +62,7 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& er
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
                             "process " + place.text() + ": ");
     const Measurements measurements =
-        measure(benchmark, settings, options.common.meter, display.progress());
+        measure(benchmark, settings, options.common.meter, withHeartbeat(display.progress()));
     display.done();
     handBack(processSamplesText(measurements));
     return 0;

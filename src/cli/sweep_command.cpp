@@ -46,17 +46,28 @@ std::optional<std::vector<std::string>> modulesNeeded(const std::vector<std::str
     return modules;
 }
 
+// Which process this is: the command, whose standard output carries its results and which
+// tries each plugin apart before it runs one; or one of its measuring processes, whose
+// standard output is free and whose plugins the command tried.
+enum class Role { Command, MeasuringProcess };
+
+StandardOutput standardOutputOf(Role role) {
+    return role == Role::Command ? StandardOutput::Results : StandardOutput::Free;
+}
+
 // Every entry the sweep may take, then the plugins, each under a name no other entry has.
 AvailablePrimitives availableWith(const std::vector<std::string>& names,
-                                  const std::vector<std::string>& plugins,
-                                  StandardOutput standardOutput) {
+                                  const std::vector<std::string>& plugins, Role role) {
     const std::optional<std::vector<std::string>> modules = modulesNeeded(names, plugins);
     AvailablePrimitives available = modules ? availablePrimitives(programModuleFolder(), *modules)
                                             : availablePrimitives(programModuleFolder());
     std::vector<PrimitiveEntry>& entries = available.entries;
     for (const std::string& path : plugins) {
+        if (role == Role::Command) {
+            tryLoadingApart(path);
+        }
         PrimitiveEntry plugin =
-            asUsage([&path, standardOutput] { return loadPlugin(path, standardOutput); });
+            asUsage([&path, role] { return loadPlugin(path, standardOutputOf(role)); });
         const std::string& name = plugin.info.name;
         if (const auto same = std::ranges::find(
                 entries, name, [](const PrimitiveEntry& e) { return e.info.name; });
@@ -83,9 +94,8 @@ std::string modulesNotTaken(const std::vector<ModuleStatus>& modules) {
 
 // The primitives asked for, in the order asked; all there are when none are named.
 AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
-                                     const std::vector<std::string>& plugins,
-                                     StandardOutput standardOutput) {
-    AvailablePrimitives available = availableWith(names, plugins, standardOutput);
+                                     const std::vector<std::string>& plugins, Role role) {
+    AvailablePrimitives available = availableWith(names, plugins, role);
     if (names.empty()) {
         return available;
     }
@@ -95,7 +105,7 @@ AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
                                              [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.entries.end()) {
             // Every module's names, to say which there are.
-            available = availableWith({}, plugins, standardOutput);
+            available = availableWith({}, plugins, role);
             std::string there;
             for (const PrimitiveEntry& e : available.entries) {
                 there += (there.empty() ? "" : ",") + e.info.name;
@@ -191,7 +201,7 @@ void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& err,
                    bool showProgress) {
     std::vector<PrimitiveEntry> primitives =
-        chosenPrimitives(options.sweep.primitives, options.plugins, StandardOutput::Free).entries;
+        chosenPrimitives(options.sweep.primitives, options.plugins, Role::MeasuringProcess).entries;
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
@@ -199,7 +209,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
                             "process " + place.text() + ": ");
     const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
-                                              display.progress(), place.index);
+                                              withHeartbeat(display.progress()), place.index);
     display.done();
     handBack(processSamplesText(samples));
     return 0;
@@ -209,7 +219,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
                  std::ostream& out, std::ostream& err, bool showProgress) {
     const MeasuringOptions& common = options.common;
     AvailablePrimitives chosen =
-        chosenPrimitives(options.sweep.primitives, options.plugins, StandardOutput::Results);
+        chosenPrimitives(options.sweep.primitives, options.plugins, Role::Command);
     warnOfModulesNotTaken(chosen.modules, common.chatter, err);
     std::vector<PrimitiveEntry>& primitives = chosen.entries;
     if (options.list) {

@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "lab/accuracy.h"
 #include "lab/pixel_survey.h"
+#include "primitives/plugin_line.h"
 #include "support/child.h"
 
 namespace zembrat {
@@ -47,11 +52,12 @@ std::string segmentText(const Segment& s) {
            ", " + std::to_string(s.y2) + ")";
 }
 
-// What the child was doing, where the parent reads it after the child is gone.
+// What the child was doing, where the parent reads it after the child is gone or stuck.
 struct Doing {
-    bool drawing = false;  // else making the entry's state
+    volatile int step = 0;  // rises with each thing done, so that the parent sees it at work
+    bool drawing = false;   // else loading the plugin or making the entry's state
     Segment segment{};
-    bool done = false;  // every segment drawn: an end before that is the plugin's doing
+    bool done = false;  // all of it: an end before that is the plugin's doing
 
     std::string text() const { return drawing ? "drawing " + segmentText(segment) : "starting"; }
 };
@@ -60,14 +66,12 @@ struct Doing {
 // by its signal, whatever handler this process had for it (a sanitizer's, say).
 [[noreturn]] void drawEach(const PrimitiveEntry& entry, const std::vector<Segment>& segments,
                            Doing* doing) {
-    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
-        std::signal(fault, SIG_DFL);
-    }
     const auto line = entry.make();
     const Stroke stroke = entry.info.capabilities.plainStroke();
     doing->drawing = true;
     for (const Segment& s : segments) {
         doing->segment = s;
+        doing->step = doing->step + 1;
         line->clear();
         line->draw(s, stroke);
     }
@@ -75,11 +79,37 @@ struct Doing {
     _exit(0);
 }
 
-}  // namespace
+// The child's wait status once it ends; none where it made no step for kStepAtMostS, and was
+// ended.
+std::optional<int> endOrStall(pid_t child, const Doing& doing) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLookEvery = std::chrono::milliseconds(20);
+    int lastStep = -1;
+    Clock::time_point lastChange = Clock::now();
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return status;
+        }
+        if (ended < 0 && errno != EINTR) {
+            return 0;
+        }
+        if (const int step = doing.step; step != lastStep) {
+            lastStep = step;
+            lastChange = Clock::now();
+        } else if (Clock::now() - lastChange > std::chrono::seconds(kStepAtMostS)) {
+            kill(child, SIGKILL);
+            waitForEnd(child);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kLookEvery);
+    }
+}
 
-void tryApart(const PrimitiveEntry& entry) {
-    const std::vector<Segment> segments = segmentsToTry(entry.info.capabilities);
-    const std::string what = entry.info.name + " ('" + entry.info.pluginPath + "')";
+// Runs work in a child over a shared Doing, and watches it: ended by a signal, ended before it
+// was done, or stuck on one step for longer than kStepAtMostS, each a PluginFault naming what.
+void watchedApart(const std::string& what, const std::function<void(Doing*)>& work) {
     void* shared =
         mmap(nullptr, sizeof(Doing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
@@ -88,24 +118,51 @@ void tryApart(const PrimitiveEntry& entry) {
     auto* doing = new (shared) Doing{};
     const pid_t child = startChild(
         [&] {
-            drawEach(entry, segments, doing);
+            for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+                std::signal(fault, SIG_DFL);
+            }
+            work(doing);
             return 0;
         },
         SIGKILL);
-    const int status = child > 0 ? waitForEnd(child) : 0;
+    const int startError = errno;
+    std::optional<int> status = child > 0 ? endOrStall(child, *doing) : 0;
     const Doing last = *doing;
     munmap(shared, sizeof(Doing));
     if (child < 0) {
-        throw PluginFault("cannot try " + what + ": " + std::strerror(errno));
+        throw PluginFault("cannot try " + what + ": " + std::strerror(startError));
     }
-    if (WIFSIGNALED(status)) {
-        throw PluginFault(what + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                          strsignal(WTERMSIG(status)) + ") " + last.text());
+    if (!status) {
+        throw PluginFault(what + " made no progress for " + std::to_string(kStepAtMostS) + " s " +
+                          last.text() + ", and was ended");
     }
-    if (WEXITSTATUS(status) != 0 || !last.done) {
+    if (WIFSIGNALED(*status)) {
+        throw PluginFault(what + " was ended by signal " + std::to_string(WTERMSIG(*status)) +
+                          " (" + strsignal(WTERMSIG(*status)) + ") " + last.text());
+    }
+    if (WEXITSTATUS(*status) != 0 || !last.done) {
         throw PluginFault(what + " ended its process (status " +
-                          std::to_string(WEXITSTATUS(status)) + ") " + last.text());
+                          std::to_string(WEXITSTATUS(*status)) + ") " + last.text());
     }
+}
+
+}  // namespace
+
+void tryLoadingApart(const std::string& path) {
+    watchedApart("plugin '" + path + "'", [&path](Doing* doing) {
+        try {
+            loadPlugin(path, StandardOutput::Results).make().reset();
+        } catch (const PluginError&) {
+            // What is wrong with it is the command's to say, once it loads it itself.
+        }
+        doing->done = true;
+    });
+}
+
+void tryApart(const PrimitiveEntry& entry) {
+    const std::vector<Segment> segments = segmentsToTry(entry.info.capabilities);
+    watchedApart(entry.info.name + " ('" + entry.info.pluginPath + "')",
+                 [&](Doing* doing) { drawEach(entry, segments, doing); });
 }
 
 }  // namespace zembrat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 #include "primitives/line_primitive.h"
 
@@ -13,9 +14,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Draws every segment the accuracy check would give the entry, in a child process, before the
-// entry runs in this one: someone's unfinished code that crashes takes only the child with it.
-// Throws PluginFault if the child ends otherwise than well.
+// Someone's unfinished code runs first in a child process, before it runs in this one: a crash,
+// an exit or a loop that never ends takes only the child with it. Each throws PluginFault, in
+// one line naming the plugin, what it was doing and how it ended, if the child ends otherwise
+// than well, or makes no step for kStepAtMost.
+inline constexpr int kStepAtMostS = 5;
+
+// Loads the plugin, makes its state and lets it go: its constructors, its entry function,
+// create and destroy.
+void tryLoadingApart(const std::string& path);
+// Draws every segment the accuracy check would give the entry.
 void tryApart(const PrimitiveEntry& entry);
 
 }  // namespace zembrat

@@ -136,6 +136,36 @@ forks|faulty-forks|0|
 EOF
 pkill -KILL -f "$faulty/forks.so"
 
+# Code that crashes or never returns as the plugin loads, and a draw that never ends: each is
+# tried in a child first and named in one line, exit 1, within its deadline, even for --list.
+while IFS='|' read -r fault command pattern; do
+  {
+    read -ra words <<<"$command"
+    echo "the previous report" >"$work/kept.json"
+    started=$SECONDS
+    timeout 60 "$report" sweep --plugin "$faulty/$fault.so" "${words[@]}" \
+      --output "$work/kept.json" 2>"$work/err"
+    status=$?
+    check "a plugin that $fault, sweep $command: exit 1" test "$status" -eq 1
+    check "a plugin that $fault, sweep $command: within 20 s" test $((SECONDS - started)) -lt 20
+    check "a plugin that $fault, sweep $command: one line naming it" \
+      test "$(wc -l <"$work/err")" -eq 1 -a "$(grep -cE "$pattern" "$work/err")" -eq 1
+    check "a plugin that $fault, sweep $command: the previous output untouched" \
+      test "$(cat "$work/kept.json")" = "the previous report"
+  }
+done <<EOF
+crashes_loading|--list|^zembrat-report: plugin '.*crashes_loading.so' was ended by signal 11 \(Segmentation fault\) starting$
+crashes_loading|--lengths 10,100,800 --rounds 2 --quiet|^zembrat-report: plugin '.*crashes_loading.so' was ended by signal 11 \(Segmentation fault\) starting$
+sleeps_loading|--list|^zembrat-report: plugin '.*sleeps_loading.so' made no progress for 5 s starting, and was ended$
+EOF
+echo "the previous report" >"$work/kept.json"
+timeout 60 "$report" sweep --plugin "$faulty/hangs.so" "${quick[@]}" --output "$work/kept.json" \
+  2>"$work/err"
+check "a plugin whose drawing never ends: exit 1" test "$?" -eq 1
+check "a plugin whose drawing never ends: named with its segment" grep -qE \
+  "^zembrat-report: plugin faulty-hangs \('.*hangs.so'\) made no progress for 5 s drawing \(" \
+  "$work/err"
+
 # A plugin whose drawing never ends, and a TERM to the sweep while its check runs: the check's
 # child is tied to the sweep's life, and ends with it rather than spin on under init.
 "$report" sweep --plugin "$faulty/hangs.so" "${quick[@]}" --output "$work/hangs.json" \

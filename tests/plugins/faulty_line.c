@@ -65,6 +65,18 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     }
 }
 
+#ifdef FAULT_CRASHES_LOADING
+/* Code that runs as the library is loaded, before the lab has seen any of it. */
+__attribute__((constructor)) static void crashAsLoaded(void) {
+    *(volatile int*)(uintptr_t)16 = 1;
+}
+#endif
+#ifdef FAULT_SLEEPS_LOADING
+__attribute__((constructor)) static void sleepAsLoaded(void) {
+    sleep(30);
+}
+#endif
+
 #if defined(FAULT_CHANGES_FOLDER) || defined(FAULT_IGNORES_TERM)
 #define HAS_CREATE
 /* Set-up code that changes the process around it: its working folder, or its signals. */
