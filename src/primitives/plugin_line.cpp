@@ -23,34 +23,38 @@ constexpr std::uint8_t kInk = 255;
 // The loaded library, closed when the last entry and primitive made from it are gone.
 using Library = std::shared_ptr<void>;
 
-// The raster's bytes between two pages that may not be touched: a plugin that writes just
-// past either end of the raster stops with SIGSEGV instead of quietly changing other memory.
+// The raster's bytes between two zones that may not be touched, each the larger of 256 KiB and
+// sixteen rows: a plugin that writes past either end of the raster, by a row's slip or an
+// offset gone wrong, stops with SIGSEGV instead of quietly changing other memory.
 class GuardedRaster {
 public:
     GuardedRaster()
         : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
-          bytes_(roundedUp(std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight)) {
-        void* whole =
-            mmap(nullptr, bytes_ + 2 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          guard_(roundedUp(std::max<std::size_t>(256 * 1024, 16 * std::size_t{kStride}))),
+          bytes_(roundedUp(std::size_t{kStride} * LinePrimitive::kHeight)) {
+        void* whole = mmap(nullptr, wholeSize(), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (whole == MAP_FAILED) {
             throw std::bad_alloc();
         }
         whole_ = static_cast<std::uint8_t*>(whole);
-        if (mprotect(whole_ + page_, bytes_, PROT_READ | PROT_WRITE) != 0) {
-            munmap(whole_, bytes_ + 2 * page_);
+        if (mprotect(whole_ + guard_, bytes_, PROT_READ | PROT_WRITE) != 0) {
+            munmap(whole_, wholeSize());
             throw std::bad_alloc();
         }
     }
-    ~GuardedRaster() { munmap(whole_, bytes_ + 2 * page_); }
+    ~GuardedRaster() { munmap(whole_, wholeSize()); }
     GuardedRaster(const GuardedRaster&) = delete;
     GuardedRaster& operator=(const GuardedRaster&) = delete;
 
-    std::uint8_t* pixels() const { return whole_ + page_; }
+    static constexpr int kStride = LinePrimitive::kWidth;
+    std::uint8_t* pixels() const { return whole_ + guard_; }
 
 private:
     std::size_t roundedUp(std::size_t size) const { return (size + page_ - 1) / page_ * page_; }
+    std::size_t wholeSize() const { return bytes_ + 2 * guard_; }
 
     std::size_t page_;
+    std::size_t guard_;
     std::size_t bytes_;
     std::uint8_t* whole_ = nullptr;
 };

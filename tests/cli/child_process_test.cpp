@@ -22,9 +22,9 @@ std::vector<std::string> shell(const std::string& script) {
 TEST(ChildProcess, WhatAChildHandsBackIsItsChannelsUntilItEnds) {
     std::string handedBack;
     const auto started = Clock::now();
-    const int status = runToTheEnd(
-        shell("echo chatter; echo samples >&3; sleep 30 >/dev/null 2>&1 & exit 0"),
-        environmentWith({}), "a child", &handedBack);
+    const int status =
+        runToTheEnd(shell("echo chatter; echo samples >&3; sleep 30 >/dev/null 2>&1 & exit 0"),
+                    environmentWith({}), "a child", &handedBack);
     EXPECT_LT(Clock::now() - started, 10s);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -40,8 +40,9 @@ TEST(ChildProcess, ASilentChildIsEndedAndNamed) {
                     &handedBack, 1s);
         ADD_FAILURE() << "it waited for the sleeper";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "a sleeper handed back nothing for 1 s, and was ended (code that never returns?)");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "a sleeper handed back nothing for 1 s, and was ended (code that never returns?)");
     }
     EXPECT_LT(Clock::now() - started, 10s);
     EXPECT_EQ(handedBack, "begun\n");

@@ -82,7 +82,7 @@ check "no escape reaches the terminal" sh -c "! grep -q \$(printf '\033') '$work
 
 # Stopped when its drawing is tried: one line naming it, the segment and the signal; exit 1;
 # the output file neither written nor replaced.
-for fault in crashes scribbles; do
+for fault in crashes scribbles scribbles_far scribbles_before; do
   echo "the previous report" >"$work/kept.json"
   "$report" sweep --plugin "$faulty/$fault.so" "${quick[@]}" --format json \
     --output "$work/kept.json" --plot "$work/new.png" 2>"$work/err"

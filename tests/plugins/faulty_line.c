@@ -57,6 +57,12 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
 #ifdef FAULT_SCRIBBLES
     raster->pixels[raster->height * raster->stride + 8] = value;
 #endif
+#ifdef FAULT_SCRIBBLES_FAR
+    raster->pixels[raster->height * raster->stride + 5000] = value; /* some rows past the end */
+#endif
+#ifdef FAULT_SCRIBBLES_BEFORE
+    *(raster->pixels - 70000) = value; /* an offset gone wrong, well before the start */
+#endif
     for (int32_t t = 0; t <= major; ++t) {
         const int32_t across = major == 0 ? 0 : (t * minor + major - 1) / major;
         const int32_t x = x0 + (x1 < x0 ? -1 : 1) * (steep ? across : t);
