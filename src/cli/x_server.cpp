@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include <stdexcept>
 
 #include "cli/output_file.h"
+#include "measure/printable.h"
 #include "support/child.h"
 
 namespace zembrat {
@@ -147,6 +152,40 @@ void leaveOutX(std::vector<PrimitiveEntry>& primitives, std::vector<std::string>
     std::erase_if(primitives, [](const PrimitiveEntry& entry) { return entry.info.needsXDisplay; });
 }
 
+// Whether a display on this machine (":0", ":0.1", "unix:0") answers on its socket; a display
+// on another host is taken to. A server gone (a stale $DISPLAY) is as good as none.
+bool displayAnswers(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    const std::string host = display.substr(0, colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || !(host.empty() || host == "unix")) {
+        return true;
+    }
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty() ||
+        !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) {
+        return true;  // Xlib's to judge
+    }
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    // The socket's file, then the abstract name Xorg and Xvfb also listen on.
+    for (const bool abstract : {false, true}) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0) {
+            return true;
+        }
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() +
+                                                   (abstract ? 1 : 0));
+        const bool answered = connect(socket, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        close(socket);
+        if (answered) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter) {
@@ -161,14 +200,18 @@ XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const 
         return display;
     }
     const char* named = std::getenv("DISPLAY");
-    if (named != nullptr && *named != '\0') {
+    const std::string userDisplay = named != nullptr ? named : "";
+    if (!userDisplay.empty() && displayAnswers(userDisplay)) {
         return display;
     }
     try {
         display.server = std::make_unique<OwnXServer>();
     } catch (const std::runtime_error& error) {
         leaveOutX(primitives, display.leftOut,
-                  std::string("no X display ($DISPLAY is unset), and ") + error.what());
+                  (userDisplay.empty()
+                       ? std::string("no X display ($DISPLAY is unset)")
+                       : "no X display ($DISPLAY " + printable(userDisplay, 40) + " answers not)") +
+                      ", and " + error.what());
     }
     return display;
 }

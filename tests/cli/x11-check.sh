@@ -35,6 +35,15 @@ PY
 check "no Xvfb is left running" test "$(servers)" = 0
 check "no cookie file is left behind" test "$(cookies)" = 0
 
+# A $DISPLAY whose server is gone is taken as none: the sweep's own server stands in.
+env -u XAUTHORITY DISPLAY=:97 "$report" sweep --primitives x11,runs "${quick[@]}" \
+  --output "$work/stale.json"
+check "a stale \$DISPLAY: x11 is measured on a server of the sweep's own" \
+  python3 -c 'import json, sys; d = json.load(open(sys.argv[1]))
+assert any(e["name"] == "x11" and e["fit"] for e in d["sweep"]) and not d["left_out"]' \
+  "$work/stale.json"
+check "a stale \$DISPLAY: no Xvfb is left running" test "$(servers)" = 0
+
 # Counted, the server's drawing would go uncounted: x11 is left out, no server started.
 if [ "$counting" = counting ] && command -v valgrind >/dev/null; then
   env -u DISPLAY -u XAUTHORITY "$report" sweep --counter instructions --primitives x11,runs \
