@@ -29,6 +29,8 @@ void explainUndecided(const ComparisonReport& report, std::ostream& err) {
 }  // namespace
 
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
+    // Made before anything is read, so that a path that cannot be written fails at once.
+    Outputs outputs(options.format, options.outputPath, {});
     const SavedReport older = readReport(options.oldPath);
     const SavedReport newer = readReport(options.newPath);
     const ComparisonReport report =
@@ -41,8 +43,9 @@ int compareCommand(const CompareOptions& options, std::ostream& out, std::ostrea
         err << "zembrat-report: warning: " << warning << '\n';
     }
     explainUndecided(report, err);
-    writeOut(formatComparisons(report, options.format, tableWidth(options.wide, std::nullopt)),
-             out);
+    outputs.deliver([&report, width = tableWidth(options.wide, options.outputPath)](
+                        Format format) { return formatComparisons(report, format, width); },
+                    out);
     if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
         err << "zembrat-report: the guard fails: a result is "
             << (report.counter == Counter::Instructions ? "higher in instructions" : "slower")

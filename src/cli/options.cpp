@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/nearest_name.h"
 #include "primitives/registry.h"
 #include "version.h"
 
@@ -180,6 +181,15 @@ CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, Integer& val
         ->option_text("N");
 }
 
+CLI::Option* addOutput(CLI::App& app, std::optional<std::string>& path, const std::string& what) {
+    return app
+        .add_option(
+            "--output", path,
+            wrapped("write the " + what + " to FILE, not standard output ('-' is standard output)"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("FILE");
+}
+
 CLI::Option* addFormat(CLI::App& app, Format& format) {
     return app
         .add_option_function<std::string>(
@@ -242,12 +252,7 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
             ->option_text("COUNTER"),
         addWholeNumber(app, "--cpu", common.cpu, "pin the process to this CPU for the runs", 0,
                        CPU_SETSIZE - 1),
-        addFormat(app, common.format),
-        app.add_option("--output", common.outputPath,
-                       wrapped("write the results to FILE, not standard output ('-' is "
-                               "standard output)"))
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-            ->option_text("FILE")};
+        addFormat(app, common.format), addOutput(app, common.outputPath, "results")};
     for (const Named<Format>& entry : kFormatNames) {
         if (entry.value == Format::Table) {
             continue;
@@ -423,6 +428,7 @@ void addCompareOptions(CLI::App& app, CompareOptions& compare) {
         ->required();
     app.add_option("NEW", compare.newPath, wrapped("the report to judge"))->required();
     addFormat(app, compare.format);
+    addOutput(app, compare.outputPath, "comparison");
     app.add_option("--fail-above", compare.failAbovePct,
                    wrapped("exit 1 when a result is slower by more than PCT%, a result is "
                            "missing from NEW, or a verdict cannot be reached"))
@@ -478,8 +484,20 @@ std::string oneLine(std::string message) {
     return message;
 }
 
-// Arguments no option or subcommand took, in the order given.
-void refuseExtras(const CLI::App& app) {
+// The long options a command takes, as written: "--lengths".
+std::vector<std::string> optionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+    }
+    return names;
+}
+
+// Arguments no option or subcommand took, in the order given; for a mistyped option, the one
+// the command takes that it most likely meant.
+void refuseExtras(const CLI::App& app, const CLI::App& command) {
     const std::vector<std::string> extras = app.remaining(true);
     if (extras.empty()) {
         return;
@@ -488,8 +506,14 @@ void refuseExtras(const CLI::App& app) {
     for (const std::string& extra : extras) {
         listing += ' ' + extra;
     }
+    const auto option = std::ranges::find_if(
+        extras, [](const std::string& extra) { return extra.starts_with("--"); });
+    const std::string guess =
+        option == extras.end()
+            ? ""
+            : didYouMean(option->substr(0, option->find('=')), optionNames(command));
     throw UsageError(std::string("The following argument") +
-                     (extras.size() == 1 ? " was" : "s were") + " not expected:" + listing +
+                     (extras.size() == 1 ? " was" : "s were") + " not expected:" + listing + guess +
                      " (see --help)");
 }
 
@@ -508,6 +532,32 @@ void refuseOptionsAsValues(std::span<const std::string> arguments,
                 throw UsageError(arguments[i] + " needs a value, not the option " +
                                  arguments[i + 1] + " (for a value that starts with --, write " +
                                  arguments[i] + "=VALUE; see --help)");
+            }
+        }
+    }
+}
+
+// CLI11 drops an empty item of a list ("--lengths 1,,2" measures 1 and 2): it is more likely a
+// slip than meant, and refused.
+void refuseEmptyListItems(std::span<const std::string> arguments,
+                          std::initializer_list<const CLI::App*> commands) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const bool attached = equals != std::string::npos;
+        if (!word.starts_with("--") || (!attached && i + 1 == arguments.size())) {
+            continue;
+        }
+        const std::string value = attached ? word.substr(equals + 1) : arguments[i + 1];
+        for (const CLI::App* command : commands) {
+            const CLI::Option* option = command->get_option_no_throw(name);
+            const char delimiter = option != nullptr ? option->get_delimiter() : '\0';
+            const std::string doubled{delimiter, delimiter};
+            if (delimiter != '\0' &&
+                (value.empty() || value.front() == delimiter || value.back() == delimiter ||
+                 value.find(doubled) != std::string::npos)) {
+                throw UsageError(name + ": an empty item in '" + value + "' (see --help)");
             }
         }
     }
@@ -547,6 +597,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     }
 
     refuseOptionsAsValues(arguments, {&app, runCommand, compareCommand, sweepCommand});
+    refuseEmptyListItems(arguments, {&app, runCommand, compareCommand, sweepCommand});
     // CLI11 takes the arguments from the back of the list.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -567,7 +618,11 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(oneLine(error.what()) + " (see --help)");
     }
-    refuseExtras(app);
+    const CLI::App* parsed = &app;
+    for (const CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+        parsed = command->parsed() ? command : parsed;
+    }
+    refuseExtras(app, *parsed);
 
     for (const auto& [command, name] :
          {std::pair{sweepCommand, "sweep"}, {compareCommand, "compare"}}) {
@@ -577,6 +632,15 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         }
     }
     if (sweepCommand->parsed()) {
+        if (sweep.list) {
+            for (const char* measuring : {"--plot", "--pixels", "--rounds"}) {
+                if (sweepCommand->get_option(measuring)->count() > 0) {
+                    throw UsageError(std::string("--list lists the primitives and stops: it "
+                                                 "takes no ") +
+                                     measuring + " (see --help)");
+                }
+            }
+        }
         if (sweepCommand->get_option("--at")->count() > 0) {
             sweep.sweep.lengths.insert(sweep.sweep.lengths.end(), sweep.sweep.rankAt.begin(),
                                        sweep.sweep.rankAt.end());

@@ -53,6 +53,7 @@ struct CompareOptions {
     Format format = Format::Table;
     std::optional<double> failAbovePct;
     bool wide = false;  // as MeasuringOptions::wide
+    std::optional<std::string> outputPath;
 };
 
 // zembrat-report sweep: the line lab.

@@ -144,9 +144,15 @@ private:
         reached_.clear();
     }
 
-    // A folder on the way that is missing or closed to us fails as the write would.
+    // A folder on the way that is missing names no place to write: the command line's fault,
+    // found before anything runs, as the other paths refused are. One closed to us fails as
+    // the write would.
     [[noreturn]] void cannotWrite(int error) const {
-        throw WriteError("cannot write " + inQuotes(path_) + ": " + std::strerror(error));
+        const std::string message = "cannot write " + inQuotes(path_) + ": " + std::strerror(error);
+        if (error == ENOENT || error == ENOTDIR) {
+            throw OutputPathError(message);
+        }
+        throw WriteError(message);
     }
 
     void replaceFolder(int folder) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "cli/commands.h"
+#include "cli/nearest_name.h"
 #include "cli/session.h"
 #include "cli/x_server.h"
 #include "lab/plugin_check.h"
@@ -107,11 +108,14 @@ AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
             // Every module's names, to say which there are.
             available = availableWith({}, plugins, role);
             std::string there;
+            std::vector<std::string> entryNames;
             for (const PrimitiveEntry& e : available.entries) {
                 there += (there.empty() ? "" : ",") + e.info.name;
+                entryNames.push_back(e.info.name);
             }
             const std::string missing = modulesNotTaken(available.modules);
-            throw UsageError("--primitives: there is no " + name + " (there are " + there + ")" +
+            throw UsageError("--primitives: there is no " + name + didYouMean(name, entryNames) +
+                             " (there are " + there + ")" +
                              (missing.empty() ? ""
                                               : "; not loaded: the modules " + missing +
                                                     ", which --list says why"));

@@ -60,6 +60,8 @@ Ranking rankAt(const std::vector<SweepResult>& results, const std::optional<std:
                           std::nullopt, false};
         if (!resamples.empty()) {
             entry.timesFastestCi95 = ratioInterval(*c.point, fastestMedians, resamples);
+            entry.unsettled =
+                entry.timesFastestCi95->high > kUnsettledSpan * entry.timesFastestCi95->low;
         }
         entry.tiedWithPrevious = !ranking.entries.empty() && tied(ranking.entries.back(), entry);
         ranking.entries.push_back(std::move(entry));

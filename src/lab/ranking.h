@@ -22,7 +22,11 @@ struct RankedEntry {
     // Its interval overlaps the one before it (counted: the same count), so the order between
     // them is not shown.
     bool tiedWithPrevious;
+    // Its interval spans more than kUnsettledSpan times from end to end: its place says little.
+    bool unsettled = false;
 };
+
+inline constexpr double kUnsettledSpan = 10;
 
 // The entries of one family of segments (a slope, a width, or the whole workload) at one length,
 // fastest first.

@@ -265,6 +265,14 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
            (ci ? " (" + significant(ci->low, 3) + "-" + significant(ci->high, 3) + ")" : "");
 }
 
+// "tied", "unsettled", both or neither.
+std::string marksOf(const RankedEntry& entry) {
+    if (entry.tiedWithPrevious && entry.unsettled) {
+        return "tied, unsettled";
+    }
+    return entry.tiedWithPrevious ? "tied" : entry.unsettled ? "unsettled" : "";
+}
+
 std::string familyText(const Ranking& ranking, Workload workload) {
     // A slope names its family ("slope 1/8"); a width follows the workload's name ("wide 3 px").
     const bool slopes = workloadSpec(workload).families == FamilyAxis::Slope;
@@ -284,7 +292,7 @@ TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& m
         const RankedEntry& entry = ranking.entries[place];
         table.rows.push_back({std::to_string(place + 1), entry.primitive,
                               significant(entry.perLine, 3), timesFastestText(entry, place == 0),
-                              entry.tiedWithPrevious ? "tied" : ""});
+                              marksOf(entry)});
     }
     return table;
 }
@@ -294,7 +302,9 @@ using TableText = std::function<std::string(const TextTable&, std::size_t keys)>
 
 std::string rankingsText(const SweepReport& report, const TableText& written) {
     std::string text = report.meter.varies()
-                           ? "Fastest first; tied: its interval overlaps the one above it.\n\n"
+                           ? "Fastest first; tied: its interval overlaps the one above it; "
+                             "unsettled: its interval spans more than " +
+                                 fixed(kUnsettledSpan, 0) + " times.\n\n"
                            : "Fewest first; tied: the same count as the one above it.\n\n";
     for (const Ranking& ranking : report.outcome.rankings) {
         text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
@@ -482,7 +492,8 @@ QJsonArray rankingJson(const SweepReport& report) {
                                        {QString::fromStdString(perLine), entry.perLine},
                                        {"times_fastest", entry.timesFastest},
                                        {"times_fastest_ci95", pairOrNull(entry.timesFastestCi95)},
-                                       {"tied_with_previous", entry.tiedWithPrevious}});
+                                       {"tied_with_previous", entry.tiedWithPrevious},
+                                       {"unsettled", entry.unsettled}});
         }
         QJsonObject fields{{"workload", workloadName(report.settings.workload)},
                            {"length", ranking.length},

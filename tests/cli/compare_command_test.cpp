@@ -639,6 +639,16 @@ TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
         EXPECT_TRUE(std::regex_search(line, std::regex(",0,-[0-9.e-]+,[0-9.e-]+,1,same$"))) << line;
     }
     EXPECT_EQ(rows, 6);
+
+    // Written to a file as the other commands write theirs: the same text, nothing on stdout.
+    const std::string written = path("comparison.csv");
+    const Outcome toFile =
+        report({"compare", saved, saved, "--format", "csv", "--output", written});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    QFile file(QString::fromStdString(written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), outcome.out);
 }
 
 TEST_F(ReportFiles, CompareRefusesWhatIsNotAReportOrCannotBeTrusted) {

@@ -44,6 +44,22 @@ TEST(Ranking, OrdersFastestFirstAndTiesEntriesWithinEachOthersInterval) {
     EXPECT_LT(entries[2].timesFastestCi95->high, 2.2);
 }
 
+// An entry whose rounds range over two orders of magnitude (an X server's, where the server
+// runs elsewhere) is ranked all the same, and marked: its place says little.
+TEST(Ranking, AnIntervalSpanningMoreThanTenTimesIsMarkedUnsettled) {
+    const std::vector<SweepResult> results{
+        entry("steady", {10, 11, 10, 12, 10, 11, 10, 11}),
+        entry("wild", {60, 95, 900, 70, 8000, 65, 2000, 75}),
+    };
+    const std::vector<RankedEntry> entries =
+        rankResults(results, {100}, drawResamples({8}, 1000, 1))[0].entries;
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_FALSE(entries[0].unsettled);
+    EXPECT_EQ(entries[1].primitive, "wild");
+    EXPECT_TRUE(entries[1].unsettled)
+        << entries[1].timesFastestCi95->low << "-" << entries[1].timesFastestCi95->high;
+}
+
 TEST(Ranking, CountsTieOnlyWhereEqualAndHaveNoInterval) {
     const std::vector<SweepResult> results{entry("x", {500}), entry("y", {500}), entry("z", {501})};
     const std::vector<RankedEntry> entries = rankResults(results, {100}, {})[0].entries;
