@@ -137,13 +137,20 @@ std::string ratioText(const Comparison& c) {
     const bool slower = *c.changePct >= 0;
     const auto seen = [slower](double ratio) { return slower ? ratio : 1 / ratio; };
     const double ratio = seen(ratioOf(*c.changePct));
+    const std::string way = slower ? " times slower" : " times faster";
+    // Medians a million times apart (or an infinity between them) say no ratio worth digits.
+    constexpr double kLargestShown = 1e6;
+    if (!(ratio <= kLargestShown)) {
+        return "more than " + fixed(kLargestShown, 0) + way;
+    }
     std::string reach;
     if (c.change95Pct) {
         const double a = seen(ratioOf(c.change95Pct->low));
         const double b = seen(ratioOf(c.change95Pct->high));
-        reach = " ± " + fixed(std::max(std::abs(a - ratio), std::abs(b - ratio)), 2);
+        const double further = std::max(std::abs(a - ratio), std::abs(b - ratio));
+        reach = further <= kLargestShown ? " ± " + fixed(further, 2) : " ± more than a million";
     }
-    return fixed(ratio, 2) + reach + (slower ? " times slower" : " times faster");
+    return fixed(ratio, 2) + reach + way;
 }
 
 // What a verdict says in a table: of times, "same" says only that no difference was shown.

@@ -63,8 +63,11 @@ QJsonObject resultJson(const Result& result) {
 }
 
 // Text from a file that may come from anywhere, as a terminal may show it.
+// A document's text as a table or message may echo it: printable, and cut where it is longer
+// than any name or date a run writes.
 std::string shown(const QString& text) {
-    return printable(text.toStdString());
+    constexpr std::size_t kLongest = 200;
+    return printable(text.toStdString(), kLongest);
 }
 
 bool is(const QJsonValue& kind, const DocumentKind& expected) {
@@ -95,10 +98,13 @@ std::string rowName(std::size_t index) {
     return "results[" + std::to_string(index) + "]";
 }
 
-// A time or a count is a positive, normal number: zero, infinities, and values so small that
-// their ratios overflow (subnormals) would make the figures lie.
+// A time or a count is a positive number a run could have measured, from 1e-9 to 1e15 in its
+// unit: zero, infinities, and values so far apart that their ratios overflow would make the
+// figures lie.
 bool aboveZero(const QJsonValue& value) {
-    return value.isDouble() && std::isnormal(value.toDouble()) && value.toDouble() > 0;
+    constexpr double kLeast = 1e-9;
+    constexpr double kMost = 1e15;
+    return value.isDouble() && value.toDouble() >= kLeast && value.toDouble() <= kMost;
 }
 
 // A count of lines or pixels: a whole number from 1 to 2^53, which a double holds exactly.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <regex>
 #include <string>
@@ -236,6 +237,26 @@ TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
                              "1.01 ± 0.44 times faster", "no significant difference"}) {
         EXPECT_NE(table.find(text), std::string::npos) << text << " in\n" << table;
     }
+    // Medians worlds apart: a word for it, not "inf ± nan" nor three hundred digits.
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto far = [](double oldMs, double newMs, double pct, Interval interval) {
+        return Comparison{"digital", "long", oldMs,           newMs, pct,
+                          interval,  0.5,    Verdict::Slower, true};
+    };
+    const ComparisonReport extreme{
+        SavedKind::Run,
+        Counter::Time,
+        "ms",
+        context,
+        context,
+        {far(1e-9, 1e15, inf, {1e20, inf}), far(1, 1e8, 1e10, {1e9, 1e11}),
+         far(1, 1.5, 50, {-1e300, 1e300})}};
+    const std::string extremes = formatComparisons(extreme, Format::Table, 200);
+    EXPECT_EQ(extremes.find("inf"), std::string::npos) << extremes;
+    EXPECT_EQ(extremes.find("nan"), std::string::npos) << extremes;
+    EXPECT_NE(extremes.find("more than 1000000 times slower"), std::string::npos) << extremes;
+    EXPECT_NE(extremes.find("1.50 ± more than a million times slower"), std::string::npos)
+        << extremes;
 }
 
 TEST(Statistics, TheRankTestSaysWhichWayAndHowSureItCouldBe) {
