@@ -253,9 +253,13 @@ std::string json(const ComparisonReport& report) {
     const KeyNames keys = keyNames(report.kind);
     QJsonArray array;
     for (const Comparison& c : report.comparisons) {
+        // A sweep's length is a number, as the sweep writes it; a run's mode a word.
+        const QJsonValue column = report.kind == SavedKind::Sweep
+                                      ? QJsonValue(static_cast<qint64>(std::stoll(c.column)))
+                                      : QJsonValue(QString::fromStdString(c.column));
         array.append(QJsonObject{
             {keys.row, QString::fromStdString(c.row)},
-            {keys.column, QString::fromStdString(c.column)},
+            {keys.column, column},
             {"old_" + key, orNull(c.oldValue)},
             {"new_" + key, orNull(c.newValue)},
             {"change_pct", orNull(c.changePct)},

@@ -359,7 +359,7 @@ TEST_F(ReportFiles, TimedSweepsCompareFromTheirProcesses) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const QJsonObject row = parsed(outcome.out)["comparison"][0].toObject();
     EXPECT_EQ(row["primitive"].toString(), "runs");
-    EXPECT_EQ(row["length"].toString(), "100");
+    EXPECT_EQ(row["length"].toInteger(), 100) << "a number, as the sweep writes it";
     EXPECT_DOUBLE_EQ(row["old_median_ns"].toDouble(), 30);
     EXPECT_NEAR(row["change_pct"].toDouble(), 20, 1e-6);
     EXPECT_LT(row["change_ci95_low_pct"].toDouble(), 20);
