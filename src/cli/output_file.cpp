@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -50,14 +51,31 @@ void forget(const std::string& path) {
     }
 }
 
-extern "C" void removeTemporariesAndEnd(int signal) {
+// The process whose files the slots name: a child forked from it (a plugin's check) shares
+// the slots, and must not remove its parent's files as it ends.
+std::atomic<pid_t> slotsOwner{0};
+
+void removeTemporaries() {
+    if (getpid() != slotsOwner.load()) {
+        return;
+    }
     for (std::size_t i = 0; i < kSlots; ++i) {
         if (slotInUse[i]) {
             unlink(temporaryPaths[i].data());
         }
     }
+}
+
+extern "C" void removeTemporariesAndEnd(int signal) {
+    removeTemporaries();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+// An end through exit() from code the process runs (Xlib's handler of a lost X server, a
+// plugin's exit) runs no destructor, but runs this.
+extern "C" void removeTemporariesAtExit() {
+    removeTemporaries();
 }
 
 std::string inQuotes(const std::string& path) {
@@ -427,6 +445,8 @@ std::span<const int> endingSignals() {
 }
 
 void removeTemporariesOnSignals() {
+    slotsOwner = getpid();
+    std::atexit(removeTemporariesAtExit);
     for (const int signal : endingSignals()) {
         struct sigaction action {};
         action.sa_handler = removeTemporariesAndEnd;

@@ -90,8 +90,9 @@ inline constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
 std::span<const int> endingSignals();
 
 // Installs handlers for endingSignals() that remove the temporary files still open, then end
-// the process as the signal would have; and ignores SIGPIPE and SIGXFSZ, so that a closed pipe
-// or a file size limit is a write error.
+// the process as the signal would have, and the same removal for an end through exit() (code
+// the process runs may call it); and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a
+// file size limit is a write error. Children forked from this process leave its files be.
 void removeTemporariesOnSignals();
 // Another file of this process's own for those handlers to remove, until it is let go.
 void removeOnEndingSignal(const std::string& path);

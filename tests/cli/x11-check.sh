@@ -44,6 +44,24 @@ assert any(e["name"] == "x11" and e["fit"] for e in d["sweep"]) and not d["left_
   "$work/stale.json"
 check "a stale \$DISPLAY: no Xvfb is left running" test "$(servers)" = 0
 
+# The sweep's own server killed under it: Xlib ends the process through exit(), and the
+# output's temporary file and the cookie go with it all the same.
+mkdir "$work/lost"
+env -u DISPLAY -u XAUTHORITY "$report" sweep --primitives x11 --processes 1 --rounds 300 \
+  --quiet --output "$work/lost/x.json" 2>"$work/lost.err" &
+sweep=$!
+for _ in $(seq 100); do
+  [ "$(servers)" = 1 ] && break
+  sleep 0.1
+done
+sleep 1
+pkill -KILL -f "Xvfb .*-auth $TMPDIR/"
+wait "$sweep"
+check "its X server lost: the sweep fails" test "$?" -eq 1
+check "its X server lost: one line" test "$(wc -l <"$work/lost.err")" -eq 1
+check "its X server lost: no temporary file left" test -z "$(ls -A "$work/lost")"
+check "its X server lost: no cookie file left" test "$(cookies)" = 0
+
 # Counted, the server's drawing would go uncounted: x11 is left out, no server started.
 if [ "$counting" = counting ] && command -v valgrind >/dev/null; then
   env -u DISPLAY -u XAUTHORITY "$report" sweep --counter instructions --primitives x11,runs \
