@@ -616,6 +616,30 @@ std::vector<std::string> accuracyCells(const std::optional<Accuracy>& accuracy, 
 
 // One row per entry and length, each with the entry's fit and accuracy, as a data frame
 // wants it.
+// Where the entry stands in the ranking at this length of its family: its place from 1, times
+// the fastest with its interval, and the marks; empty cells at a length not ranked.
+std::vector<std::string> rankingCells(const SweepOutcome& outcome, const SweepResult& result,
+                                      int length) {
+    for (const Ranking& ranking : outcome.rankings) {
+        if (ranking.family != result.family || ranking.length != length) {
+            continue;
+        }
+        const auto at =
+            std::ranges::find(ranking.entries, result.info.name, &RankedEntry::primitive);
+        if (at == ranking.entries.end()) {
+            break;
+        }
+        const std::optional<Interval>& ci = at->timesFastestCi95;
+        return {std::to_string(at - ranking.entries.begin() + 1),
+                shortest(at->timesFastest),
+                ci ? shortest(ci->low) : "",
+                ci ? shortest(ci->high) : "",
+                at->tiedWithPrevious ? "true" : "false",
+                at->unsettled ? "true" : "false"};
+    }
+    return std::vector<std::string>(6);
+}
+
 std::string csv(const SweepReport& report) {
     const Meter& meter = report.meter;
     TextTable table;
@@ -643,7 +667,13 @@ std::string csv(const SweepReport& report) {
                                     std::string("extra"),
                                     std::string("end_point_drawn"),
                                     std::string("touched"),
-                                    std::string("same_both_ways")}) {
+                                    std::string("same_both_ways"),
+                                    std::string("rank"),
+                                    std::string("times_fastest"),
+                                    std::string("times_fastest_ci95_low"),
+                                    std::string("times_fastest_ci95_high"),
+                                    std::string("tied_with_previous"),
+                                    std::string("unsettled")}) {
         table.columns.push_back({name, false});
     }
     for (const SweepResult& r : report.outcome.results) {
@@ -674,6 +704,8 @@ std::string csv(const SweepReport& report) {
                 r.againstDigital ? r.againstDigital->text() : ""});
             const std::vector<std::string> accuracy = accuracyCells(r.accuracy, aa);
             row.insert(row.end(), accuracy.begin(), accuracy.end());
+            const std::vector<std::string> ranked = rankingCells(report.outcome, r, point.length);
+            row.insert(row.end(), ranked.begin(), ranked.end());
         }
     }
     return table.csv();
