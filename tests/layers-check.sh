@@ -9,13 +9,14 @@ src="${1:?usage: layers-check.sh PROJECT_DIR}/src"
 declare -A allowed=(
   [surface]=""
   [surface/qt]="surface"
+  [surface/png]="surface"
   [bench]="surface"
   [primitives]="bench surface"
   [ui]="bench surface surface/qt"
   [measure]=""
   [report]="measure bench surface"
   [lab]="measure primitives bench surface"
-  [cli]="report lab measure primitives bench surface surface/qt"
+  [cli]="report lab measure primitives bench surface surface/png"
 )
 
 failures=0

@@ -1,27 +1,20 @@
-#include <QBuffer>
-#include <QImage>
-
 #include "cli/app.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "report/results.h"
 #include "report/run_output.h"
-#include "surface/qt/surface_image.h"
+#include "surface/png/surface_png.h"
 
 namespace zembrat {
 
 namespace {
 
 void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
-    const QImage image = imageOf(surface);
-    const QImage zoomed =
-        image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !zoomed.save(&buffer, "PNG")) {
-        throw WriteError("cannot encode the PNG");
+    try {
+        file.commit(pngOf(surface, zoom));
+    } catch (const PngError& error) {
+        throw WriteError(error.what());
     }
-    file.commit(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The measurements of every process, pooled: here, or in measuring processes one after another.

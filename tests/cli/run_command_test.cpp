@@ -379,6 +379,10 @@ TEST_F(ReportFiles, OutputFileHoldsTheResultsAndPngShowsTheSurface) {
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(513 * 3, 233 * 3));
+    // The palette indices as they are, in the surface's own colour table.
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.colorCount(), 256);
+    EXPECT_EQ(image.pixelIndex(3 * 50, 3 * 150), 24);
     const auto at = [&image](int x, int y) { return image.pixel(3 * x + 1, 3 * y + 1); };
     EXPECT_EQ(at(50, 50), qRgb(204, 0, 0));
     EXPECT_EQ(at(50, 100), qRgb(255, 0, 0));

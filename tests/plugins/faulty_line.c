@@ -40,7 +40,7 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
 #endif
 #ifdef FAULT_EXITS_LATE
     static long calls;
-    if (++calls > 200000) {
+    if (++calls > 10000) {
         exit(2); /* once its check is long over, with a status that means something else */
     }
 #endif
