@@ -74,8 +74,9 @@ case "$modules" in
   [1-9]*" ") ;;
   *) fail "the installed zembrat-report does not take its modules: $modules" ;;
 esac
-for module in "$build"/lib/zembrat/*.so; do
-  [ -f "$usr/lib/zembrat/${module##*/}" ] || fail "not installed: /usr/lib/zembrat/${module##*/}"
+for module in "$build"/lib/zembrat/modules/*.so; do
+  [ -f "$usr/lib/zembrat/modules/${module##*/}" ] ||
+    fail "not installed: /usr/lib/zembrat/modules/${module##*/}"
 done
 
 zgrep -q "^zembrat ($version-" "$usr/share/doc/zembrat/changelog.Debian.gz" ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# zembrat-report links few shared libraries, and a command opens a library's module (and with
-# it the library, its contexts and Mesa's compiler) only where a sweep takes that library's
-# entries: what the dynamic loader says it opened, command by command.
+# zembrat-report links few shared libraries (no GUI's, no X11), and a command opens a library's
+# module (and with it the library, its contexts and Mesa's compiler) only where a sweep takes
+# that library's entries: what the dynamic loader says it opened, command by command.
 #   tests/cli/libraries-check.sh ZEMBRAT_REPORT
 set -uo pipefail
 report=${1:?usage: $0 ZEMBRAT_REPORT}
@@ -25,7 +25,7 @@ opened() {
   rm -f "$work"/loader.*
 }
 
-libraries='zembrat/[a-z0-9-]*\.so|libOSMesa|libLLVM|libcairo|libgd\.|libImlib2|libSDL2|libtiny'
+libraries='zembrat/modules/[a-z0-9-]*\.so|libOSMesa|libLLVM|libcairo|libgd\.|libImlib2|libSDL2|libtiny|libX11|libQt6Gui'
 "$report" --rounds 3 --format json --output "$work/a.json" --quiet ||
   fail "a run to compare"
 while IFS='|' read -r what arguments; do
@@ -45,7 +45,7 @@ EOF2
 # Asked for, a library's module and the library come in.
 opened sweep --primitives cairo --lengths 10,20 --rounds 1 --processes 1 --quiet >"$work/opened"
 found=$(cat "$work/opened")
-echo "$found" | grep -q 'zembrat/cairo\.so' || fail "a sweep of cairo did not open its module"
+echo "$found" | grep -q 'zembrat/modules/cairo\.so' || fail "a sweep of cairo did not open its module"
 echo "$found" | grep -q 'libcairo' || fail "a sweep of cairo did not open cairo"
 echo "$found" | grep -qE 'libOSMesa|libLLVM' && fail "a sweep of cairo opened Mesa"
 
