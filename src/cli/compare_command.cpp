@@ -22,7 +22,10 @@ void explainUndecided(const ComparisonReport& report, std::ostream& err) {
         err << "zembrat-report: " << undecided << (undecided == 1 ? " result is" : " results are")
             << " undecided: these samples can never reach p < " << kSignificance
             << " by the test's method, or the test and the change disagree; measure "
-            << samplesForAVerdict() << " or more rounds a side\n";
+            << samplesForAVerdict()
+            // A sweep's point is judged by its processes' medians, one a process.
+            << (report.kind == SavedKind::Sweep ? " or more processes a side (--processes)\n"
+                                                : " or more rounds a side\n");
     }
 }
 

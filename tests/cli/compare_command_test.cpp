@@ -344,6 +344,21 @@ QJsonObject timedSweep(bool normalised, const QJsonObject& figures) {
             {"sweep", QJsonArray{QJsonObject{{"name", "runs"}, {"points", QJsonArray{point}}}}}};
 }
 
+// Two processes a side that agree to the digit leave no spread to test: undecided, and what
+// would decide it is more processes, not more rounds.
+TEST_F(ReportFiles, AnUndecidedSweepAsksForMoreProcesses) {
+    const auto alike = [](double ns) {
+        return QJsonObject{{"median_ns", ns}, {"process_medians_ns", QJsonArray{ns, ns}}};
+    };
+    write(path("old.json"), timedSweep(false, alike(30)));
+    write(path("new.json"), timedSweep(false, alike(36)));
+    const Outcome outcome = report({"compare", path("old.json"), path("new.json")});
+    EXPECT_NE(outcome.out.find("undecided"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.err.find("; measure 5 or more processes a side (--processes)"),
+              std::string::npos)
+        << outcome.err;
+}
+
 // Timed sweeps compare point by point from their process medians, with the change's interval;
 // a sweep of times and one of multiples of the speed reference do not compare.
 TEST_F(ReportFiles, TimedSweepsCompareFromTheirProcesses) {
