@@ -25,11 +25,7 @@ constexpr std::array<Named<Verdict>, 8> kVerdictNames{{{Verdict::Faster, "faster
                                                        {Verdict::More, "more"},
                                                        {Verdict::Fewer, "fewer"}}};
 
-using RowKey = std::pair<std::string, std::string>;
-
-RowKey keyOf(const SavedResult& result) {
-    return {result.row, result.column};
-}
+using RowKey = std::tuple<std::string, std::string, std::string>;
 
 // From reports of several processes, the process is the unit: rounds within one process share
 // what the process drew (where its code and data lie, its CPU), so that two processes of one
@@ -212,7 +208,8 @@ TextTable comparisonTable(const ComparisonReport& report) {
                      {"new " + value, true}},
                     {}};
     for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({c.row, c.column, counted ? signedPercent(c.changePct) : ratioText(c),
+        table.rows.push_back({rowText(c.row, c.family), c.column,
+                              counted ? signedPercent(c.changePct) : ratioText(c),
                               verdictText(c.verdict, report.counter), optionalFixed(c.pValue, 4),
                               optionalFixed(c.oldValue, counted ? 1 : 3),
                               optionalFixed(c.newValue, counted ? 1 : 3)});
@@ -231,7 +228,7 @@ std::string csv(const ComparisonReport& report) {
         table.columns.push_back({name, false});
     }
     for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({c.row, c.column, optionalShortest(c.oldValue),
+        table.rows.push_back({rowText(c.row, c.family), c.column, optionalShortest(c.oldValue),
                               optionalShortest(c.newValue), optionalShortest(c.changePct),
                               intervalEnd(c.change95Pct, &Interval::low),
                               intervalEnd(c.change95Pct, &Interval::high),
@@ -257,7 +254,7 @@ std::string json(const ComparisonReport& report) {
         const QJsonValue column = report.kind == SavedKind::Sweep
                                       ? QJsonValue(static_cast<qint64>(std::stoll(c.column)))
                                       : QJsonValue(QString::fromStdString(c.column));
-        array.append(QJsonObject{
+        QJsonObject fields{
             {keys.row, QString::fromStdString(c.row)},
             {keys.column, column},
             {"old_" + key, orNull(c.oldValue)},
@@ -269,7 +266,13 @@ std::string json(const ComparisonReport& report) {
             {"decided_by",
              c.pValue ? QJsonValue(c.byProcesses ? "process medians" : "samples") : QJsonValue()},
             {"p_value", orNull(c.pValue)},
-            {"verdict", verdictName(c.verdict)}});
+            {"verdict", verdictName(c.verdict)}};
+        // A sweep's family in a field of its own, as the sweep writes it; a run has none.
+        if (report.kind == SavedKind::Sweep) {
+            fields["family"] =
+                c.family ? QJsonValue(QString::fromStdString(*c.family)) : QJsonValue();
+        }
+        array.append(fields);
     }
     return jsonText(document(kComparisonDocument, {{"counter", counterName(report.counter)},
                                                    {"old", savedContextJson(report.older)},
@@ -370,12 +373,14 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
                                   std::to_string(*match->second->repetitions) + " in " + newerName +
                                   ": compare runs of one plan");
         }
-        report.comparisons.push_back(match != newRows.end() ? compare(old, *match->second)
-                                                            : unmatched(old, true));
+        Comparison& added = report.comparisons.emplace_back(
+            match != newRows.end() ? compare(old, *match->second) : unmatched(old, true));
+        added.family = old.family;
     }
     for (const SavedResult& result : newer.results) {
         if (seen.emplace(keyOf(result), true).second) {
             report.comparisons.push_back(unmatched(result, false));
+            report.comparisons.back().family = result.family;
         }
     }
     return report;

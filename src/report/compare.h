@@ -39,7 +39,8 @@ struct Comparison {
     // reach kSignificance with these samples. Counts: More or Fewer beyond kCountChangePct,
     // else Same.
     Verdict verdict;
-    bool byProcesses = false;  // decided from the process medians
+    bool byProcesses = false;             // decided from the process medians
+    std::optional<std::string> family{};  // the sweep's family of the row, where it has one
 };
 
 struct ComparisonReport {

@@ -210,6 +210,7 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
     }
     SavedResult saved{methodName(*method),
                       modeName(!longLines),
+                      std::nullopt,
                       {},
                       repetitions.isUndefined()
                           ? std::nullopt
@@ -240,10 +241,11 @@ bool wellFormed(const QString& text, QLatin1StringView extra) {
 
 // Each row once: a second row of the same name would be compared, or dropped, silently.
 void refuseRepeats(const std::string& name, const std::vector<SavedResult>& results) {
-    std::set<std::pair<std::string, std::string>> seen;
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
     for (const SavedResult& result : results) {
-        if (!seen.emplace(result.row, result.column).second) {
-            notAReport(name, "it gives " + result.row + " " + result.column + " twice");
+        if (!seen.insert(keyOf(result)).second) {
+            notAReport(name, "it gives " + rowText(result.row, result.family) + " " +
+                                 result.column + " twice");
         }
     }
 }
@@ -335,9 +337,9 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
                                  " names no entry of the lab's (lower-case letters, digits "
                                  "and '-', a family of letters, digits, '/' and spaces)");
         }
-        const std::string row =
-            shown(entry["name"].toString()) +
-            (family.isString() ? " " + shown(family.toString()) : std::string());
+        const std::string row = shown(entry["name"].toString());
+        const std::optional<std::string> familyName =
+            family.isString() ? std::optional(shown(family.toString())) : std::nullopt;
         const QJsonArray points = entry["points"].toArray();
         for (const QJsonValue point : points) {
             const QJsonValue median = point[QString::fromStdString(meter.key("median"))];
@@ -348,7 +350,7 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
             const std::string length =
                 std::to_string(static_cast<std::int64_t>(point["length"].toDouble()));
             if (!meter.varies()) {
-                results.push_back({row, length, {median.toDouble()}, std::nullopt, {}});
+                results.push_back({row, length, familyName, {median.toDouble()}, std::nullopt, {}});
                 continue;
             }
             const std::string at = where + " at " + length;
@@ -359,7 +361,7 @@ std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocume
                 {pointSamples(name, at, point[QString::fromStdString(meter.key("samples"))]),
                  medians, median.toDouble()},
                 rounds, meter.label());
-            results.push_back({row, length, medians, std::nullopt, medians});
+            results.push_back({row, length, familyName, medians, std::nullopt, medians});
         }
     }
     return results;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "measure/json.h"
@@ -20,6 +21,8 @@ QJsonObject runReportJson(const RunReport& report);
 struct SavedResult {
     std::string row;
     std::string column;
+    // A sweep's family (a slope, "1/8"; a width, "3 px"), where its workload has families.
+    std::optional<std::string> family;
     // Never empty; each normal and above zero: the runs' milliseconds, or of a counted report
     // its one count of instructions per line.
     std::vector<double> samples;
@@ -28,6 +31,16 @@ struct SavedResult {
     // A timed run report's median of each process that measured it, where it ran several.
     std::vector<double> processMedians;
 };
+
+// Which row of a report it is: two reports' rows compare where these agree.
+inline std::tuple<std::string, std::string, std::string> keyOf(const SavedResult& result) {
+    return {result.row, result.family.value_or(""), result.column};
+}
+
+// The row as a table names it: "runs-wide 3 px".
+inline std::string rowText(const std::string& row, const std::optional<std::string>& family) {
+    return family ? row + " " + *family : row;
+}
 
 // What a saved report says produced it; empty where it does not say.
 struct SavedContext {

@@ -186,7 +186,7 @@ SavedReport threeProcessReport(std::mt19937& random, double factor, double sprea
             }
         }
         report.results.push_back(
-            {"row " + std::to_string(row), "long", samples, std::nullopt, medians});
+            {"row " + std::to_string(row), "long", std::nullopt, samples, std::nullopt, medians});
     }
     return report;
 }
@@ -478,6 +478,15 @@ TEST_F(ReportFiles, SweepsCompareFamilyByFamily) {
         << outcome.out;
     EXPECT_NE(outcome.out.find("runs-wide 8 px,100,2000,2100,5,,,,more\n"), std::string::npos)
         << outcome.out;
+    // In the JSON the entry is its name, and the family a field of its own, as the sweep has it.
+    const Outcome json =
+        report({"compare", path("old.json"), path("new.json"), "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonArray rows = parsed(json.out)["comparison"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]["primitive"].toString(), "runs-wide");
+    EXPECT_EQ(rows[1]["family"].toString(), "8 px");
+    EXPECT_EQ(rows[1]["verdict"].toString(), "more");
 }
 
 TEST_F(ReportFiles, CraftedDocumentsThatWouldMisleadAreRefused) {
