@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,39 @@ void handBack(std::string_view text) {
     }
 }
 
+namespace {
+
+extern "C" void handBackTheCrash(int signal) {
+    // Only what a signal handler may do: write(2) of bytes already there.
+    const char* label = taskBeingTimed();
+    if (*label != '\0') {
+        [[maybe_unused]] ssize_t wrote =
+            write(kHandBackDescriptor, kCrashedIn.data(), kCrashedIn.size());
+        wrote = write(kHandBackDescriptor, label, std::strlen(label));
+        wrote = write(kHandBackDescriptor, "\n", 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// What a crashed process was measuring, as it handed it back; empty where it said nothing.
+std::string crashedIn(const std::string& handedBack) {
+    const std::size_t at = handedBack.rfind(kCrashedIn);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + kCrashedIn.size();
+    return " measuring " + handedBack.substr(from, handedBack.find('\n', from) - from);
+}
+
+}  // namespace
+
+void handBackCrashes() {
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        std::signal(fault, handBackTheCrash);
+    }
+}
+
 Progress withHeartbeat(Progress progress) {
     using Clock = std::chrono::steady_clock;
     return [progress = std::move(progress),
@@ -106,7 +140,7 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
         const std::string_view said = withoutHeartbeats(outputs[i]);
         if (WIFSIGNALED(status)) {
             throw RunError(what + " was ended by signal " + std::to_string(WTERMSIG(status)) +
-                           " (" + strsignal(WTERMSIG(status)) + ")");
+                           " (" + strsignal(WTERMSIG(status)) + ")" + crashedIn(outputs[i]));
         }
         if (said == kSaidWhy) {
             throw ProcessFailed();

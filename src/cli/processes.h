@@ -47,6 +47,10 @@ void handBack(std::string_view text);
 // In a measuring process: the progress told, and a heartbeat handed back after a piece timed
 // where the last is kHeartbeat old.
 Progress withHeartbeat(Progress progress);
+// In a measuring process: a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) hands back what
+// was being timed, kCrashedIn and its label, before the process ends by its signal.
+void handBackCrashes();
+inline constexpr std::string_view kCrashedIn = "\ncrashed measuring ";
 
 // A measuring process that failed and said why on standard error itself: the command fails
 // with nothing more to say.

@@ -54,6 +54,7 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& er
     Benchmark benchmark(surface);
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
                             "process " + place.text() + ": ");
+    handBackCrashes();
     const Measurements measurements =
         measure(benchmark, settings, options.common.meter, withHeartbeat(display.progress()));
     display.done();

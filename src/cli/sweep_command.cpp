@@ -212,6 +212,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     const MadePrimitives made = makePrimitives(primitives);
     ProgressDisplay display(showProgress && options.common.chatter.progress, err,
                             "process " + place.text() + ": ");
+    handBackCrashes();
     const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
                                               withHeartbeat(display.progress()), place.index);
     display.done();

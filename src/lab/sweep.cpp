@@ -110,6 +110,11 @@ struct Batch {
     std::vector<double> referenceNs;  // every round's, warm-up first
 };
 
+// What a batch is called in the progress and in a crash's message: "cairo at 100".
+std::string pointLabel(const PlannedEntry& entry, const PlannedPoint& point) {
+    return entry.label + " at " + std::to_string(point.length);
+}
+
 // The rounds' tasks, one a batch, each drawing its batch and timing the reference beside it.
 std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                           std::span<LinePrimitive* const> lines, const Meter& meter,
@@ -123,7 +128,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
             drawBatch(line, point, entry.stroke, batch.calls);
         };
         const int linesDrawn = batch.calls * point.linesPerCall();
-        tasks.push_back({entry.label + " at " + std::to_string(point.length),
+        tasks.push_back({pointLabel(entry, point),
                          [&meter, &guard, &reference, &batch, draw, linesDrawn] {
                              if (!meter.varies()) {
                                  // Drawn once uncounted first, so that whatever an entry sets up
@@ -341,6 +346,8 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
         const PlannedEntry& entry = plan.entries[e];
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
             const PlannedPoint& point = entry.points[p];
+            const std::string label = pointLabel(entry, point);
+            const TimingTask calibrating(label);
             const int calls = meter.varies()
                                   ? calibratedBatch(*lines[entry.primitive], point, entry.stroke)
                                   : countedCalls(point);

@@ -1,6 +1,7 @@
 #include "measure/rounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace zembrat {
@@ -29,6 +30,24 @@ int RoundRunner::run(const std::function<bool()>& wantMore) {
     return round_ - plan_.warmup;
 }
 
+namespace {
+
+std::atomic<const char*> beingTimed{""};
+
+}  // namespace
+
+const char* taskBeingTimed() {
+    return beingTimed.load();
+}
+
+TimingTask::TimingTask(const std::string& label) {
+    beingTimed = label.c_str();
+}
+
+TimingTask::~TimingTask() {
+    beingTimed = "";
+}
+
 void RoundRunner::runRound() {
     ++round_;
     if (reorder_) {
@@ -37,7 +56,10 @@ void RoundRunner::runRound() {
     const bool kept = round_ > plan_.warmup;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         Task& task = tasks_[order_[i]];
-        const double sample = task.time();
+        const double sample = [&task] {
+            const TimingTask timing(task.label);
+            return task.time();
+        }();
         if (kept) {
             task.samples.push_back(sample);
         }

@@ -37,6 +37,21 @@ struct RoundPlan {
     std::optional<double> timeLimitS;
 };
 
+// The label of the task being timed (or calibrated) in this process now ("cairo at 100"),
+// empty between tasks: what a crash was measuring, for its message. Safe to read in a signal
+// handler.
+const char* taskBeingTimed();
+
+// While it lives, taskBeingTimed() is the label, which must outlive it: nothing is copied
+// between one batch and the next.
+class TimingTask {
+public:
+    explicit TimingTask(const std::string& label);
+    ~TimingTask();
+    TimingTask(const TimingTask&) = delete;
+    TimingTask& operator=(const TimingTask&) = delete;
+};
+
 // Every task once a round, warm-up rounds first, so that drift in the machine's speed spreads
 // over all of them. Warm-up rounds keep no samples.
 class RoundRunner {

@@ -9,6 +9,8 @@ example=$2
 faulty=$3
 pc_dir=$4
 example_source=$5
+# Under the sanitizers a crash is theirs to report, at length: its one line is not checked there.
+build=${6:-plain}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cli/checks.sh
@@ -165,6 +167,18 @@ check "a plugin whose drawing never ends: exit 1" test "$?" -eq 1
 check "a plugin whose drawing never ends: named with its segment" grep -qE \
   "^zembrat-report: plugin faulty-hangs \('.*hangs.so'\) made no progress for 5 s drawing \(" \
   "$work/err"
+
+# A crash once the check is over, in a measuring process: named with what it was measuring.
+if [ "$build" = plain ]; then
+  for processes in 1 2; do
+    "$report" sweep --plugin "$faulty/crashes_late.so" --primitives faulty-crash-late,runs \
+      --lengths 10,100 --rounds 3 --quiet --processes "$processes" >/dev/null 2>"$work/err"
+    check "a plugin that crashes late, $processes process(es): exit 1" test "$?" -eq 1
+    check "a plugin that crashes late, $processes process(es): one line naming what it measured" \
+      grep -qxE "zembrat-report: measuring process 1/$processes was ended by signal 11 \(Segmentation fault\) measuring faulty-crash-late at (10|100)" \
+      "$work/err"
+  done
+fi
 
 # A plugin whose drawing never ends, and a TERM to the sweep while its check runs: the check's
 # child is tied to the sweep's life, and ends with it rather than spin on under init.

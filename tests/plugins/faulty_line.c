@@ -44,6 +44,12 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
         exit(2); /* once its check is long over, with a status that means something else */
     }
 #endif
+#ifdef FAULT_CRASHES_LATE
+    static long drawn;
+    if (++drawn > 10000) {
+        *(volatile uint8_t*)(uintptr_t)16 = value; /* once its check is long over */
+    }
+#endif
 #ifdef FAULT_FORKS
     static int forked;
     if (!forked) {
