@@ -790,7 +790,7 @@ QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
 
 // Each module, and the entries it gave or why it gave none.
 TextTable modulesTable(const AvailablePrimitives& available) {
-    TextTable table{{{"module", false}, {"file", false}, {"entries", false}}, {}};
+    TextTable table{{{"module", false}, {"entries", false}}, {}};
     for (const ModuleStatus& module : available.modules) {
         std::string entries;
         for (const PrimitiveEntry& entry : available.entries) {
@@ -799,8 +799,7 @@ TextTable modulesTable(const AvailablePrimitives& available) {
             }
         }
         table.rows.push_back(
-            {module.name, module.file.string(),
-             module.failure ? "not loaded: " + printable(*module.failure) : entries});
+            {module.name, module.failure ? "not loaded: " + printable(*module.failure) : entries});
     }
     return table;
 }
@@ -850,12 +849,20 @@ std::string formatPrimitiveList(const AvailablePrimitives& available, Format for
                               style.hex() + " " + style.marker, can.text()});
     }
     const TextTable modules = modulesTable(available);
-    const bool anyModule = !available.modules.empty();
+    // The libraries' modules, from the one folder they are looked for in.
+    const std::string modulesHead =
+        available.modules.empty()
+            ? ""
+            : "\nThe libraries' modules, from " +
+                  printable(available.modules.front().file.parent_path().string()) + ":\n";
     switch (format) {
         case Format::Table:
-            return table.fitted(width, 1) + (anyModule ? "\n" + modules.fitted(width, 1) : "");
+            return table.fitted(width, 1) +
+                   (modulesHead.empty() ? ""
+                                        : wrapped(modulesHead, width) + modules.fitted(width, 1));
         case Format::Markdown:
-            return table.markdown() + (anyModule ? "\n" + modules.markdown() : "");
+            return table.markdown() +
+                   (modulesHead.empty() ? "" : modulesHead + "\n" + modules.markdown());
         case Format::Csv:
             table.columns[2].header = "library_version";
             return table.csv();
