@@ -2,11 +2,13 @@
 #include "primitives/plugin_line.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zembrat/line_plugin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,31 +62,36 @@ private:
 };
 
 // While it lives, standard output is standard error's where it carries results: the plugin's
-// code runs meanwhile, and whatever it prints must not be taken for them. Outside timing only;
-// where standard output is free, it costs nothing.
+// code runs meanwhile, and whatever it prints must not be taken for them; and the standard
+// streams it may have closed are the program's again when it ends. Outside timing only; where
+// standard output is free, it costs nothing.
 class StandardOutputAside {
 public:
     explicit StandardOutputAside(StandardOutput standardOutput) {
-        if (standardOutput == StandardOutput::Results) {
-            std::fflush(stdout);
-            saved_ = dup(STDOUT_FILENO);
-            if (saved_ >= 0) {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-            }
+        if (standardOutput != StandardOutput::Results) {
+            return;
         }
+        std::fflush(nullptr);
+        for (int stream = 0; stream < kStreams; ++stream) {
+            saved_[static_cast<std::size_t>(stream)] = fcntl(stream, F_DUPFD_CLOEXEC, kStreams);
+        }
+        dup2(STDERR_FILENO, STDOUT_FILENO);
     }
     ~StandardOutputAside() {
-        if (saved_ >= 0) {
-            std::fflush(stdout);
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
+        std::fflush(nullptr);
+        for (int stream = 0; stream < kStreams; ++stream) {
+            if (const int saved = saved_[static_cast<std::size_t>(stream)]; saved >= 0) {
+                dup2(saved, stream);
+                close(saved);
+            }
         }
     }
     StandardOutputAside(const StandardOutputAside&) = delete;
     StandardOutputAside& operator=(const StandardOutputAside&) = delete;
 
 private:
-    int saved_ = -1;
+    static constexpr int kStreams = 3;
+    std::array<int, kStreams> saved_{-1, -1, -1};
 };
 
 class PluginPrimitive : public LinePrimitive {

@@ -101,8 +101,9 @@ done
 
 # Plugins that misbehave without a crash, in one process and in several: what one prints
 # never reaches the results, an end before its process is done fails the sweep in one line
-# (exit 1, the previous output untouched, no temporary file left), and a process it leaves
-# holding the descriptors open is not waited for.
+# (exit 1, the previous output untouched, no temporary file left), a process it leaves
+# holding the descriptors open is not waited for, and standard streams it closes are the
+# program's again.
 while IFS='|' read -r fault name status pattern; do
   for processes in 1 2; do
     what="a plugin that $fault, $processes process(es)"
@@ -135,6 +136,7 @@ prints|faulty-prints|0|
 exits|faulty-exits|1|^zembrat-report: plugin faulty-exits \('.*/exits.so'\) ended its process \(status 0\) drawing \(
 exits_late|faulty-exits-late|1|^zembrat-report: measuring process 1/[12] ended with status 2 before it handed back its samples$
 forks|faulty-forks|0|
+closes_streams|faulty-closes-streams|0|
 EOF
 pkill -KILL -f "$faulty/forks.so"
 

@@ -89,15 +89,19 @@ __attribute__((constructor)) static void sleepAsLoaded(void) {
 }
 #endif
 
-#if defined(FAULT_CHANGES_FOLDER) || defined(FAULT_IGNORES_TERM)
+#if defined(FAULT_CHANGES_FOLDER) || defined(FAULT_IGNORES_TERM) || defined(FAULT_CLOSES_STREAMS)
 #define HAS_CREATE
 /* Set-up code that changes the process around it: its working folder, or its signals. */
 static void* create(const zembrat_raster* raster) {
     (void)raster;
-#ifdef FAULT_CHANGES_FOLDER
+#if defined(FAULT_CHANGES_FOLDER)
     if (chdir("/") != 0) {
         abort();
     }
+#elif defined(FAULT_CLOSES_STREAMS)
+    close(0); /* the standard streams are the program's, not a plugin's to close */
+    close(1);
+    close(2);
 #else
     signal(SIGTERM, SIG_IGN);
 #endif
