@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,9 +18,19 @@ namespace zembrat {
 
 namespace {
 
+// Xlib's answer to a lost server is to end the process, after its own words: these instead,
+// in the program's one line, and an end through exit(), which removes what the command was
+// writing. Xlib calls exit() itself if this returns; it does not.
+extern "C" int serverLost(Display* display) {
+    std::fprintf(stderr, "zembrat-report: the x11 entry's X server %s went away during the sweep\n",
+                 DisplayString(display));
+    std::exit(EXIT_FAILURE);
+}
+
 class X11Primitive : public LinePrimitive {
 public:
     X11Primitive() : display_(XOpenDisplay(nullptr)) {
+        XSetIOErrorHandler(serverLost);
         if (display_ == nullptr) {
             const char* name = std::getenv("DISPLAY");
             throw PrimitiveSetUpError("X11", std::string("cannot open the display '") +

@@ -58,7 +58,9 @@ sleep 1
 pkill -KILL -f "Xvfb .*-auth $TMPDIR/"
 wait "$sweep"
 check "its X server lost: the sweep fails" test "$?" -eq 1
-check "its X server lost: one line" test "$(wc -l <"$work/lost.err")" -eq 1
+check "its X server lost: one line saying so" grep -qxE \
+  "zembrat-report: the x11 entry's X server :[0-9]+ went away during the sweep" "$work/lost.err"
+check "its X server lost: that line alone" test "$(wc -l <"$work/lost.err")" -eq 1
 check "its X server lost: no temporary file left" test -z "$(ls -A "$work/lost")"
 check "its X server lost: no cookie file left" test "$(cookies)" = 0
 
