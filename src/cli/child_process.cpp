@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "cli/output_file.h"
 #include "support/child.h"
@@ -72,35 +73,25 @@ bool readAvailable(int descriptor, std::string& output) {
 // not waited for. None where it was silent for longer than it may be, and was ended.
 std::optional<int> readUntilEnd(pid_t child, int descriptor, std::string& output,
                                 std::optional<std::chrono::seconds> silentAtMost) {
-    using Clock = std::chrono::steady_clock;
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-    constexpr int kLookEveryMs = 50;
+    constexpr auto kLookEvery = std::chrono::milliseconds(50);
     bool open = true;
-    Clock::time_point lastWord = Clock::now();
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR)) {
-            readAvailable(descriptor, output);
-            return ended == child ? status : 0;
-        }
-        if (silentAtMost && Clock::now() - lastWord > *silentAtMost) {
-            kill(child, SIGKILL);
-            waitForEnd(child);
-            return std::nullopt;
-        }
-        if (!open) {
-            return waitForEnd(child);
+    const std::optional<int> status = waitUnlessStalled(child, silentAtMost, [&] {
+        if (!open) {  // closed by the child while it goes on: nothing more will come
+            std::this_thread::sleep_for(kLookEvery);
+            return false;
         }
         pollfd channel{descriptor, POLLIN, 0};
-        if (poll(&channel, 1, kLookEveryMs) > 0) {
-            const std::size_t before = output.size();
+        const std::size_t before = output.size();
+        if (poll(&channel, 1, static_cast<int>(kLookEvery.count())) > 0) {
             open = readAvailable(descriptor, output);
-            if (output.size() > before) {
-                lastWord = Clock::now();
-            }
         }
+        return output.size() > before;
+    });
+    if (status) {
+        readAvailable(descriptor, output);
     }
+    return status;
 }
 
 // The child's channel for what it hands back, both ends closed on exec but the one it is given.

@@ -41,6 +41,29 @@ std::string_view withoutHeartbeats(std::string_view text) {
     return text.substr(std::min(text.find_first_not_of('\n'), text.size()));
 }
 
+extern "C" void handBackTheCrash(int signal) {
+    // Only what a signal handler may do: write(2) of bytes already there.
+    const char* label = taskBeingTimed();
+    if (*label != '\0') {
+        [[maybe_unused]] ssize_t wrote =
+            write(kHandBackDescriptor, kCrashedIn.data(), kCrashedIn.size());
+        wrote = write(kHandBackDescriptor, label, std::strlen(label));
+        wrote = write(kHandBackDescriptor, "\n", 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// What a crashed process was measuring, as it handed it back; empty where it said nothing.
+std::string crashedIn(const std::string& handedBack) {
+    const std::size_t at = handedBack.rfind(kCrashedIn);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + kCrashedIn.size();
+    return " measuring " + handedBack.substr(from, handedBack.find('\n', from) - from);
+}
+
 }  // namespace
 
 std::optional<ProcessPlace> measuringProcessPlace() {
@@ -79,33 +102,6 @@ void handBack(std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(wrote));
     }
 }
-
-namespace {
-
-extern "C" void handBackTheCrash(int signal) {
-    // Only what a signal handler may do: write(2) of bytes already there.
-    const char* label = taskBeingTimed();
-    if (*label != '\0') {
-        [[maybe_unused]] ssize_t wrote =
-            write(kHandBackDescriptor, kCrashedIn.data(), kCrashedIn.size());
-        wrote = write(kHandBackDescriptor, label, std::strlen(label));
-        wrote = write(kHandBackDescriptor, "\n", 1);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// What a crashed process was measuring, as it handed it back; empty where it said nothing.
-std::string crashedIn(const std::string& handedBack) {
-    const std::size_t at = handedBack.rfind(kCrashedIn);
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t from = at + kCrashedIn.size();
-    return " measuring " + handedBack.substr(from, handedBack.find('\n', from) - from);
-}
-
-}  // namespace
 
 void handBackCrashes() {
     for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {

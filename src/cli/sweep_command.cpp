@@ -1,5 +1,6 @@
 #include <QByteArray>
 #include <algorithm>
+#include <iterator>
 
 #include "cli/commands.h"
 #include "cli/nearest_name.h"
@@ -105,15 +106,18 @@ AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
         const auto entry = std::ranges::find(available.entries, name,
                                              [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.entries.end()) {
-            // Every module's names, to say which there are.
-            available = availableWith({}, plugins, role);
+            // Every module's names, to say which there are, and the plugins' already taken.
+            AvailablePrimitives every = availablePrimitives(programModuleFolder());
+            std::ranges::copy_if(
+                available.entries, std::back_inserter(every.entries),
+                [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
             std::string there;
             std::vector<std::string> entryNames;
-            for (const PrimitiveEntry& e : available.entries) {
+            for (const PrimitiveEntry& e : every.entries) {
                 there += (there.empty() ? "" : ",") + e.info.name;
                 entryNames.push_back(e.info.name);
             }
-            const std::string missing = modulesNotTaken(available.modules);
+            const std::string missing = modulesNotTaken(every.modules);
             throw UsageError("--primitives: there is no " + name + didYouMean(name, entryNames) +
                              " (there are " + there + ")" +
                              (missing.empty() ? ""

@@ -82,29 +82,14 @@ struct Doing {
 // The child's wait status once it ends; none where it made no step for kStepAtMostS, and was
 // ended.
 std::optional<int> endOrStall(pid_t child, const Doing& doing) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kLookEvery = std::chrono::milliseconds(20);
-    int lastStep = -1;
-    Clock::time_point lastChange = Clock::now();
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child) {
-            return status;
-        }
-        if (ended < 0 && errno != EINTR) {
-            return 0;
-        }
-        if (const int step = doing.step; step != lastStep) {
-            lastStep = step;
-            lastChange = Clock::now();
-        } else if (Clock::now() - lastChange > std::chrono::seconds(kStepAtMostS)) {
-            kill(child, SIGKILL);
-            waitForEnd(child);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(kLookEvery);
-    }
+    int lastStep = doing.step;
+    return waitUnlessStalled(child, std::chrono::seconds(kStepAtMostS), [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int step = doing.step;
+        const bool stepped = step != lastStep;
+        lastStep = step;
+        return stepped;
+    });
 }
 
 // Runs work in a child over a shared Doing, and watches it: ended by a signal, ended before it

@@ -30,6 +30,38 @@ QJsonValue pluginJson(const PrimitiveInfo& info) {
                                    : QJsonValue(QString::fromStdString(info.pluginPath));
 }
 
+// The library module an entry came from; null for ours and the plugins.
+QJsonValue moduleJson(const PrimitiveInfo& info) {
+    return info.module.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(info.module));
+}
+
+QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
+    QJsonArray list;
+    for (const ModuleStatus& module : modules) {
+        list.append(QJsonObject{{"name", QString::fromStdString(module.name)},
+                                {"file", QString::fromStdString(module.file.string())},
+                                {"loaded", !module.failure},
+                                {"failure", orNull(module.failure)}});
+    }
+    return list;
+}
+
+// Each module, and the entries it gave or why it gave none.
+TextTable modulesTable(const AvailablePrimitives& available) {
+    TextTable table{{{"module", false}, {"entries", false}}, {}};
+    for (const ModuleStatus& module : available.modules) {
+        std::string entries;
+        for (const PrimitiveEntry& entry : available.entries) {
+            if (entry.info.module == module.name) {
+                entries += (entries.empty() ? "" : ", ") + entry.info.name;
+            }
+        }
+        table.rows.push_back(
+            {module.name, module.failure ? "not loaded: " + printable(*module.failure) : entries});
+    }
+    return table;
+}
+
 std::string nameOf(const SweepResult& r) {
     return r.family ? r.info.name + " " + *r.family : r.info.name;
 }
@@ -773,39 +805,6 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
             {"path_in_one_call", can.pathInOneCall}};
 }
 
-namespace {
-
-QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
-    QJsonArray list;
-    for (const ModuleStatus& module : modules) {
-        list.append(QJsonObject{
-            {"name", QString::fromStdString(module.name)},
-            {"file", QString::fromStdString(module.file.string())},
-            {"loaded", !module.failure},
-            {"failure",
-             module.failure ? QJsonValue(QString::fromStdString(*module.failure)) : QJsonValue()}});
-    }
-    return list;
-}
-
-// Each module, and the entries it gave or why it gave none.
-TextTable modulesTable(const AvailablePrimitives& available) {
-    TextTable table{{{"module", false}, {"entries", false}}, {}};
-    for (const ModuleStatus& module : available.modules) {
-        std::string entries;
-        for (const PrimitiveEntry& entry : available.entries) {
-            if (entry.info.module == module.name) {
-                entries += (entries.empty() ? "" : ", ") + entry.info.name;
-            }
-        }
-        table.rows.push_back(
-            {module.name, module.failure ? "not loaded: " + printable(*module.failure) : entries});
-    }
-    return table;
-}
-
-}  // namespace
-
 std::string formatPrimitiveList(const AvailablePrimitives& available, Format format,
                                 TextWidth width) {
     const std::vector<PrimitiveEntry>& primitives = available.entries;
@@ -814,18 +813,15 @@ std::string formatPrimitiveList(const AvailablePrimitives& available, Format for
         for (const PrimitiveEntry& entry : primitives) {
             const Capabilities& can = entry.info.capabilities;
             const EntryStyle style = entryStyle(entry.info.name);
-            list.append(
-                QJsonObject{{"name", QString::fromStdString(entry.info.name)},
-                            {"kind", kindName(entry.info.kind)},
-                            {"library_version", libraryVersionJson(entry.info)},
-                            {"plugin", pluginJson(entry.info)},
-                            {"module", entry.info.module.empty()
-                                           ? QJsonValue()
-                                           : QJsonValue(QString::fromStdString(entry.info.module))},
-                            {"antialiased", can.antialiased},
-                            {"capabilities", capabilitiesJson(can)},
-                            {"chart_colour", QString::fromStdString(style.hex())},
-                            {"chart_marker", QString::fromUtf8(style.marker)}});
+            list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
+                                    {"kind", kindName(entry.info.kind)},
+                                    {"library_version", libraryVersionJson(entry.info)},
+                                    {"plugin", pluginJson(entry.info)},
+                                    {"module", moduleJson(entry.info)},
+                                    {"antialiased", can.antialiased},
+                                    {"capabilities", capabilitiesJson(can)},
+                                    {"chart_colour", QString::fromStdString(style.hex())},
+                                    {"chart_marker", QString::fromUtf8(style.marker)}});
         }
         return jsonText(
             document(kPrimitiveListDocument,

@@ -63,11 +63,11 @@ private:
 
 // While it lives, standard output is standard error's where it carries results: the plugin's
 // code runs meanwhile, and whatever it prints must not be taken for them; and the standard
-// streams it may have closed are the program's again when it ends. Outside timing only; where
-// standard output is free, it costs nothing.
-class StandardOutputAside {
+// streams, which that code may have closed, are the program's again when it ends. Outside timing
+// only; where standard output is free, it costs nothing.
+class StandardStreamsKept {
 public:
-    explicit StandardOutputAside(StandardOutput standardOutput) {
+    explicit StandardStreamsKept(StandardOutput standardOutput) {
         if (standardOutput != StandardOutput::Results) {
             return;
         }
@@ -77,7 +77,7 @@ public:
         }
         dup2(STDERR_FILENO, STDOUT_FILENO);
     }
-    ~StandardOutputAside() {
+    ~StandardStreamsKept() {
         std::fflush(nullptr);
         for (int stream = 0; stream < kStreams; ++stream) {
             if (const int saved = saved_[static_cast<std::size_t>(stream)]; saved >= 0) {
@@ -86,8 +86,8 @@ public:
             }
         }
     }
-    StandardOutputAside(const StandardOutputAside&) = delete;
-    StandardOutputAside& operator=(const StandardOutputAside&) = delete;
+    StandardStreamsKept(const StandardStreamsKept&) = delete;
+    StandardStreamsKept& operator=(const StandardStreamsKept&) = delete;
 
 private:
     static constexpr int kStreams = 3;
@@ -103,12 +103,12 @@ public:
           standardOutput_(standardOutput),
           raster_{pixels_.pixels(), kWidth, kHeight, kWidth} {
         clear();
-        const StandardOutputAside aside(standardOutput_);
+        const StandardStreamsKept aside(standardOutput_);
         state_ = plugin_.create != nullptr ? plugin_.create(&raster_) : nullptr;
     }
     ~PluginPrimitive() override {
         if (plugin_.destroy != nullptr) {
-            const StandardOutputAside aside(standardOutput_);
+            const StandardStreamsKept aside(standardOutput_);
             plugin_.destroy(state_);
         }
     }
@@ -116,7 +116,7 @@ public:
     PluginPrimitive& operator=(const PluginPrimitive&) = delete;
 
     void draw(const Segment& s, const Stroke& /*one pixel*/) override {
-        const StandardOutputAside aside(standardOutput_);
+        const StandardStreamsKept aside(standardOutput_);
         plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
     }
 
@@ -201,14 +201,14 @@ bool pluginNameIsWellFormed(const std::string& name) {
 }
 
 PrimitiveEntry loadPlugin(const std::string& path, StandardOutput standardOutput) {
-    const StandardOutputAside aside(standardOutput);
+    const StandardStreamsKept aside(standardOutput);
     void* handle = dlopen(asFile(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         throw PluginError("--plugin '" + path + "': not a shared object it can load (" +
                           loaderError() + ")");
     }
     const Library library(handle, [standardOutput](void* opened) {
-        const StandardOutputAside closing(standardOutput);
+        const StandardStreamsKept closing(standardOutput);
         dlclose(opened);
     });
     const zembrat_line_plugin& plugin = checkedPlugin(path, handle);

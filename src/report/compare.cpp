@@ -269,8 +269,7 @@ std::string json(const ComparisonReport& report) {
             {"verdict", verdictName(c.verdict)}};
         // A sweep's family in a field of its own, as the sweep writes it; a run has none.
         if (report.kind == SavedKind::Sweep) {
-            fields["family"] =
-                c.family ? QJsonValue(QString::fromStdString(*c.family)) : QJsonValue();
+            fields["family"] = orNull(c.family);
         }
         array.append(fields);
     }

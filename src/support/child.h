@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "support/exit_status.h"
 
@@ -55,6 +57,34 @@ inline int waitForEnd(pid_t child) {
         }
     }
     return status;
+}
+
+// Waits for a child to end as waitForEnd does, and ends it (SIGKILL) where it shows no progress
+// for stallAtMost: lookForProgress waits a moment (some tens of milliseconds at most) and says
+// whether the child did anything since it was last asked. Its wait status; none where it was
+// ended for stalling. Without stallAtMost it only waits.
+inline std::optional<int> waitUnlessStalled(pid_t child,
+                                            std::optional<std::chrono::milliseconds> stallAtMost,
+                                            const std::function<bool()>& lookForProgress) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastProgress = Clock::now();
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return status;
+        }
+        if (ended < 0 && errno != EINTR) {
+            return 0;
+        }
+        if (lookForProgress()) {
+            lastProgress = Clock::now();
+        } else if (stallAtMost && Clock::now() - lastProgress > *stallAtMost) {
+            kill(child, SIGKILL);
+            waitForEnd(child);
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace zembrat
