@@ -13,10 +13,11 @@ declare -A allowed=(
   [bench]="surface"
   [primitives]="bench surface"
   [ui]="bench surface surface/qt"
-  [measure]=""
-  [report]="measure bench surface"
-  [lab]="measure primitives bench surface"
-  [cli]="report lab measure primitives bench surface surface/png"
+  [document]=""
+  [measure]="document"
+  [report]="document measure bench surface"
+  [lab]="document measure primitives bench surface"
+  [cli]="report lab document measure primitives bench surface surface/png"
 )
 
 failures=0

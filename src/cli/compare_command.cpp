@@ -46,9 +46,7 @@ int compareCommand(const CompareOptions& options, std::ostream& out, std::ostrea
         err << "zembrat-report: warning: " << warning << '\n';
     }
     explainUndecided(report, err);
-    outputs.deliver([&report, width = tableWidth(options.wide, options.outputPath)](
-                        Format format) { return formatComparisons(report, format, width); },
-                    out);
+    outputs.deliver(comparisonDocument(report), tableWidth(options.wide, options.outputPath), out);
     if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
         err << "zembrat-report: the guard fails: a result is "
             << (report.counter == Counter::Instructions ? "higher in instructions" : "slower")

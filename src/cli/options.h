@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/usage_error.h"
+#include "document/format.h"
 #include "lab/sweep.h"
-#include "measure/format.h"
 #include "measure/meter.h"
 #include "report/measurement.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "measure/text_table.h"
+#include "document/text_table.h"
 
 namespace zembrat {
 

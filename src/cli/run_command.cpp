@@ -100,10 +100,8 @@ int runCommand(const RunOptions& options, std::span<const std::string> arguments
             << missedTarget(report) << '\n';
     }
     writeEach({[&] {
-                   outputs.deliver(
-                       [&report, width = tableWidth(common.wide, common.outputPath)](
-                           Format format) { return formatRunReport(report, format, width); },
-                       out);
+                   outputs.deliver(runReportDocument(report),
+                                   tableWidth(common.wide, common.outputPath), out);
                },
                [&] {
                    if (png != nullptr) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/usage_error.h"
+#include "document/render.h"
 
 namespace zembrat {
 
@@ -49,9 +50,9 @@ OutputFile& Outputs::open(const std::string& path, const std::string& option) {
     return file;
 }
 
-void Outputs::deliver(const std::function<std::string(Format)>& document, std::ostream& out) {
+void Outputs::deliver(const Document& document, TextWidth width, std::ostream& out) {
     for (const auto& [format, file] : documents_) {
-        const std::string text = document(format);
+        const std::string text = rendered(document, format, width);
         if (file->isStandardOutput()) {
             writeOut(text, out);
         } else {

@@ -10,10 +10,11 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/progress_bar.h"
+#include "document/document.h"
+#include "document/format.h"
+#include "document/text_table.h"
 #include "measure/context.h"
-#include "measure/format.h"
 #include "measure/rounds.h"
-#include "measure/text_table.h"
 
 namespace zembrat {
 
@@ -32,8 +33,9 @@ public:
     // A further file, for a picture; none when not asked for. Throws as the constructor does.
     OutputFile* add(const std::optional<std::string>& path, const std::string& option);
 
-    // Writes the document in each format asked for. Throws WriteError.
-    void deliver(const std::function<std::string(Format)>& document, std::ostream& out);
+    // Writes the document in each format asked for, its table no wider than the width. Throws
+    // WriteError.
+    void deliver(const Document& document, TextWidth width, std::ostream& out);
 
 private:
     OutputFile& open(const std::string& path, const std::string& option);

@@ -233,10 +233,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     std::vector<PrimitiveEntry>& primitives = chosen.entries;
     if (options.list) {
         Outputs outputs(common.format, common.outputPath, common.exports);
-        outputs.deliver(
-            [&chosen, width = tableWidth(options.common.wide, options.common.outputPath)](
-                Format format) { return formatPrimitiveList(chosen, format, width); },
-            out);
+        outputs.deliver(primitiveListDocument(chosen),
+                        tableWidth(options.common.wide, options.common.outputPath), out);
         return 0;
     }
     refuseWithoutPictures(options.plotPath, "--plot");
@@ -272,25 +270,22 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
         }
     }
     const SweepReport report{context, settings, common.meter, std::move(outcome)};
-    writeEach(
-        {[&] {
-             outputs.deliver(
-                 [&report, width = tableWidth(options.common.wide, options.common.outputPath)](
-                     Format format) { return formatSweepReport(report, format, width); },
-                 out);
-         },
-         [&] {
+    writeEach({[&] {
+                   outputs.deliver(sweepDocument(report),
+                                   tableWidth(options.common.wide, options.common.outputPath), out);
+               },
+               [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-             commitPicture(plot, [&] {
-                 return chartPng(report.outcome, common.meter, report.settings.workload);
-             });
+                   commitPicture(plot, [&] {
+                       return chartPng(report.outcome, common.meter, report.settings.workload);
+                   });
 #endif
-         },
-         [&] {
+               },
+               [&] {
 #ifdef ZEMBRAT_HAVE_PLPLOT
-             commitPicture(pixels, [&] { return pixelPicturePng(primitives); });
+                   commitPicture(pixels, [&] { return pixelPicturePng(primitives); });
 #endif
-         }});
+               }});
     return 0;
 }
 

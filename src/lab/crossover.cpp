@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "document/text_table.h"
 #include "lab/workload.h"
-#include "measure/text_table.h"
 #include "support/unreachable.h"
 
 namespace zembrat {

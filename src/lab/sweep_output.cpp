@@ -3,12 +3,13 @@
 #include <QJsonArray>
 #include <functional>
 
+#include "document/keys.h"
+#include "document/text_table.h"
 #include "lab/pixel_survey.h"
+#include "measure/json.h"
 #include "measure/printable.h"
-#include "measure/text_table.h"
 #include "primitives/entry_style.h"
 #include "support/names.h"
-#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -44,22 +45,6 @@ QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
                                 {"failure", orNull(module.failure)}});
     }
     return list;
-}
-
-// Each module, and the entries it gave or why it gave none.
-TextTable modulesTable(const AvailablePrimitives& available) {
-    TextTable table{{{"module", false}, {"entries", false}}, {}};
-    for (const ModuleStatus& module : available.modules) {
-        std::string entries;
-        for (const PrimitiveEntry& entry : available.entries) {
-            if (entry.info.module == module.name) {
-                entries += (entries.empty() ? "" : ", ") + entry.info.name;
-            }
-        }
-        table.rows.push_back(
-            {module.name, module.failure ? "not loaded: " + printable(*module.failure) : entries});
-    }
-    return table;
 }
 
 std::string nameOf(const SweepResult& r) {
@@ -128,64 +113,6 @@ std::string overLimitText(const std::optional<double>& overTheLimit) {
     return fixed(*overTheLimit, 2) + (belowFloor(overTheLimit) ? " below" : "");
 }
 
-// The figures first and the words after, so that a narrow terminal breaks the table where
-// the words begin.
-TextTable summaryTable(const SweepReport& report) {
-    const Meter& meter = report.meter;
-    const std::string unit = meter.label();
-    TextTable table{{{"primitive", false},
-                     {"fixed " + unit + " (95%)", true},
-                     {unit + "/pixel (95%)", true},
-                     {"x limit", true},
-                     {"residual", true},
-                     {"library", false},
-                     {"against digital", false}},
-                    {}};
-    for (const SweepResult& r : report.outcome.results) {
-        const std::optional<FitSummary>& fit = r.fit;
-        table.rows.push_back(
-            {nameOf(r), fit ? withInterval(fit->fit.fixedNs, fit->fixedCi95, meter, 1) : "-",
-             fit ? withInterval(fit->fit.perPixelNs, fit->perPixelCi95, meter, 3) : "-",
-             overLimitText(overLimit(report.outcome, r)),
-             fit ? fixed(100 * fit->fit.maxRelativeResidual, 1) + "%" : "-",
-             r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion,
-             r.againstDigital ? r.againstDigital->text() : "-"});
-    }
-    return table;
-}
-
-// Each entry's pixels once, whatever slopes it was measured at.
-TextTable accuracyTable(const SweepReport& report) {
-    TextTable table{{{"primitive", false}, {"accuracy", false}}, {}};
-    for (const SweepResult& r : report.outcome.results) {
-        if (r.accuracy && std::ranges::find(table.rows, r.info.name, [](const auto& row) {
-                              return row[0];
-                          }) == table.rows.end()) {
-            table.rows.push_back(
-                {r.info.name, accuracyText(*r.accuracy, r.info.capabilities.antialiased)});
-        }
-    }
-    return table;
-}
-
-// Each wide or dashed entry's pixels against the ideal stroke, a row a family.
-TextTable strokeTable(const SweepReport& report) {
-    const bool dashed = workloadSpec(report.settings.workload).stroke == StrokeKind::Dashed;
-    TextTable table{{{"primitive", false},
-                     {"segments", true},
-                     {dashed ? "steps on a dash" : "ideal px", true},
-                     {dashed ? "dash steps empty" : "missing px", true},
-                     {dashed ? "gap steps drawn" : "extra px", true}},
-                    {}};
-    for (const SweepResult& r : report.outcome.results) {
-        if (const std::optional<StrokePixels>& p = r.strokePixels) {
-            table.rows.push_back({nameOf(r), std::to_string(p->segments), std::to_string(p->ideal),
-                                  std::to_string(p->missing), std::to_string(p->extra)});
-        }
-    }
-    return table;
-}
-
 // The survey's octants where the entry's pixels are not the nearest: "none", "all 8", or their
 // names.
 std::string octantsOff(const Accuracy& a) {
@@ -240,54 +167,6 @@ std::string bothWaysText(const OctantPixels& total, bool gentleOnly) {
                : "differ in " + ofSegments(total.differingBothWays, total.segments);
 }
 
-// Each entry's pixels on the survey's segments, once.
-TextTable surveyTable(const SweepReport& report) {
-    TextTable table{{{"primitive", false},
-                     {"segments", true},
-                     {"not nearest px", true},
-                     {"where", false},
-                     {"at ties", false},
-                     {"near ties", true},
-                     {"end points", false},
-                     {"both ways", false}},
-                    {}};
-    for (const SweepResult& r : report.outcome.results) {
-        if (!r.accuracy || std::ranges::find(table.rows, r.info.name, [](const auto& row) {
-                               return row[0];
-                           }) != table.rows.end()) {
-            continue;
-        }
-        const OctantPixels total = allOctants(r.accuracy->octants);
-        const bool gentleOnly = r.info.capabilities.directions == Directions::GentleLeftToRight;
-        if (r.info.capabilities.antialiased) {
-            table.rows.push_back({r.info.name, std::to_string(total.segments), "-",
-                                  total.quality ? qualityText(*total.quality) : "-", "-", "-", "-",
-                                  bothWaysText(total, gentleOnly)});
-            continue;
-        }
-        table.rows.push_back({r.info.name, std::to_string(total.segments),
-                              std::to_string(total.wrongPixels), octantsOff(*r.accuracy),
-                              tiesText(total), std::to_string(total.nearTiesOtherWay),
-                              endsText(total), bothWaysText(total, gentleOnly)});
-    }
-    return table;
-}
-
-TextTable mediansTable(const SweepReport& report) {
-    TextTable table{{{std::string(report.meter.label()) + " per line", false}}, {}};
-    for (const int length : report.settings.lengths) {
-        table.columns.push_back({std::to_string(length), true});
-    }
-    for (const SweepResult& r : report.outcome.results) {
-        std::vector<std::string> row{nameOf(r)};
-        for (const SweepPoint& point : r.points) {
-            row.push_back(figure(point.median, report.meter, point.median < 100 ? 1 : 0));
-        }
-        table.rows.push_back(row);
-    }
-    return table;
-}
-
 std::string timesFastestText(const RankedEntry& entry, bool fastest) {
     if (fastest) {
         return "1";
@@ -311,37 +190,6 @@ std::string familyText(const Ranking& ranking, Workload workload) {
     return (slopes ? "slope" : std::string(workloadName(workload))) +
            (ranking.family ? " " + *ranking.family : "") + ", " + std::to_string(ranking.length) +
            " px";
-}
-
-TextTable rankingTable(const Ranking& ranking, Workload workload, const Meter& meter) {
-    TextTable table{{{"", true},
-                     {familyText(ranking, workload), false},
-                     {std::string(meter.label()) + " per line", true},
-                     {meter.varies() ? "x the fastest (95%)" : "x the fewest", false},
-                     {"", false}},
-                    {}};
-    for (std::size_t place = 0; place < ranking.entries.size(); ++place) {
-        const RankedEntry& entry = ranking.entries[place];
-        table.rows.push_back({std::to_string(place + 1), entry.primitive,
-                              significant(entry.perLine, 3), timesFastestText(entry, place == 0),
-                              marksOf(entry)});
-    }
-    return table;
-}
-
-// Each table of the report in turn, as the format writes it.
-using TableText = std::function<std::string(const TextTable&, std::size_t keys)>;
-
-std::string rankingsText(const SweepReport& report, const TableText& written) {
-    std::string text = report.meter.varies()
-                           ? "Fastest first; tied: its interval overlaps the one above it; "
-                             "unsettled: its interval spans more than " +
-                                 fixed(kUnsettledSpan, 0) + " times.\n\n"
-                           : "Fewest first; tied: the same count as the one above it.\n\n";
-    for (const Ranking& ranking : report.outcome.rankings) {
-        text += written(rankingTable(ranking, report.settings.workload, report.meter), 2) + '\n';
-    }
-    return text;
 }
 
 std::string note(const SweepReport& report) {
@@ -405,20 +253,6 @@ std::string note(const SweepReport& report) {
     return text;
 }
 
-std::string strokeText(const SweepReport& report, const TableText& written) {
-    const TextTable table = strokeTable(report);
-    return table.rows.empty() ? "" : written(table, 1) + '\n';
-}
-
-// The report as text, its tables as written.
-std::string reportText(const SweepReport& report, const std::string& title,
-                       const TableText& written) {
-    return title + "\n" + contextLine(report.context) + "\n\n" + rankingsText(report, written) +
-           written(summaryTable(report), 1) + '\n' + strokeText(report, written) +
-           written(accuracyTable(report), 1) + '\n' + written(surveyTable(report), 1) + '\n' +
-           written(mediansTable(report), 1) + '\n' + note(report);
-}
-
 QJsonArray pairJson(const Interval& interval) {
     return {interval.low, interval.high};
 }
@@ -441,21 +275,6 @@ QJsonValue crossoverJson(const std::optional<Crossover>& c) {
                        {"in_measured_range", c->inMeasuredRange()},
                        {"ci95", c->ci95 ? QJsonValue(pairJson(*c->ci95)) : QJsonValue()},
                        {"text", QString::fromStdString(c->text())}};
-}
-
-QJsonValue fitJson(const std::optional<FitSummary>& fit, const Meter& meter) {
-    if (!fit) {
-        return {};
-    }
-    const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
-    QJsonObject fields{{key("fixed"), fit->fit.fixedNs},
-                       {key("per_pixel"), fit->fit.perPixelNs},
-                       {key("fixed") + "_ci95", pairOrNull(fit->fixedCi95)},
-                       {key("per_pixel") + "_ci95", pairOrNull(fit->perPixelCi95)},
-                       {"max_relative_residual", fit->fit.maxRelativeResidual}};
-    insertSpread(fields, fit->fixedSpread, "fixed_");
-    insertSpread(fields, fit->perPixelSpread, "per_pixel_");
-    return fields;
 }
 
 QJsonArray octantsJson(const Accuracy& a, bool antialiased) {
@@ -495,47 +314,6 @@ QJsonValue strokePixelsJson(const std::optional<StrokePixels>& p) {
                        {"extra", p->extra}};
 }
 
-QJsonObject accuracyJson(const Accuracy& a, bool antialiased) {
-    return {{"missing", antialiased ? QJsonValue() : QJsonValue(a.missing)},
-            {"extra", antialiased ? QJsonValue() : QJsonValue(a.extra)},
-            {"end_point_drawn", a.endPointDrawn},
-            {"touched", a.touched},
-            {"segments", a.segments},
-            {"same_both_ways", a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue()},
-            {"coverage_worst_deviation",
-             a.quality ? QJsonValue(a.quality->worstSumDeviation) : QJsonValue()},
-            {"centre_worst_error_px",
-             a.quality ? QJsonValue(a.quality->worstCentreError) : QJsonValue()},
-            {"octants", octantsJson(a, antialiased)}};
-}
-
-// A slope ("1/8") or a width ("3 px") where the workload has families; null where it has one.
-QJsonValue familyJson(const std::optional<std::string>& family) {
-    return family ? QJsonValue(QString::fromStdString(*family)) : QJsonValue();
-}
-
-QJsonArray rankingJson(const SweepReport& report) {
-    const std::string perLine = std::string(report.meter.label()) + "_per_line";
-    QJsonArray rankings;
-    for (const Ranking& ranking : report.outcome.rankings) {
-        QJsonArray entries;
-        for (const RankedEntry& entry : ranking.entries) {
-            entries.append(QJsonObject{{"primitive", QString::fromStdString(entry.primitive)},
-                                       {QString::fromStdString(perLine), entry.perLine},
-                                       {"times_fastest", entry.timesFastest},
-                                       {"times_fastest_ci95", pairOrNull(entry.timesFastestCi95)},
-                                       {"tied_with_previous", entry.tiedWithPrevious},
-                                       {"unsettled", entry.unsettled}});
-        }
-        QJsonObject fields{{"workload", workloadName(report.settings.workload)},
-                           {"length", ranking.length},
-                           {"entries", entries}};
-        fields["family"] = familyJson(ranking.family);
-        rankings.append(fields);
-    }
-    return rankings;
-}
-
 QJsonObject strokeJson(const Stroke& stroke) {
     return {{"width", stroke.width},
             {"cap", capName(stroke.cap)},
@@ -544,114 +322,306 @@ QJsonObject strokeJson(const Stroke& stroke) {
             {"wide_line", stroke.wideLine}};
 }
 
-QJsonObject resultJson(const SweepResult& r, const Meter& meter,
-                       const std::optional<double>& overTheLimit) {
-    const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
-    QJsonArray points;
-    for (const SweepPoint& p : r.points) {
-        QJsonObject point{{"length", p.length},
-                          {"pixels", p.pixels},
-                          {"lines_per_batch", p.linesPerBatch},
-                          {key("median"), p.median},
-                          {key("ci95_low"), p.ci95 ? QJsonValue(p.ci95->low) : QJsonValue()},
-                          {key("ci95_high"), p.ci95 ? QJsonValue(p.ci95->high) : QJsonValue()},
-                          {key("process_medians"), numbers(p.processMedians)}};
-        // Kept so that a reader can hold the medians to the rounds they came from.
-        if (meter.varies()) {
-            point[key("samples")] = numbers(p.samples);
-        }
-        insertSpread(point, p.spread);
-        points.append(point);
+QJsonObject capabilitiesJson(const Capabilities& can) {
+    QJsonArray caps;
+    for (const Cap cap : can.caps) {
+        caps.append(capName(cap));
     }
-    QJsonObject fields{
-        {"name", QString::fromStdString(r.info.name)},
-        {"kind", kindName(r.info.kind)},
-        {"library_version", libraryVersionJson(r.info)},
-        {"plugin", pluginJson(r.info)},
-        {"antialiased", r.info.capabilities.antialiased},
-        {"gentle_only", r.info.capabilities.directions == Directions::GentleLeftToRight},
-        {"stroke", strokeJson(r.stroke)},
-        {"points", points},
-        {"fit", fitJson(r.fit, meter)},
-        {"per_pixel_over_limit", orNull(overTheLimit)},
-        {"against_digital", crossoverJson(r.againstDigital)},
-        {"accuracy", r.accuracy
-                         ? QJsonValue(accuracyJson(*r.accuracy, r.info.capabilities.antialiased))
-                         : QJsonValue()},
-        {"stroke_pixels", strokePixelsJson(r.strokePixels)}};
-    fields["family"] = familyJson(r.family);
-    return fields;
+    return {{"all_directions", can.directions == Directions::All},
+            {"narrowest_stroke", can.narrowestStroke},
+            {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
+            {"dashes", can.dashes},
+            {"caps", caps},
+            {"antialiased", can.antialiased},
+            {"many_lines_a_call", can.manyToACall},
+            {"clips", can.clips},
+            {"path_in_one_call", can.pathInOneCall}};
 }
 
-std::string json(const SweepReport& report) {
-    const SweepSettings& settings = report.settings;
-    QJsonArray names;
-    for (const std::string& name : settings.primitives) {
-        names.append(QString::fromStdString(name));
-    }
-    QJsonArray leftOut;
-    for (const std::string& entry : report.outcome.leftOut) {
-        leftOut.append(QString::fromStdString(entry));
-    }
-    QJsonArray sweep;
-    for (const SweepResult& r : report.outcome.results) {
-        sweep.append(resultJson(r, report.meter, overLimit(report.outcome, r)));
-    }
-    const std::optional<SpeedReference>& reference = report.outcome.reference;
-    QJsonObject fields{
-        {"context", contextJson(report.context)},
-        {"settings",
-         QJsonObject{{"lengths", numbers(settings.lengths)},
-                     {"rounds", settings.rounds},
-                     {"warmup", settings.warmup},
-                     {"processes", settings.processes},
-                     {"primitives", names},
-                     {"workload", workloadName(settings.workload)},
-                     {"widths", workloadSpec(settings.workload).families == FamilyAxis::Width
-                                    ? QJsonValue(numbers(settings.widths))
-                                    : QJsonValue()},
-                     {"rank_at", numbers(settings.rankAt)},
-                     {"seed", static_cast<qint64>(settings.seed)},
-                     {"normalise", report.meter.normalised()},
-                     {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
-        {"counter", counterName(report.meter.counter())},
-        {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
-                                                    {"min_ns", reference->minNs},
-                                                    {"max_ns", reference->maxNs},
-                                                    {"drift_pct", reference->driftPct}}
-                                      : QJsonValue()},
-        {"rounds_by_process", numbers(report.outcome.roundsByProcess)},
-        {"left_out", leftOut},
-        {"ranking", rankingJson(report)},
-        {"sweep", sweep}};
-    insertBatches(fields, report.outcome.batches);
-    return jsonText(document(kSweepDocument, std::move(fields)));
+// A slope ("1/8") or a width ("3 px") where the workload has families; null where it has one.
+QJsonValue familyJson(const std::optional<std::string>& family) {
+    return family ? textValue(*family) : QJsonValue();
 }
 
-// One end of a fit's interval, or nothing where there is none.
-std::string bound(const std::optional<FitSummary>& fit,
-                  std::optional<Interval> FitSummary::*interval, double Interval::*end) {
-    return fit && (*fit.*interval) ? shortest(*(*fit.*interval).*end) : "";
+QJsonValue intervalEnd(const std::optional<Interval>& interval, double Interval::*end) {
+    return interval ? QJsonValue(*interval.*end) : QJsonValue();
 }
 
-// The CSV's accuracy columns: missing, extra, end point drawn, touched, same both ways; empty
-// where there is no accuracy of a one-pixel line, and the counts where it is antialiased.
-std::vector<std::string> accuracyCells(const std::optional<Accuracy>& accuracy, bool antialiased) {
-    if (!accuracy) {
-        return std::vector<std::string>(5);
+// A pair in JSON, its two ends in CSV.
+template <typename Row>
+Fields<Row> intervalFields(const std::string& key,
+                           std::function<const std::optional<Interval>&(const Row&)> interval) {
+    using F = Field<Row>;
+    return {F::dataOnly(
+                key, [interval](const Row& r) { return pairOrNull(interval(r)); }, ShownIn::Json),
+            F::dataOnly(
+                key + "_low",
+                [interval](const Row& r) { return intervalEnd(interval(r), &Interval::low); },
+                ShownIn::Csv),
+            F::dataOnly(
+                key + "_high",
+                [interval](const Row& r) { return intervalEnd(interval(r), &Interval::high); },
+                ShownIn::Csv)};
+}
+
+// The fit's figures: the table's summary shows the fixed cost and the cost a pixel.
+Fields<FitSummary> fitFields(const Meter& meter) {
+    using F = Field<FitSummary>;
+    const std::string unit = meter.label();
+    const std::string fixedKey = meter.key("fixed");
+    const std::string perPixelKey = meter.key("per_pixel");
+    return joined<FitSummary>(
+        {{F::shown(
+             fixedKey, "fixed " + unit + " (95%)",
+             [](const FitSummary& f) { return QJsonValue(f.fit.fixedNs); },
+             [&meter](const FitSummary& f) {
+                 return withInterval(f.fit.fixedNs, f.fixedCi95, meter, 1);
+             },
+             Align::Right)},
+         intervalFields<FitSummary>(
+             fixedKey + "_ci95", [](const FitSummary& f) -> const auto& { return f.fixedCi95; }),
+         {F::shown(
+             perPixelKey, unit + "/pixel (95%)",
+             [](const FitSummary& f) { return QJsonValue(f.fit.perPixelNs); },
+             [&meter](const FitSummary& f) {
+                 return withInterval(f.fit.perPixelNs, f.perPixelCi95, meter, 3);
+             },
+             Align::Right)},
+         intervalFields<FitSummary>(
+             perPixelKey + "_ci95",
+             [](const FitSummary& f) -> const auto& { return f.perPixelCi95; }),
+         {F::dataOnly("max_relative_residual",
+                      [](const FitSummary& f) { return QJsonValue(f.fit.maxRelativeResidual); })},
+         onlyIn(
+             through<FitSummary, SpreadComponents>(
+                 spreadFields("fixed_"), [](const FitSummary& f) { return partIn(f.fixedSpread); }),
+             ShownIn::Json),
+         onlyIn(through<FitSummary, SpreadComponents>(
+                    spreadFields("per_pixel_"),
+                    [](const FitSummary& f) { return partIn(f.perPixelSpread); }),
+                ShownIn::Json)});
+}
+
+// Each length's figures: the same in JSON's points and CSV's rows, JSON keeping the samples
+// too, so that a reader can hold the medians to the rounds they came from.
+Fields<SweepPoint> pointFields(const Meter& meter) {
+    using F = Field<SweepPoint>;
+    Fields<SweepPoint> fields{
+        F::dataOnly(key::kLength, [](const SweepPoint& p) { return QJsonValue(p.length); }),
+        F::dataOnly("pixels", [](const SweepPoint& p) { return QJsonValue(p.pixels); }),
+        F::dataOnly("lines_per_batch",
+                    [](const SweepPoint& p) { return QJsonValue(p.linesPerBatch); }),
+        F::dataOnly(meter.key(key::kMedian),
+                    [](const SweepPoint& p) { return QJsonValue(p.median); }),
+        F::dataOnly(meter.key("ci95_low"),
+                    [](const SweepPoint& p) { return intervalEnd(p.ci95, &Interval::low); }),
+        F::dataOnly(meter.key("ci95_high"),
+                    [](const SweepPoint& p) { return intervalEnd(p.ci95, &Interval::high); }),
+        F::dataOnly(
+            meter.key(key::kProcessMedians),
+            [](const SweepPoint& p) { return QJsonValue(numbers(p.processMedians)); },
+            ShownIn::Json)};
+    if (meter.varies()) {
+        fields.push_back(F::dataOnly(
+            meter.key(key::kSamples),
+            [](const SweepPoint& p) { return QJsonValue(numbers(p.samples)); }, ShownIn::Json));
     }
-    const Accuracy& a = *accuracy;
-    return {antialiased ? "" : std::to_string(a.missing),
-            antialiased ? "" : std::to_string(a.extra), a.endPointDrawn ? "true" : "false",
-            std::to_string(a.touched), a.sameBothWays ? (*a.sameBothWays ? "true" : "false") : ""};
+    return joined<SweepPoint>(
+        {fields, onlyIn(through<SweepPoint, SpreadComponents>(
+                            spreadFields(), [](const SweepPoint& p) { return partIn(p.spread); }),
+                        ShownIn::Json)});
 }
 
-// One row per entry and length, each with the entry's fit and accuracy, as a data frame
-// wants it.
-// Where the entry stands in the ranking at this length of its family: its place from 1, times
-// the fastest with its interval, and the marks; empty cells at a length not ranked.
-std::vector<std::string> rankingCells(const SweepOutcome& outcome, const SweepResult& result,
-                                      int length) {
+// Of its one-pixel line, where the entry draws one; an antialiased line's pixels are no
+// count of missing and extra ones.
+Fields<SweepResult> accuracyFields() {
+    using F = Field<SweepResult>;
+    using Get = std::function<QJsonValue(const Accuracy&, bool antialiased)>;
+    const auto of = [](Get get) {
+        return [get](const SweepResult& r) {
+            return r.accuracy ? get(*r.accuracy, r.info.capabilities.antialiased) : QJsonValue();
+        };
+    };
+    const auto count = [](int Accuracy::*member) {
+        return [member](const Accuracy& a, bool aa) {
+            return aa ? QJsonValue() : QJsonValue(a.*member);
+        };
+    };
+    const auto quality = [](auto CoverageQuality::*member) {
+        return [member](const Accuracy& a, bool) {
+            return a.quality ? QJsonValue((*a.quality).*member) : QJsonValue();
+        };
+    };
+    return {
+        F::dataOnly("missing", of(count(&Accuracy::missing))),
+        F::dataOnly("extra", of(count(&Accuracy::extra))),
+        F::dataOnly("end_point_drawn",
+                    of([](const Accuracy& a, bool) { return QJsonValue(a.endPointDrawn); })),
+        F::dataOnly("touched", of([](const Accuracy& a, bool) { return QJsonValue(a.touched); })),
+        F::dataOnly("segments", of([](const Accuracy& a, bool) { return QJsonValue(a.segments); }),
+                    ShownIn::Json),
+        F::dataOnly("same_both_ways", of([](const Accuracy& a, bool) {
+                        return a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue();
+                    })),
+        F::dataOnly("coverage_worst_deviation", of(quality(&CoverageQuality::worstSumDeviation)),
+                    ShownIn::Json),
+        F::dataOnly("centre_worst_error_px", of(quality(&CoverageQuality::worstCentreError)),
+                    ShownIn::Json),
+        F::dataOnly("octants",
+                    of([](const Accuracy& a, bool aa) { return QJsonValue(octantsJson(a, aa)); }),
+                    ShownIn::Json)};
+}
+
+constexpr const char* kAgainstDigital = "against_digital";
+
+Field<SweepResult> nameField() {
+    return Field<SweepResult>::shown(
+        key::kName, "primitive", [](const SweepResult& r) { return textValue(r.info.name); },
+        nameOf);
+}
+
+Field<SweepResult> libraryField() {
+    return Field<SweepResult>::shown(
+        "library_version", "library",
+        [](const SweepResult& r) { return libraryVersionJson(r.info); },
+        [](const SweepResult& r) {
+            return r.info.libraryVersion.empty() ? "-" : r.info.libraryVersion;
+        });
+}
+
+// What is said of each entry: who it is, and in JSON every figure found for it.
+Fields<SweepResult> entryFields(const SweepReport& report) {
+    using F = Field<SweepResult>;
+    const Meter& meter = report.meter;
+    const SweepOutcome& outcome = report.outcome;
+    return {
+        nameField(),
+        F::dataOnly(key::kFamily, [](const SweepResult& r) { return familyJson(r.family); }),
+        F::dataOnly(
+            "width", [](const SweepResult& r) { return QJsonValue(r.stroke.width); }, ShownIn::Csv),
+        F::dataOnly("kind", [](const SweepResult& r) { return QJsonValue(kindName(r.info.kind)); }),
+        libraryField(),
+        F::dataOnly(
+            "antialiased",
+            [](const SweepResult& r) { return QJsonValue(r.info.capabilities.antialiased); }),
+        F::dataOnly(
+            "plugin", [](const SweepResult& r) { return pluginJson(r.info); }, ShownIn::Json),
+        F::dataOnly(
+            "gentle_only",
+            [](const SweepResult& r) {
+                return QJsonValue(r.info.capabilities.directions == Directions::GentleLeftToRight);
+            },
+            ShownIn::Json),
+        F::dataOnly(
+            "stroke", [](const SweepResult& r) { return QJsonValue(strokeJson(r.stroke)); },
+            ShownIn::Json),
+        F::dataOnly(
+            key::kPoints,
+            [points = pointFields(meter)](const SweepResult& r) {
+                return QJsonValue(sheetOf(points, r.points).objects());
+            },
+            ShownIn::Json),
+        F::dataOnly(
+            "fit",
+            [fit = fitFields(meter)](const SweepResult& r) {
+                return r.fit ? QJsonValue(objectOf(fit, *r.fit)) : QJsonValue();
+            },
+            ShownIn::Json),
+        F::dataOnly(
+            "per_pixel_over_limit",
+            [&outcome](const SweepResult& r) { return orNull(overLimit(outcome, r)); },
+            ShownIn::Json),
+        F::dataOnly(
+            kAgainstDigital, [](const SweepResult& r) { return crossoverJson(r.againstDigital); },
+            ShownIn::Json),
+        F::dataOnly(
+            "accuracy",
+            [accuracy = accuracyFields()](const SweepResult& r) {
+                return r.accuracy ? QJsonValue(objectOf(accuracy, r)) : QJsonValue();
+            },
+            ShownIn::Json),
+        F::dataOnly(
+            "stroke_pixels", [](const SweepResult& r) { return strokePixelsJson(r.strokePixels); },
+            ShownIn::Json)};
+}
+
+// The crossover as words, in the table and in CSV.
+std::string againstDigitalText(const SweepResult& r) {
+    return r.againstDigital ? r.againstDigital->text() : "";
+}
+
+// An entry in a ranking, with its place from 0.
+struct Placed {
+    std::size_t place;
+    RankedEntry entry;
+};
+
+Fields<Placed> rankedFields(const std::string& family, const Meter& meter) {
+    using F = Field<Placed>;
+    return joined<Placed>(
+        {{F{"rank",
+            "",
+            [](const Placed& p) { return QJsonValue(static_cast<int>(p.place + 1)); },
+            {},
+            true,
+            ShownIn::Text | ShownIn::Csv},
+          F{"primitive",
+            family,
+            [](const Placed& p) { return textValue(p.entry.primitive); },
+            {},
+            false,
+            ShownIn::Text | ShownIn::Json},
+          F{std::string(meter.label()) + "_per_line", std::string(meter.label()) + " per line",
+            [](const Placed& p) { return QJsonValue(p.entry.perLine); },
+            [](const Placed& p) { return significant(p.entry.perLine, 3); }, true,
+            ShownIn::Text | ShownIn::Json},
+          F::shown(
+              "times_fastest", meter.varies() ? "x the fastest (95%)" : "x the fewest",
+              [](const Placed& p) { return QJsonValue(p.entry.timesFastest); },
+              [](const Placed& p) { return timesFastestText(p.entry, p.place == 0); })},
+         intervalFields<Placed>(
+             "times_fastest_ci95",
+             [](const Placed& p) -> const auto& { return p.entry.timesFastestCi95; }),
+         {F::dataOnly("tied_with_previous",
+                      [](const Placed& p) { return QJsonValue(p.entry.tiedWithPrevious); }),
+          F::dataOnly("unsettled", [](const Placed& p) { return QJsonValue(p.entry.unsettled); }),
+          F::textOnly("", [](const Placed& p) { return marksOf(p.entry); })}});
+}
+
+std::vector<Placed> placed(const Ranking& ranking) {
+    std::vector<Placed> entries;
+    for (std::size_t place = 0; place < ranking.entries.size(); ++place) {
+        entries.push_back({place, ranking.entries[place]});
+    }
+    return entries;
+}
+
+Sheet rankingSheet(const Ranking& ranking, const SweepReport& report) {
+    return sheetOf(rankedFields(familyText(ranking, report.settings.workload), report.meter),
+                   placed(ranking), 2);
+}
+
+QJsonArray rankingJson(const SweepReport& report) {
+    QJsonArray rankings;
+    for (const Ranking& ranking : report.outcome.rankings) {
+        QJsonObject fields{{"workload", workloadName(report.settings.workload)},
+                           {key::kLength, ranking.length},
+                           {"entries", rankingSheet(ranking, report).objects()}};
+        fields[key::kFamily] = familyJson(ranking.family);
+        rankings.append(fields);
+    }
+    return rankings;
+}
+
+// One row per entry and length, each with the entry's fit, accuracy and place in the ranking
+// at that length of its family (none at a length not ranked), as a data frame wants it.
+struct PointRow {
+    const SweepResult* result;
+    const SweepPoint* point;
+    std::optional<Placed> ranked;
+};
+
+std::optional<Placed> placeOf(const SweepOutcome& outcome, const SweepResult& result, int length) {
     for (const Ranking& ranking : outcome.rankings) {
         if (ranking.family != result.family || ranking.length != length) {
             continue;
@@ -661,86 +631,314 @@ std::vector<std::string> rankingCells(const SweepOutcome& outcome, const SweepRe
         if (at == ranking.entries.end()) {
             break;
         }
-        const std::optional<Interval>& ci = at->timesFastestCi95;
-        return {std::to_string(at - ranking.entries.begin() + 1),
-                shortest(at->timesFastest),
-                ci ? shortest(ci->low) : "",
-                ci ? shortest(ci->high) : "",
-                at->tiedWithPrevious ? "true" : "false",
-                at->unsettled ? "true" : "false"};
+        return Placed{static_cast<std::size_t>(at - ranking.entries.begin()), *at};
     }
-    return std::vector<std::string>(6);
+    return std::nullopt;
 }
 
-std::string csv(const SweepReport& report) {
-    const Meter& meter = report.meter;
-    TextTable table;
-    for (const std::string& name : {std::string("name"),
-                                    std::string("family"),
-                                    std::string("width"),
-                                    std::string("kind"),
-                                    std::string("library_version"),
-                                    std::string("antialiased"),
-                                    std::string("length"),
-                                    std::string("pixels"),
-                                    std::string("lines_per_batch"),
-                                    meter.key("median"),
-                                    meter.key("ci95_low"),
-                                    meter.key("ci95_high"),
-                                    meter.key("fixed"),
-                                    meter.key("fixed") + "_ci95_low",
-                                    meter.key("fixed") + "_ci95_high",
-                                    meter.key("per_pixel"),
-                                    meter.key("per_pixel") + "_ci95_low",
-                                    meter.key("per_pixel") + "_ci95_high",
-                                    std::string("max_relative_residual"),
-                                    std::string("against_digital"),
-                                    std::string("missing"),
-                                    std::string("extra"),
-                                    std::string("end_point_drawn"),
-                                    std::string("touched"),
-                                    std::string("same_both_ways"),
-                                    std::string("rank"),
-                                    std::string("times_fastest"),
-                                    std::string("times_fastest_ci95_low"),
-                                    std::string("times_fastest_ci95_high"),
-                                    std::string("tied_with_previous"),
-                                    std::string("unsettled")}) {
-        table.columns.push_back({name, false});
-    }
+Sheet pointRows(const SweepReport& report) {
+    using F = Field<PointRow>;
+    const auto result = [](const PointRow& row) { return row.result; };
+    const Fields<PointRow> fields = joined<PointRow>(
+        {through<PointRow, SweepResult>(entryFields(report), result),
+         through<PointRow, SweepPoint>(pointFields(report.meter),
+                                       [](const PointRow& row) { return row.point; }),
+         through<PointRow, FitSummary>(fitFields(report.meter),
+                                       [](const PointRow& row) { return partIn(row.result->fit); }),
+         {F::dataOnly(
+             kAgainstDigital,
+             [](const PointRow& row) { return textValue(againstDigitalText(*row.result)); },
+             ShownIn::Csv)},
+         through<PointRow, SweepResult>(accuracyFields(), result),
+         through<PointRow, Placed>(rankedFields({}, report.meter),
+                                   [](const PointRow& row) { return partIn(row.ranked); })});
+    std::vector<PointRow> rows;
     for (const SweepResult& r : report.outcome.results) {
-        const std::optional<FitSummary>& fit = r.fit;
-        const auto fitted = [&fit](auto get) { return fit ? shortest(get(*fit)) : std::string(); };
-        const bool aa = r.info.capabilities.antialiased;
         for (const SweepPoint& point : r.points) {
-            std::vector<std::string>& row = table.rows.emplace_back(std::vector<std::string>{
-                r.info.name,
-                r.family.value_or(""),
-                std::to_string(r.stroke.width),
-                kindName(r.info.kind),
-                r.info.libraryVersion,
-                aa ? "true" : "false",
-                std::to_string(point.length),
-                std::to_string(point.pixels),
-                std::to_string(point.linesPerBatch),
-                shortest(point.median),
-                point.ci95 ? shortest(point.ci95->low) : "",
-                point.ci95 ? shortest(point.ci95->high) : "",
-                fitted([](const FitSummary& f) { return f.fit.fixedNs; }),
-                bound(fit, &FitSummary::fixedCi95, &Interval::low),
-                bound(fit, &FitSummary::fixedCi95, &Interval::high),
-                fitted([](const FitSummary& f) { return f.fit.perPixelNs; }),
-                bound(fit, &FitSummary::perPixelCi95, &Interval::low),
-                bound(fit, &FitSummary::perPixelCi95, &Interval::high),
-                fitted([](const FitSummary& f) { return f.fit.maxRelativeResidual; }),
-                r.againstDigital ? r.againstDigital->text() : ""});
-            const std::vector<std::string> accuracy = accuracyCells(r.accuracy, aa);
-            row.insert(row.end(), accuracy.begin(), accuracy.end());
-            const std::vector<std::string> ranked = rankingCells(report.outcome, r, point.length);
-            row.insert(row.end(), ranked.begin(), ranked.end());
+            rows.push_back({&r, &point, placeOf(report.outcome, r, point.length)});
         }
     }
-    return table.csv();
+    return sheetOf(fields, rows);
+}
+
+// The figures first and the words after, so that a narrow terminal breaks the table where
+// the words begin.
+Sheet summarySheet(const SweepReport& report) {
+    using F = Field<SweepResult>;
+    const Fields<SweepResult> fields = joined<SweepResult>(
+        {{nameField()},
+         through<SweepResult, FitSummary>(
+             fitFields(report.meter), [](const SweepResult& r) { return partIn(r.fit); }, "-"),
+         {F::textOnly(
+              "x limit",
+              [&report](const SweepResult& r) {
+                  return overLimitText(overLimit(report.outcome, r));
+              },
+              Align::Right),
+          F::textOnly(
+              "residual",
+              [](const SweepResult& r) {
+                  return r.fit ? fixed(100 * r.fit->fit.maxRelativeResidual, 1) + "%" : "-";
+              },
+              Align::Right),
+          libraryField(), F::textOnly("against digital", [](const SweepResult& r) {
+              return r.againstDigital ? againstDigitalText(r) : "-";
+          })}});
+    return sheetOf(fields, report.outcome.results);
+}
+
+// Each entry once, whatever families it was measured in: the tables of its pixels.
+std::vector<SweepResult> eachEntryOnce(const std::vector<SweepResult>& results) {
+    std::vector<SweepResult> once;
+    for (const SweepResult& r : results) {
+        if (r.accuracy && std::ranges::find(once, r.info.name, [](const SweepResult& o) {
+                              return o.info.name;
+                          }) == once.end()) {
+            once.push_back(r);
+        }
+    }
+    return once;
+}
+
+Sheet accuracySheet(const SweepReport& report) {
+    using F = Field<SweepResult>;
+    return sheetOf(
+        Fields<SweepResult>{
+            F::textOnly("primitive", [](const SweepResult& r) { return r.info.name; }),
+            F::textOnly("accuracy",
+                        [](const SweepResult& r) {
+                            return accuracyText(*r.accuracy, r.info.capabilities.antialiased);
+                        })},
+        eachEntryOnce(report.outcome.results));
+}
+
+// Each entry's pixels on the survey's segments; an antialiased line's are no pixels nearest
+// or not.
+Sheet surveySheet(const SweepReport& report) {
+    using F = Field<SweepResult>;
+    const auto total = [](const SweepResult& r) { return allOctants(r.accuracy->octants); };
+    const auto ofOneBit =
+        [total](std::function<std::string(const SweepResult&, const OctantPixels&)> text) {
+            return [total, text](const SweepResult& r) {
+                return r.info.capabilities.antialiased ? std::string("-") : text(r, total(r));
+            };
+        };
+    const Fields<SweepResult> fields{
+        F::textOnly("primitive", [](const SweepResult& r) { return r.info.name; }),
+        F::textOnly(
+            "segments", [total](const SweepResult& r) { return std::to_string(total(r).segments); },
+            Align::Right),
+        F::textOnly("not nearest px", ofOneBit([](const SweepResult&, const OctantPixels& t) {
+                        return std::to_string(t.wrongPixels);
+                    }),
+                    Align::Right),
+        F::textOnly("where",
+                    [total](const SweepResult& r) {
+                        if (!r.info.capabilities.antialiased) {
+                            return octantsOff(*r.accuracy);
+                        }
+                        const OctantPixels t = total(r);
+                        return t.quality ? qualityText(*t.quality) : std::string("-");
+                    }),
+        F::textOnly("at ties", ofOneBit([](const SweepResult&, const OctantPixels& t) {
+                        return tiesText(t);
+                    })),
+        F::textOnly("near ties", ofOneBit([](const SweepResult&, const OctantPixels& t) {
+                        return std::to_string(t.nearTiesOtherWay);
+                    }),
+                    Align::Right),
+        F::textOnly("end points", ofOneBit([](const SweepResult&, const OctantPixels& t) {
+                        return endsText(t);
+                    })),
+        F::textOnly("both ways", [total](const SweepResult& r) {
+            return bothWaysText(total(r),
+                                r.info.capabilities.directions == Directions::GentleLeftToRight);
+        })};
+    return sheetOf(fields, eachEntryOnce(report.outcome.results));
+}
+
+// Each wide or dashed entry's pixels against the ideal stroke, a row a family.
+Sheet strokeSheet(const SweepReport& report) {
+    using F = Field<StrokePixels>;
+    const bool dashed = workloadSpec(report.settings.workload).stroke == StrokeKind::Dashed;
+    const auto count = [](int StrokePixels::*member) {
+        return [member](const StrokePixels& p) { return std::to_string(p.*member); };
+    };
+    const Fields<StrokePixels> pixels{
+        F::textOnly("segments", count(&StrokePixels::segments), Align::Right),
+        F::textOnly(dashed ? "steps on a dash" : "ideal px", count(&StrokePixels::ideal),
+                    Align::Right),
+        F::textOnly(dashed ? "dash steps empty" : "missing px", count(&StrokePixels::missing),
+                    Align::Right),
+        F::textOnly(dashed ? "gap steps drawn" : "extra px", count(&StrokePixels::extra),
+                    Align::Right)};
+    std::vector<SweepResult> stroked;
+    std::ranges::copy_if(report.outcome.results, std::back_inserter(stroked),
+                         [](const SweepResult& r) { return r.strokePixels.has_value(); });
+    return sheetOf(joined<SweepResult>(
+                       {{Field<SweepResult>::textOnly("primitive", nameOf)},
+                        through<SweepResult, StrokePixels>(
+                            pixels, [](const SweepResult& r) { return partIn(r.strokePixels); })}),
+                   stroked);
+}
+
+Sheet mediansSheet(const SweepReport& report) {
+    using F = Field<SweepResult>;
+    Fields<SweepResult> fields{
+        F::textOnly(std::string(report.meter.label()) + " per line", nameOf)};
+    for (std::size_t i = 0; i < report.settings.lengths.size(); ++i) {
+        fields.push_back(F::textOnly(
+            std::to_string(report.settings.lengths[i]),
+            [i, &meter = report.meter](const SweepResult& r) {
+                if (i >= r.points.size()) {
+                    return std::string("-");
+                }
+                const double median = r.points[i].median;
+                return figure(median, meter, median < 100 ? 1 : 0);
+            },
+            Align::Right));
+    }
+    return sheetOf(fields, report.outcome.results);
+}
+
+std::string rankingsIntro(const SweepReport& report) {
+    return report.meter.varies() ? "Fastest first; tied: its interval overlaps the one above it; "
+                                   "unsettled: its interval spans more than " +
+                                       fixed(kUnsettledSpan, 0) + " times.\n\n"
+                                 : "Fewest first; tied: the same count as the one above it.\n\n";
+}
+
+// The text formats' parts: the rankings, the entries' figures and pixels, and what they rest
+// on.
+std::vector<Part> textParts(const SweepReport& report) {
+    std::vector<Part> parts{words(contextLine(report.context) + "\n\n"),
+                            words(rankingsIntro(report))};
+    for (const Ranking& ranking : report.outcome.rankings) {
+        parts.push_back(table(rankingSheet(ranking, report)));
+    }
+    parts.push_back(table(summarySheet(report)));
+    if (Sheet stroke = strokeSheet(report); !stroke.rows.empty()) {
+        parts.push_back(table(std::move(stroke)));
+    }
+    parts.push_back(table(accuracySheet(report)));
+    parts.push_back(table(surveySheet(report)));
+    parts.push_back(table(mediansSheet(report)));
+    parts.push_back(words(note(report)));
+    return parts;
+}
+
+QJsonObject sweepJson(const SweepReport& report) {
+    const SweepSettings& settings = report.settings;
+    QJsonArray names;
+    for (const std::string& name : settings.primitives) {
+        names.append(textValue(name));
+    }
+    QJsonArray leftOut;
+    for (const std::string& entry : report.outcome.leftOut) {
+        leftOut.append(textValue(entry));
+    }
+    const std::optional<SpeedReference>& reference = report.outcome.reference;
+    QJsonObject fields{
+        {key::kContext, contextJson(report.context)},
+        {key::kSettings,
+         QJsonObject{{"lengths", numbers(settings.lengths)},
+                     {"rounds", settings.rounds},
+                     {"warmup", settings.warmup},
+                     {"processes", settings.processes},
+                     {"primitives", names},
+                     {key::kWorkload, workloadName(settings.workload)},
+                     {"widths", workloadSpec(settings.workload).families == FamilyAxis::Width
+                                    ? QJsonValue(numbers(settings.widths))
+                                    : QJsonValue()},
+                     {"rank_at", numbers(settings.rankAt)},
+                     {key::kSeed, static_cast<qint64>(settings.seed)},
+                     {key::kNormalise, report.meter.normalised()},
+                     {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+        {key::kCounter, counterName(report.meter.counter())},
+        {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
+                                                    {"min_ns", reference->minNs},
+                                                    {"max_ns", reference->maxNs},
+                                                    {"drift_pct", reference->driftPct}}
+                                      : QJsonValue()},
+        {key::kRoundsByProcess, numbers(report.outcome.roundsByProcess)},
+        {"left_out", leftOut},
+        {"ranking", rankingJson(report)},
+        {key::kSweep, sheetOf(entryFields(report), report.outcome.results).objects()}};
+    insertBatches(fields, report.outcome.batches);
+    return fields;
+}
+
+Fields<PrimitiveEntry> listFields() {
+    using F = Field<PrimitiveEntry>;
+    const auto style = [](const PrimitiveEntry& e) { return entryStyle(e.info.name); };
+    const ShownIn textAndCsv = ShownIn::Text | ShownIn::Csv;
+    return {
+        F::shown("name", "name", [](const PrimitiveEntry& e) { return textValue(e.info.name); }),
+        F::shown("kind", "kind",
+                 [](const PrimitiveEntry& e) { return QJsonValue(kindName(e.info.kind)); }),
+        F::shown(
+            "library_version", "library",
+            [](const PrimitiveEntry& e) { return libraryVersionJson(e.info); },
+            [](const PrimitiveEntry& e) {
+                return e.info.libraryVersion.empty() ? "-" : e.info.libraryVersion;
+            }),
+        F::dataOnly(
+            "plugin", [](const PrimitiveEntry& e) { return pluginJson(e.info); }, ShownIn::Json),
+        F::dataOnly(
+            "module", [](const PrimitiveEntry& e) { return moduleJson(e.info); }, ShownIn::Json),
+        F::shown(
+            "antialiased", "antialiased",
+            [](const PrimitiveEntry& e) { return QJsonValue(e.info.capabilities.antialiased); },
+            [](const PrimitiveEntry& e) { return e.info.capabilities.antialiased ? "yes" : "no"; }),
+        F::dataOnly(
+            "capabilities",
+            [](const PrimitiveEntry& e) {
+                return QJsonValue(capabilitiesJson(e.info.capabilities));
+            },
+            ShownIn::Json),
+        F::dataOnly(
+            "chart_colour", [style](const PrimitiveEntry& e) { return textValue(style(e).hex()); },
+            ShownIn::Json),
+        F::dataOnly(
+            "chart_marker",
+            [style](const PrimitiveEntry& e) {
+                return QJsonValue(QString::fromUtf8(style(e).marker));
+            },
+            ShownIn::Json),
+        F{"chart",
+          "chart",
+          [style](const PrimitiveEntry& e) {
+              return textValue(style(e).hex() + " " + style(e).marker);
+          },
+          {},
+          false,
+          textAndCsv},
+        F{"draws",
+          "draws",
+          [](const PrimitiveEntry& e) { return textValue(e.info.capabilities.text()); },
+          {},
+          false,
+          textAndCsv}};
+}
+
+// Each module, and the entries it gave or why it gave none.
+Sheet modulesSheet(const AvailablePrimitives& available) {
+    using F = Field<ModuleStatus>;
+    const Fields<ModuleStatus> fields{
+        F::textOnly("module", [](const ModuleStatus& m) { return m.name; }),
+        F::textOnly("entries", [&available](const ModuleStatus& m) {
+            if (m.failure) {
+                return "not loaded: " + printable(*m.failure);
+            }
+            std::string entries;
+            for (const PrimitiveEntry& entry : available.entries) {
+                if (entry.info.module == m.name) {
+                    entries += (entries.empty() ? "" : ", ") + entry.info.name;
+                }
+            }
+            return entries;
+        })};
+    return sheetOf(fields, available.modules);
 }
 
 }  // namespace
@@ -770,102 +968,26 @@ std::optional<std::string> driftWarning(const std::optional<SpeedReference>& ref
            " ns): compare its figures with care, or use --normalise";
 }
 
-std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width) {
-    switch (format) {
-        case Format::Table:
-            return wrapped(reportText(report, "Zembrat line lab",
-                                      [width](const TextTable& table, std::size_t keys) {
-                                          return table.fitted(width, keys);
-                                      }),
-                           width);
-        case Format::Json:
-            return json(report);
-        case Format::Csv:
-            return csv(report);
-        case Format::Markdown:
-            return reportText(report, "## Zembrat line lab\n",
-                              [](const TextTable& table, std::size_t) { return table.markdown(); });
-    }
-    unreachable();
+Document sweepDocument(const SweepReport& report) {
+    return {kSweepDocument, "Zembrat line lab", textParts(report), pointRows(report),
+            sweepJson(report)};
 }
 
-QJsonObject capabilitiesJson(const Capabilities& can) {
-    QJsonArray caps;
-    for (const Cap cap : can.caps) {
-        caps.append(capName(cap));
+Document primitiveListDocument(const AvailablePrimitives& available) {
+    const Sheet list = sheetOf(listFields(), available.entries);
+    std::vector<Part> parts{table(list)};
+    if (!available.modules.empty()) {
+        // The libraries' modules, from the one folder they are looked for in.
+        parts.push_back(words("The libraries' modules, from " +
+                              printable(available.modules.front().file.parent_path().string()) +
+                              ":\n"));
+        parts.push_back(table(modulesSheet(available)));
     }
-    return {{"all_directions", can.directions == Directions::All},
-            {"narrowest_stroke", can.narrowestStroke},
-            {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
-            {"dashes", can.dashes},
-            {"caps", caps},
-            {"antialiased", can.antialiased},
-            {"many_lines_a_call", can.manyToACall},
-            {"clips", can.clips},
-            {"path_in_one_call", can.pathInOneCall}};
-}
-
-std::string formatPrimitiveList(const AvailablePrimitives& available, Format format,
-                                TextWidth width) {
-    const std::vector<PrimitiveEntry>& primitives = available.entries;
-    if (format == Format::Json) {
-        QJsonArray list;
-        for (const PrimitiveEntry& entry : primitives) {
-            const Capabilities& can = entry.info.capabilities;
-            const EntryStyle style = entryStyle(entry.info.name);
-            list.append(QJsonObject{{"name", QString::fromStdString(entry.info.name)},
-                                    {"kind", kindName(entry.info.kind)},
-                                    {"library_version", libraryVersionJson(entry.info)},
-                                    {"plugin", pluginJson(entry.info)},
-                                    {"module", moduleJson(entry.info)},
-                                    {"antialiased", can.antialiased},
-                                    {"capabilities", capabilitiesJson(can)},
-                                    {"chart_colour", QString::fromStdString(style.hex())},
-                                    {"chart_marker", QString::fromUtf8(style.marker)}});
-        }
-        return jsonText(
-            document(kPrimitiveListDocument,
-                     {{"primitives", list}, {"modules", modulesJson(available.modules)}}));
-    }
-    TextTable table{{{"name", false},
-                     {"kind", false},
-                     {"library", false},
-                     {"antialiased", false},
-                     {"chart", false},
-                     {"draws", false}},
-                    {}};
-    const bool text = format == Format::Table || format == Format::Markdown;
-    for (const PrimitiveEntry& entry : primitives) {
-        const std::string& version = entry.info.libraryVersion;
-        const Capabilities& can = entry.info.capabilities;
-        const EntryStyle style = entryStyle(entry.info.name);
-        table.rows.push_back({entry.info.name, kindName(entry.info.kind),
-                              version.empty() && text ? "-" : version,
-                              can.antialiased ? (text ? "yes" : "true") : (text ? "no" : "false"),
-                              style.hex() + " " + style.marker, can.text()});
-    }
-    const TextTable modules = modulesTable(available);
-    // The libraries' modules, from the one folder they are looked for in.
-    const std::string modulesHead =
-        available.modules.empty()
-            ? ""
-            : "\nThe libraries' modules, from " +
-                  printable(available.modules.front().file.parent_path().string()) + ":\n";
-    switch (format) {
-        case Format::Table:
-            return table.fitted(width, 1) +
-                   (modulesHead.empty() ? ""
-                                        : wrapped(modulesHead, width) + modules.fitted(width, 1));
-        case Format::Markdown:
-            return table.markdown() +
-                   (modulesHead.empty() ? "" : modulesHead + "\n" + modules.markdown());
-        case Format::Csv:
-            table.columns[2].header = "library_version";
-            return table.csv();
-        case Format::Json:
-            break;
-    }
-    unreachable();
+    return {kPrimitiveListDocument,
+            {},
+            parts,
+            list,
+            {{"primitives", list.objects()}, {"modules", modulesJson(available.modules)}}};
 }
 
 }  // namespace zembrat

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "lab/sweep.h"
 #include "measure/context.h"
-#include "measure/format.h"
 #include "measure/json.h"
-#include "measure/text_table.h"
 #include "primitives/registry.h"
 
 namespace zembrat {
@@ -28,13 +27,12 @@ std::optional<std::string> floorFinding(const SweepOutcome& outcome);
 // What the report says of the machine's drift, when it drifted enough to say so.
 std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference);
 
-// The sweep's results in the chosen format, ready to write; a table no wider than the width.
-std::string formatSweepReport(const SweepReport& report, Format format, TextWidth width);
+// The sweep's results as a document, for any format.
+Document sweepDocument(const SweepReport& report);
 
 // What --list writes: every primitive this build has, with its library's version, what it
 // draws and its colour and marker in the charts, and which of the libraries' modules were
-// taken and why any was not; tables no wider than the width.
-std::string formatPrimitiveList(const AvailablePrimitives& available, Format format,
-                                TextWidth width);
+// taken and why any was not.
+Document primitiveListDocument(const AvailablePrimitives& available);
 
 }  // namespace zembrat

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "measure/text_table.h"
+#include "document/text_table.h"
 #include "primitives/entry_style.h"
 #include "support/child.h"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "document/keys.h"
+
 namespace zembrat {
 
 namespace {
@@ -58,12 +60,19 @@ void insertBatches(QJsonObject& fields, const BatchTally& tally) {
     fields.insert("most_preempted_process_pct", tally.worstProcessPct());
 }
 
-void insertSpread(QJsonObject& fields, const std::optional<SpreadComponents>& spread,
-                  const QString& prefix) {
-    fields.insert(prefix + "between_process_pct",
-                  spread ? QJsonValue(spread->betweenProcessPct) : QJsonValue());
-    fields.insert(prefix + "within_process_pct",
-                  spread ? QJsonValue(spread->withinProcessPct) : QJsonValue());
+Fields<SpreadComponents> spreadFields(const std::string& prefix) {
+    return {{prefix + "between_process_pct",
+             {},
+             [](const SpreadComponents& s) { return QJsonValue(s.betweenProcessPct); },
+             {},
+             false,
+             ShownIn::Data},
+            {prefix + "within_process_pct",
+             {},
+             [](const SpreadComponents& s) { return QJsonValue(s.withinProcessPct); },
+             {},
+             false,
+             ShownIn::Data}};
 }
 
 QJsonObject jsonObjectIn(const std::string& text) {
@@ -119,23 +128,17 @@ BatchTally batchesIn(const QJsonObject& fields) {
 }
 
 QJsonObject contextJson(const Context& context) {
-    return {{"version", text(context.version)},
-            {"date", text(context.date)},
-            {"cpu", text(context.cpu)},
+    return {{key::kVersion, text(context.version)},
+            {key::kDate, text(context.date)},
+            {key::kCpu, text(context.cpu)},
             {"cores", context.cores},
             {"kernel", text(context.kernel)},
             {"compiler", text(context.compiler)},
-            {"build_type", text(context.buildType)},
+            {key::kBuildType, text(context.buildType)},
             {"qt", text(context.qt)},
             {"governor", orNull(context.governor)},
             {"load_average", context.loadAverage},
             {"pinned_cpu", orNull(context.pinnedCpu)}};
-}
-
-QJsonObject document(const DocumentKind& kind, QJsonObject fields) {
-    fields.insert("document", QString::fromLatin1(kind.name));
-    fields.insert("schema", kind.schema);
-    return fields;
 }
 
 std::string jsonText(const QJsonObject& document) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "measure/context.h"
 #include "measure/preemption.h"
 #include "measure/processes.h"
@@ -38,26 +39,9 @@ std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected);
 BatchTally batchesIn(const QJsonObject& fields);
 
 // The spread between and within processes: PREFIXbetween_process_pct and
-// PREFIXwithin_process_pct, null from one process.
-void insertSpread(QJsonObject& fields, const std::optional<SpreadComponents>& spread,
-                  const QString& prefix = {});
+// PREFIXwithin_process_pct, in the data formats only.
+Fields<SpreadComponents> spreadFields(const std::string& prefix = {});
 QJsonObject contextJson(const Context& context);
-
-// What each document says it is, so that a reader can tell one from another: its name and the
-// version of its layout, counted for each document on its own.
-struct DocumentKind {
-    const char* name;
-    int schema;
-};
-
-// Every document the report writes, with the version of its layout.
-inline constexpr DocumentKind kRunReportDocument{"run", 2};
-inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
-inline constexpr DocumentKind kSweepDocument{"sweep", 4};
-inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
-
-// The document's kind first, then its own fields.
-QJsonObject document(const DocumentKind& kind, QJsonObject fields);
 
 // Indented JSON text, ending in a newline.
 std::string jsonText(const QJsonObject& document);

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <map>
 
+#include "document/text_table.h"
+#include "measure/json.h"
 #include "measure/processes.h"
 #include "measure/statistics.h"
-#include "measure/text_table.h"
 #include "support/names.h"
-#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -112,10 +112,6 @@ std::string optionalFixed(const std::optional<double>& value, int decimals) {
     return value ? fixed(*value, decimals) : "-";
 }
 
-std::string optionalShortest(const std::optional<double>& value) {
-    return value ? shortest(*value) : "";
-}
-
 std::string signedPercent(const std::optional<double>& value) {
     if (!value) {
         return "-";
@@ -155,8 +151,8 @@ std::string verdictText(Verdict verdict, Counter counter) {
                                                                 : verdictName(verdict);
 }
 
-std::string intervalEnd(const std::optional<Interval>& pct, double Interval::*end) {
-    return pct ? shortest(*pct.*end) : "";
+QJsonValue intervalEnd(const std::optional<Interval>& pct, double Interval::*end) {
+    return pct ? QJsonValue(*pct.*end) : QJsonValue();
 }
 
 std::string contextText(const SavedContext& context) {
@@ -190,111 +186,117 @@ ValueNames valueNames(const ComparisonReport& report) {
     return {report.unit + per, "median_" + report.unit};
 }
 
-std::string heading(const ComparisonReport& report) {
-    return "old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) + "\n\n";
+// A sweep's length is a number, as the sweep writes it; a run's mode a word.
+QJsonValue columnValue(const Comparison& c, SavedKind kind) {
+    return kind == SavedKind::Sweep ? QJsonValue(static_cast<qint64>(std::stoll(c.column)))
+                                    : textValue(c.column);
 }
 
-TextTable comparisonTable(const ComparisonReport& report) {
-    const std::string value = valueNames(report).header;
+// Each comparison's fields, declared once: the data formats take them all, in the order their
+// readers have always had; the table the answer first, so that a narrow terminal moves only
+// the medians below.
+struct ComparisonFields {
+    Fields<Comparison> data;
+    Fields<Comparison> table;
+};
+
+ComparisonFields comparisonFields(const ComparisonReport& report) {
+    using F = Field<Comparison>;
+    const ValueNames value = valueNames(report);
     const bool counted = report.counter == Counter::Instructions;
     const KeyNames keys = keyNames(report.kind);
-    // The answer first, so that a narrow terminal moves only the medians below.
-    TextTable table{{{keys.row, false},
-                     {keys.column, false},
-                     {counted ? "change" : "new against old (95%)", true},
-                     {"verdict", false},
-                     {"p", true},
-                     {"old " + value, true},
-                     {"new " + value, true}},
-                    {}};
-    for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({rowText(c.row, c.family), c.column,
-                              counted ? signedPercent(c.changePct) : ratioText(c),
-                              verdictText(c.verdict, report.counter), optionalFixed(c.pValue, 4),
-                              optionalFixed(c.oldValue, counted ? 1 : 3),
-                              optionalFixed(c.newValue, counted ? 1 : 3)});
+    const auto figure = [decimals = counted ? 1 : 3](const std::string& key,
+                                                     const std::string& header,
+                                                     std::optional<double> Comparison::*which) {
+        return F::shown(
+            key, header, [which](const Comparison& c) { return orNull(c.*which); },
+            [which, decimals](const Comparison& c) { return optionalFixed(c.*which, decimals); },
+            Align::Right);
+    };
+    // The row as the table names it ("runs-wide 3 px"), in CSV too; JSON keeps the family
+    // apart, as the sweep writes it.
+    const F row{keys.row,
+                keys.row,
+                [](const Comparison& c) { return textValue(c.row); },
+                [](const Comparison& c) { return rowText(c.row, c.family); },
+                false,
+                ShownIn::Text | ShownIn::Json};
+    const F rowInCsv = F::dataOnly(
+        keys.row, [](const Comparison& c) { return textValue(rowText(c.row, c.family)); },
+        ShownIn::Csv);
+    const F column = F::shown(
+        keys.column, keys.column,
+        [kind = report.kind](const Comparison& c) { return columnValue(c, kind); },
+        [](const Comparison& c) { return c.column; });
+    const F oldValue = figure("old_" + value.key, "old " + value.header, &Comparison::oldValue);
+    const F newValue = figure("new_" + value.key, "new " + value.header, &Comparison::newValue);
+    const F pValue = F::shown(
+        "p_value", "p", [](const Comparison& c) { return orNull(c.pValue); },
+        [](const Comparison& c) { return optionalFixed(c.pValue, 4); }, Align::Right);
+    const F verdict = F::shown(
+        "verdict", "verdict",
+        [](const Comparison& c) { return QJsonValue(verdictName(c.verdict)); },
+        [counter = report.counter](const Comparison& c) {
+            return verdictText(c.verdict, counter);
+        });
+    Fields<Comparison> data{
+        row,
+        rowInCsv,
+        column,
+        oldValue,
+        newValue,
+        F::dataOnly("change_pct", [](const Comparison& c) { return orNull(c.changePct); }),
+        F::dataOnly("change_ci95_low_pct",
+                    [](const Comparison& c) { return intervalEnd(c.change95Pct, &Interval::low); }),
+        F::dataOnly(
+            "change_ci95_high_pct",
+            [](const Comparison& c) { return intervalEnd(c.change95Pct, &Interval::high); }),
+        pValue,
+        verdict,
+        F::dataOnly(
+            "decided_by",
+            [](const Comparison& c) {
+                return c.pValue ? QJsonValue(c.byProcesses ? "process medians" : "samples")
+                                : QJsonValue();
+            },
+            ShownIn::Json)};
+    // A sweep's family in a field of its own, as the sweep writes it; a run has none.
+    if (report.kind == SavedKind::Sweep) {
+        data.push_back(F::dataOnly(
+            "family", [](const Comparison& c) { return orNull(c.family); }, ShownIn::Json));
     }
-    return table;
-}
-
-std::string csv(const ComparisonReport& report) {
-    const std::string key = valueNames(report).key;
-    const KeyNames keys = keyNames(report.kind);
-    TextTable table;
-    for (const std::string& name :
-         {std::string(keys.row), std::string(keys.column), "old_" + key, "new_" + key,
-          std::string("change_pct"), std::string("change_ci95_low_pct"),
-          std::string("change_ci95_high_pct"), std::string("p_value"), std::string("verdict")}) {
-        table.columns.push_back({name, false});
-    }
-    for (const Comparison& c : report.comparisons) {
-        table.rows.push_back({rowText(c.row, c.family), c.column, optionalShortest(c.oldValue),
-                              optionalShortest(c.newValue), optionalShortest(c.changePct),
-                              intervalEnd(c.change95Pct, &Interval::low),
-                              intervalEnd(c.change95Pct, &Interval::high),
-                              optionalShortest(c.pValue), verdictName(c.verdict)});
-    }
-    return table.csv();
+    const F change = F::textOnly(
+        counted ? "change" : "new against old (95%)",
+        [counted](const Comparison& c) {
+            return counted ? signedPercent(c.changePct) : ratioText(c);
+        },
+        Align::Right);
+    return {data, {row, column, change, verdict, pValue, oldValue, newValue}};
 }
 
 QJsonObject savedContextJson(const SavedContext& context) {
-    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
-    return {{"version", text(context.version)},
-            {"date", text(context.date)},
-            {"cpu", text(context.cpu)},
-            {"build_type", text(context.buildType)}};
-}
-
-std::string json(const ComparisonReport& report) {
-    const QString key = QString::fromStdString(valueNames(report).key);
-    const KeyNames keys = keyNames(report.kind);
-    QJsonArray array;
-    for (const Comparison& c : report.comparisons) {
-        // A sweep's length is a number, as the sweep writes it; a run's mode a word.
-        const QJsonValue column = report.kind == SavedKind::Sweep
-                                      ? QJsonValue(static_cast<qint64>(std::stoll(c.column)))
-                                      : QJsonValue(QString::fromStdString(c.column));
-        QJsonObject fields{
-            {keys.row, QString::fromStdString(c.row)},
-            {keys.column, column},
-            {"old_" + key, orNull(c.oldValue)},
-            {"new_" + key, orNull(c.newValue)},
-            {"change_pct", orNull(c.changePct)},
-            {"change_ci95_low_pct", c.change95Pct ? QJsonValue(c.change95Pct->low) : QJsonValue()},
-            {"change_ci95_high_pct",
-             c.change95Pct ? QJsonValue(c.change95Pct->high) : QJsonValue()},
-            {"decided_by",
-             c.pValue ? QJsonValue(c.byProcesses ? "process medians" : "samples") : QJsonValue()},
-            {"p_value", orNull(c.pValue)},
-            {"verdict", verdictName(c.verdict)}};
-        // A sweep's family in a field of its own, as the sweep writes it; a run has none.
-        if (report.kind == SavedKind::Sweep) {
-            fields["family"] = orNull(c.family);
-        }
-        array.append(fields);
-    }
-    return jsonText(document(kComparisonDocument, {{"counter", counterName(report.counter)},
-                                                   {"old", savedContextJson(report.older)},
-                                                   {"new", savedContextJson(report.newer)},
-                                                   {"comparison", array}}));
+    return {{"version", textValue(context.version)},
+            {"date", textValue(context.date)},
+            {"cpu", textValue(context.cpu)},
+            {"build_type", textValue(context.buildType)}};
 }
 
 constexpr const char* kTimeNote =
-    "\nnew against old: the median of the ratios of every pair of samples (Hodges-Lehmann), ± "
+    "new against old: the median of the ratios of every pair of samples (Hodges-Lehmann), ± "
     "the further end of its 95% interval (Moses's). p: two-sided Mann-Whitney U test on the "
     "samples; \"faster\" or \"slower\" where p < 0.01, the way the test's U lies; "
     "\"undecided\" where these samples can never reach it by the test's method; \"missing\" "
     "and \"new\": in one report only.\n";
 
 constexpr const char* kProcessNote =
-    "\nBoth reports ran several processes, and a process is what is replicated.\n"
+    "Both reports ran several processes, and a process is what is replicated.\n"
     "new against old: the ratio of the process medians' geometric means, ± the further end of "
     "its 95% interval. p: two-sided, Welch's t-test on the logarithms of the process medians; "
     "\"faster\" or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report "
     "only.\n";
 
 constexpr const char* kCountNote =
-    "\nchange: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
+    "change: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
     "0.1%; \"missing\" and \"new\": in one report only.\n";
 
 const char* noteOf(const ComparisonReport& report) {
@@ -406,19 +408,19 @@ std::vector<std::string> comparabilityWarnings(const ComparisonReport& report) {
     return warnings;
 }
 
-std::string formatComparisons(const ComparisonReport& report, Format format, TextWidth width) {
-    switch (format) {
-        case Format::Table:
-            return wrapped(
-                heading(report) + comparisonTable(report).fitted(width, 2) + noteOf(report), width);
-        case Format::Json:
-            return json(report);
-        case Format::Csv:
-            return csv(report);
-        case Format::Markdown:
-            return heading(report) + comparisonTable(report).markdown() + noteOf(report);
-    }
-    unreachable();
+Document comparisonDocument(const ComparisonReport& report) {
+    const ComparisonFields declared = comparisonFields(report);
+    const Sheet comparisons = sheetOf(declared.data, report.comparisons, 2);
+    return {kComparisonDocument,
+            {},
+            {words("old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) +
+                   "\n\n"),
+             table(sheetOf(declared.table, report.comparisons, 2)), words(noteOf(report))},
+            comparisons,
+            {{"counter", counterName(report.counter)},
+             {"old", savedContextJson(report.older)},
+             {"new", savedContextJson(report.newer)},
+             {"comparison", comparisons.objects()}}};
 }
 
 }  // namespace zembrat

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/format.h"
+#include "document/document.h"
 #include "measure/statistics.h"
-#include "measure/text_table.h"
 #include "report/report_json.h"
 
 namespace zembrat {
@@ -70,7 +69,7 @@ bool failsGuard(const std::vector<Comparison>& comparisons, double pct);
 // Why two reports may not be comparable at all: their CPUs or build types differ.
 std::vector<std::string> comparabilityWarnings(const ComparisonReport& report);
 
-// The comparison in the chosen format, ready to write; a table no wider than the width.
-std::string formatComparisons(const ComparisonReport& report, Format format, TextWidth width);
+// The comparison as a document, for any format.
+Document comparisonDocument(const ComparisonReport& report);
 
 }  // namespace zembrat

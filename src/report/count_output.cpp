@@ -2,27 +2,37 @@
 
 #include <QJsonArray>
 
-#include "measure/text_table.h"
-#include "report/report_json.h"
-#include "support/unreachable.h"
+#include "document/keys.h"
+#include "document/text_table.h"
+#include "measure/json.h"
 
 namespace zembrat {
 
 namespace {
 
-TextTable countTable(const RunReport& report) {
-    TextTable table{{{"method", false},
-                     {"mode", false},
-                     {"instructions/run", true},
-                     {"instructions/line", true},
-                     {"instructions/pixel", true}},
-                    {}};
-    for (const CountResult& c : report.counts) {
-        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              fixed(c.instructionsPerRun, 0), fixed(c.instructionsPerLine, 1),
-                              fixed(c.instructionsPerPixel, 2)});
-    }
-    return table;
+Fields<CountResult> countFields() {
+    using F = Field<CountResult>;
+    return {
+        F::shown(key::kMethod, "method",
+                 [](const CountResult& c) { return QJsonValue(methodName(c.method)); }),
+        F::shown(key::kMode, "mode",
+                 [](const CountResult& c) { return QJsonValue(modeName(c.shortLines)); }),
+        F::dataOnly(key::kRepetitions,
+                    [](const CountResult& c) { return QJsonValue(c.repetitions); }),
+        F::dataOnly("pixels_per_repetition",
+                    [](const CountResult& c) { return QJsonValue(c.pixelsPerRepetition); }),
+        F::shown(
+            "instructions_per_run", "instructions/run",
+            [](const CountResult& c) { return QJsonValue(c.instructionsPerRun); },
+            [](const CountResult& c) { return fixed(c.instructionsPerRun, 0); }, Align::Right),
+        F::shown(
+            key::kInstructionsPerLine, "instructions/line",
+            [](const CountResult& c) { return QJsonValue(c.instructionsPerLine); },
+            [](const CountResult& c) { return fixed(c.instructionsPerLine, 1); }, Align::Right),
+        F::shown(
+            "instructions_per_pixel", "instructions/pixel",
+            [](const CountResult& c) { return QJsonValue(c.instructionsPerPixel); },
+            [](const CountResult& c) { return fixed(c.instructionsPerPixel, 2); }, Align::Right)};
 }
 
 constexpr const char* kNote =
@@ -30,35 +40,10 @@ constexpr const char* kNote =
     "from run to run of this build. They ignore caches and memory, and x87 arithmetic runs at "
     "64-bit precision under Valgrind.\n";
 
-std::string csv(const RunReport& report) {
-    TextTable table;
-    for (const char* name :
-         {"method", "mode", "repetitions", "pixels_per_repetition", "instructions_per_run",
-          "instructions_per_line", "instructions_per_pixel"}) {
-        table.columns.push_back({name, false});
-    }
-    for (const CountResult& c : report.counts) {
-        table.rows.push_back({methodName(c.method), modeName(c.shortLines),
-                              std::to_string(c.repetitions), std::to_string(c.pixelsPerRepetition),
-                              shortest(c.instructionsPerRun), shortest(c.instructionsPerLine),
-                              shortest(c.instructionsPerPixel)});
-    }
-    return table.csv();
-}
-
 }  // namespace
 
-QJsonObject countReportJson(const RunReport& report) {
-    QJsonArray results;
-    for (const CountResult& c : report.counts) {
-        results.append(QJsonObject{{"method", methodName(c.method)},
-                                   {"mode", modeName(c.shortLines)},
-                                   {"repetitions", c.repetitions},
-                                   {"pixels_per_repetition", c.pixelsPerRepetition},
-                                   {"instructions_per_run", c.instructionsPerRun},
-                                   {"instructions_per_line", c.instructionsPerLine},
-                                   {"instructions_per_pixel", c.instructionsPerPixel}});
-    }
+Document countReportDocument(const RunReport& report) {
+    const Sheet counts = sheetOf(countFields(), report.counts, 2);
     QJsonArray methods;
     for (const Method method : report.settings.methods) {
         methods.append(methodName(method));
@@ -67,28 +52,14 @@ QJsonObject countReportJson(const RunReport& report) {
     for (const bool shortLines : report.settings.modes) {
         modes.append(modeName(shortLines));
     }
-    return document(kRunReportDocument,
-                    {{"counter", counterName(Counter::Instructions)},
-                     {"context", contextJson(report.context)},
-                     {"settings", QJsonObject{{"methods", methods}, {"modes", modes}}},
-                     {"results", results}});
-}
-
-std::string formatCountReport(const RunReport& report, Format format, TextWidth width) {
-    switch (format) {
-        case Format::Table:
-            return wrapped("Zembrat line benchmarks, counted\n" + contextLine(report.context) +
-                               "\n\n" + countTable(report).fitted(width, 2) + '\n' + kNote,
-                           width);
-        case Format::Json:
-            return jsonText(countReportJson(report));
-        case Format::Csv:
-            return csv(report);
-        case Format::Markdown:
-            return "## Zembrat line benchmarks, counted\n\n" + contextLine(report.context) +
-                   "\n\n" + countTable(report).markdown() + '\n' + kNote;
-    }
-    unreachable();
+    return {kRunReportDocument,
+            "Zembrat line benchmarks, counted",
+            {words(contextLine(report.context) + "\n\n"), table(counts), words(kNote)},
+            counts,
+            {{key::kCounter, counterName(Counter::Instructions)},
+             {key::kContext, contextJson(report.context)},
+             {key::kSettings, QJsonObject{{"methods", methods}, {"modes", modes}}},
+             {key::kResults, counts.objects()}}};
 }
 
 }  // namespace zembrat

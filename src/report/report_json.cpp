@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "document/keys.h"
 #include "measure/meter.h"
 #include "measure/printable.h"
 #include "report/saved_figures.h"
@@ -13,48 +14,6 @@
 namespace zembrat {
 
 namespace {
-
-QJsonObject settingsJson(const MeasureSettings& settings) {
-    QJsonArray methods;
-    for (const Method method : settings.methods) {
-        methods.append(QString::fromLatin1(methodName(method)));
-    }
-    QJsonArray modes;
-    for (const bool shortLines : settings.modes) {
-        modes.append(QString::fromLatin1(modeName(shortLines)));
-    }
-    return {
-        {"rounds", settings.rounds},
-        {"warmup", settings.warmup},
-        {"processes", settings.processes},
-        {"methods", methods},
-        {"modes", modes},
-        {"precision_pct", orNull(settings.precisionPct)},
-        {"time_limit_s", settings.precisionPct ? QJsonValue(settings.timeLimitS) : QJsonValue()}};
-}
-
-QJsonObject resultJson(const Result& result) {
-    QJsonObject fields{
-        {"method", QString::fromLatin1(methodName(result.method))},
-        {"mode", QString::fromLatin1(modeName(result.shortLines))},
-        {"repetitions", result.repetitions},
-        {"pixels_per_repetition", result.pixelsPerRepetition},
-        {"samples_ms", numbers(result.samples)},
-        {"median_ms", result.medianMs},
-        {"ci95_low_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->low) : QJsonValue()},
-        {"ci95_high_ms", result.ci95Ms ? QJsonValue(result.ci95Ms->high) : QJsonValue()},
-        {"mean_ms", result.meanMs},
-        {"stddev_ms", orNull(result.stddevMs)},
-        {"min_ms", result.minMs},
-        {"max_ms", result.maxMs},
-        {"outliers", result.outliers},
-        {"ns_per_pixel", result.nsPerPixel},
-        {"ns_per_line", result.nsPerLine},
-        {"ratio", result.ratio},
-        {"process_medians_ms", numbers(result.processMedians)}};
-    insertSpread(fields, result.spread);
-    return fields;
-}
 
 [[noreturn]] void notAReport(const std::string& name, const std::string& fault) {
     throw ReportFileError(name + " is not a zembrat-report JSON run report of schema " +
@@ -80,8 +39,8 @@ SavedKind checkKind(const std::string& path, const QJsonDocument& document) {
     if (!document.isObject()) {
         notAReport(path, "not a JSON object");
     }
-    const QJsonValue kind = document["document"];
-    const QJsonValue schema = document["schema"];
+    const QJsonValue kind = document[key::kDocument];
+    const QJsonValue schema = document[key::kSchema];
     const std::string schemaText =
         schema.isDouble() ? "schema " + std::to_string(schema.toInt()) : "no schema";
     const bool sweep = is(kind, kSweepDocument);
@@ -131,7 +90,7 @@ std::vector<double> samplesOf(const std::string& name, std::size_t index, const 
     // Held const: a range-for over a temporary array would detach it, copying every sample.
     const QJsonArray array = value.toArray();
     if (!value.isArray() || array.isEmpty()) {
-        notAReport(name, rowName(index) + " has no samples_ms");
+        notAReport(name, rowName(index) + " has no " + std::string(key::kSamplesMs));
     }
     return timesIn(name, rowName(index), array, "a sample");
 }
@@ -143,14 +102,16 @@ std::vector<double> processMediansOf(const std::string& name, std::size_t index,
         return {};
     }
     if (!value.isArray()) {
-        notAReport(name, rowName(index) + " has process_medians_ms that are not a list");
+        notAReport(name, rowName(index) + " has " + std::string(key::kProcessMediansMs) +
+                             " that are not a list");
     }
     return timesIn(name, rowName(index), value.toArray(), "a process median");
 }
 
 std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonValue& value) {
     if (!aboveZero(value)) {
-        notAReport(name, rowName(index) + " has no instructions_per_line above zero");
+        notAReport(name, rowName(index) + " has no " + std::string(key::kInstructionsPerLine) +
+                             " above zero");
     }
     return {value.toDouble()};
 }
@@ -198,13 +159,13 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
                         Counter counter,
                         const std::optional<std::vector<std::size_t>>& roundsByProcess) {
     const QJsonObject result = value.toObject();
-    const std::optional<Method> method = methodNamed(result["method"].toString().toStdString());
-    const QString mode = result["mode"].toString();
+    const std::optional<Method> method = methodNamed(result[key::kMethod].toString().toStdString());
+    const QString mode = result[key::kMode].toString();
     const bool longLines = mode == QLatin1String(modeName(false));
     if (!method || (!longLines && mode != QLatin1String(modeName(true)))) {
         notAReport(name, rowName(index) + " names no known method and mode");
     }
-    const QJsonValue repetitions = result["repetitions"];
+    const QJsonValue repetitions = result[key::kRepetitions];
     if (!repetitions.isUndefined() && !wholeAboveZero(repetitions)) {
         notAReport(name, rowName(index) + " has repetitions that are not a whole number above 0");
     }
@@ -217,15 +178,15 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
                           : std::optional(static_cast<std::int64_t>(repetitions.toDouble())),
                       {}};
     if (counter == Counter::Instructions) {
-        saved.samples = countOf(name, index, result["instructions_per_line"]);
+        saved.samples = countOf(name, index, result[key::kInstructionsPerLine]);
         return saved;
     }
-    saved.samples = samplesOf(name, index, result["samples_ms"]);
-    saved.processMedians = processMediansOf(name, index, result["process_medians_ms"]);
+    saved.samples = samplesOf(name, index, result[key::kSamplesMs]);
+    saved.processMedians = processMediansOf(name, index, result[key::kProcessMediansMs]);
     const std::string where = rowName(index) + " (" + saved.row + ' ' + saved.column + ')';
     checkHoldsTogether(name, where,
                        {saved.samples, saved.processMedians,
-                        statedMedian(name, where, result["median_ms"], "median_ms")},
+                        statedMedian(name, where, result[key::kMedianMs], key::kMedianMs)},
                        roundsByProcess, "ms");
     return saved;
 }
@@ -255,35 +216,18 @@ SavedContext savedContext(const QJsonValue& value) {
     const auto field = [&context](const char* key) {
         return shown(context[QLatin1String(key)].toString());
     };
-    return {field("version"), field("date"), field("cpu"), field("build_type")};
+    return {field(key::kVersion), field(key::kDate), field(key::kCpu), field(key::kBuildType)};
 }
 
 }  // namespace
-
-QJsonObject runReportJson(const RunReport& report) {
-    QJsonArray results;
-    for (const Result& result : report.results) {
-        results.append(resultJson(result));
-    }
-    const std::optional<bool> met = targetMet(report);
-    QJsonObject fields{{"counter", counterName(Counter::Time)},
-                       {"context", contextJson(report.context)},
-                       {"settings", settingsJson(report.settings)},
-                       {"precision_reached_pct", orNull(report.precisionReachedPct)},
-                       {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
-                       {"rounds_by_process", numbers(report.roundsByProcess)},
-                       {"results", results}};
-    insertBatches(fields, report.batches);
-    return document(kRunReportDocument, std::move(fields));
-}
 
 // What a sweep's figures are, as it says: counts, multiples of the speed reference, or ns.
 Meter sweepMeter(const QJsonDocument& document, Counter counter) {
     if (counter == Counter::Instructions) {
         return Meter(Meter::Unit::Instructions);
     }
-    return Meter(document["settings"]["normalise"].toBool() ? Meter::Unit::ReferenceUnits
-                                                            : Meter::Unit::Nanoseconds);
+    return Meter(document[key::kSettings][key::kNormalise].toBool() ? Meter::Unit::ReferenceUnits
+                                                                    : Meter::Unit::Nanoseconds);
 }
 
 // A timed point's process medians: two or more, for a test between processes to stand on;
@@ -316,49 +260,49 @@ std::optional<std::vector<double>> pointSamples(const std::string& name, const s
 // process medians, under the keys the sweep wrote them with.
 std::vector<SavedResult> sweepResults(const std::string& name, const QJsonDocument& document,
                                       const Meter& meter) {
-    if (!document["sweep"].isArray()) {
+    if (!document[key::kSweep].isArray()) {
         notAReport(name, "no \"sweep\" array");
     }
     const std::optional<std::vector<std::size_t>> rounds =
-        meter.varies() ? roundsByProcessOf(name, document["rounds_by_process"]) : std::nullopt;
+        meter.varies() ? roundsByProcessOf(name, document[key::kRoundsByProcess]) : std::nullopt;
     std::vector<SavedResult> results;
-    const QJsonArray entries = document["sweep"].toArray();
+    const QJsonArray entries = document[key::kSweep].toArray();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonObject entry = entries[i].toObject();
         const std::string where = "sweep[" + std::to_string(i) + "]";
-        if (!entry["name"].isString() || !entry["points"].isArray()) {
+        if (!entry[key::kName].isString() || !entry[key::kPoints].isArray()) {
             notAReport(name, where + " has no name or points");
         }
-        const QJsonValue family = entry["family"];
-        if (!wellFormed(entry["name"].toString(), QLatin1StringView("-")) ||
+        const QJsonValue family = entry[key::kFamily];
+        if (!wellFormed(entry[key::kName].toString(), QLatin1StringView("-")) ||
             (!family.isNull() && !family.isUndefined() &&
              !wellFormed(family.toString(), QLatin1StringView("/ ")))) {
             notAReport(name, where +
                                  " names no entry of the lab's (lower-case letters, digits "
                                  "and '-', a family of letters, digits, '/' and spaces)");
         }
-        const std::string row = shown(entry["name"].toString());
+        const std::string row = shown(entry[key::kName].toString());
         const std::optional<std::string> familyName =
             family.isString() ? std::optional(shown(family.toString())) : std::nullopt;
-        const QJsonArray points = entry["points"].toArray();
+        const QJsonArray points = entry[key::kPoints].toArray();
         for (const QJsonValue point : points) {
-            const QJsonValue median = point[QString::fromStdString(meter.key("median"))];
-            if (!wholeAboveZero(point["length"]) || !aboveZero(median)) {
+            const QJsonValue median = point[QString::fromStdString(meter.key(key::kMedian))];
+            if (!wholeAboveZero(point[key::kLength]) || !aboveZero(median)) {
                 notAReport(name,
                            where + " has a point without a whole length and a median above zero");
             }
             const std::string length =
-                std::to_string(static_cast<std::int64_t>(point["length"].toDouble()));
+                std::to_string(static_cast<std::int64_t>(point[key::kLength].toDouble()));
             if (!meter.varies()) {
                 results.push_back({row, length, familyName, {median.toDouble()}, std::nullopt, {}});
                 continue;
             }
             const std::string at = where + " at " + length;
             std::vector<double> medians = pointProcessMedians(
-                name, at, point[QString::fromStdString(meter.key("process_medians"))]);
+                name, at, point[QString::fromStdString(meter.key(key::kProcessMedians))]);
             checkHoldsTogether(
                 name, at,
-                {pointSamples(name, at, point[QString::fromStdString(meter.key("samples"))]),
+                {pointSamples(name, at, point[QString::fromStdString(meter.key(key::kSamples))]),
                  medians, median.toDouble()},
                 rounds, meter.label());
             results.push_back({row, length, familyName, medians, std::nullopt, medians});
@@ -376,31 +320,31 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     const SavedKind kind = checkKind(name, document);
     // Reports written before counts were kept say nothing of it: they timed.
     const std::optional<Counter> counter =
-        counterNamed(document["counter"].toString(counterName(Counter::Time)).toStdString());
+        counterNamed(document[key::kCounter].toString(counterName(Counter::Time)).toStdString());
     if (!counter) {
         notAReport(name, "it counts something unknown");
     }
-    SavedReport report{kind, *counter, savedContext(document["context"]),
+    SavedReport report{kind, *counter, savedContext(document[key::kContext]),
                        {},   {},       *counter == Counter::Instructions ? "instructions" : "ms"};
     if (kind == SavedKind::Sweep) {
         const Meter meter = sweepMeter(document, *counter);
         report.unit = meter.label();
         report.results = sweepResults(name, document, meter);
         // The random workload's segments are its seed's.
-        const QJsonValue settings = document["settings"];
-        report.workload = shown(settings["workload"].toString());
+        const QJsonValue settings = document[key::kSettings];
+        report.workload = shown(settings[key::kWorkload].toString());
         if (report.workload == "random") {
-            report.workload += " (seed " + std::to_string(settings["seed"].toInteger()) + ")";
+            report.workload += " (seed " + std::to_string(settings[key::kSeed].toInteger()) + ")";
         }
         refuseRepeats(name, report.results);
         return report;
     }
-    if (!document["results"].isArray()) {
+    if (!document[key::kResults].isArray()) {
         notAReport(name, "no \"results\" array");
     }
-    const QJsonArray results = document["results"].toArray();
+    const QJsonArray results = document[key::kResults].toArray();
     const std::optional<std::vector<std::size_t>> rounds =
-        roundsByProcessOf(name, document["rounds_by_process"]);
+        roundsByProcessOf(name, document[key::kRoundsByProcess]);
     for (qsizetype i = 0; i < results.size(); ++i) {
         report.results.push_back(
             savedResult(name, static_cast<std::size_t>(i), results[i], *counter, rounds));

@@ -14,8 +14,6 @@
 
 namespace zembrat {
 
-QJsonObject runReportJson(const RunReport& report);
-
 // A result as a saved report holds it, all that comparing two reports needs: a run report's
 // method and mode, or a counted sweep's entry (with its slope) and length.
 struct SavedResult {

@@ -1,12 +1,13 @@
 #include "report/run_output.h"
 
+#include <QJsonArray>
 #include <algorithm>
 #include <sstream>
 
-#include "measure/text_table.h"
+#include "document/keys.h"
+#include "document/text_table.h"
+#include "measure/json.h"
 #include "report/count_output.h"
-#include "report/report_json.h"
-#include "support/unreachable.h"
 
 namespace zembrat {
 
@@ -18,24 +19,6 @@ std::string roundsText(const RunReport& report) {
            (report.roundsByProcess.size() > 1
                 ? "\nEach interval spans what differs between processes."
                 : "");
-}
-
-// Numbers in one CSV cell.
-std::string spaced(const std::vector<double>& values) {
-    std::string text;
-    for (const double value : values) {
-        text += text.empty() ? "" : " ";
-        text += shortest(value);
-    }
-    return text;
-}
-
-std::string optionalNumber(const std::optional<double>& value) {
-    return value ? shortest(*value) : "";
-}
-
-std::string intervalEnd(const Result& result, double Interval::*end) {
-    return result.ci95Ms ? shortest(*result.ci95Ms.*end) : "";
 }
 
 // An interval that reaches further than this from its median says little of it: marked.
@@ -58,26 +41,99 @@ std::string intervalText(const Result& result) {
            "%" + (isWide(result) ? " (wide)" : "");
 }
 
-// The figures that answer first, so that a narrow terminal moves only the spread below.
-TextTable summaryTable(const RunReport& report) {
-    TextTable table{{{"method", false},
-                     {"mode", false},
-                     {"median (ms)", true},
-                     {"95% CI", true},
-                     {"ratio", true},
-                     {"ns/pixel", true},
-                     {"ns/line", true},
-                     {"min (ms)", true},
-                     {"max (ms)", true},
-                     {"outliers", true}},
-                    {}};
-    for (const Result& r : report.results) {
-        table.rows.push_back({methodName(r.method), modeName(r.shortLines), fixed(r.medianMs, 3),
-                              intervalText(r), fixed(r.ratio, 2), fixed(r.nsPerPixel, 3),
-                              fixed(r.nsPerLine, 1), fixed(r.minMs, 3), fixed(r.maxMs, 3),
-                              std::to_string(r.outliers)});
+QJsonValue number(double value) {
+    return value;
+}
+
+QJsonValue intervalEnd(const Result& result, double Interval::*end) {
+    return result.ci95Ms ? QJsonValue(*result.ci95Ms.*end) : QJsonValue();
+}
+
+// Each result's fields, declared once: the data formats take them all, in the order their
+// readers have always had; the table the figures that answer first, so that a narrow terminal
+// moves only the spread below. The document's precision is repeated on every CSV row, for a
+// data frame.
+struct ResultFields {
+    Fields<Result> data;
+    Fields<Result> table;
+};
+
+ResultFields resultFields(const RunReport& report) {
+    using F = Field<Result>;
+    const auto milliseconds = [](const char* key, const char* header, double Result::*figure) {
+        return F::shown(
+            key, header, [figure](const Result& r) { return number(r.*figure); },
+            [figure](const Result& r) { return fixed(r.*figure, 3); }, Align::Right);
+    };
+    const F method = F::shown(key::kMethod, "method",
+                              [](const Result& r) { return QJsonValue(methodName(r.method)); });
+    const F mode = F::shown(key::kMode, "mode",
+                            [](const Result& r) { return QJsonValue(modeName(r.shortLines)); });
+    const F median = milliseconds(key::kMedianMs, "median (ms)", &Result::medianMs);
+    const F min = milliseconds("min_ms", "min (ms)", &Result::minMs);
+    const F max = milliseconds("max_ms", "max (ms)", &Result::maxMs);
+    const F outliers = F::shown(
+        "outliers", "outliers", [](const Result& r) { return QJsonValue(r.outliers); }, {},
+        Align::Right);
+    const F nsPerPixel = F::shown(
+        "ns_per_pixel", "ns/pixel", [](const Result& r) { return number(r.nsPerPixel); },
+        [](const Result& r) { return fixed(r.nsPerPixel, 3); }, Align::Right);
+    const F nsPerLine = F::shown(
+        "ns_per_line", "ns/line", [](const Result& r) { return number(r.nsPerLine); },
+        [](const Result& r) { return fixed(r.nsPerLine, 1); }, Align::Right);
+    const F ratio = F::shown(
+        "ratio", "ratio", [](const Result& r) { return number(r.ratio); },
+        [](const Result& r) { return fixed(r.ratio, 2); }, Align::Right);
+    const std::optional<bool> met = targetMet(report);
+    const Fields<Result> data = joined<Result>(
+        {{method, mode,
+          F::dataOnly(key::kRepetitions, [](const Result& r) { return QJsonValue(r.repetitions); }),
+          F::dataOnly("pixels_per_repetition",
+                      [](const Result& r) { return QJsonValue(r.pixelsPerRepetition); }),
+          median,
+          F::dataOnly("ci95_low_ms",
+                      [](const Result& r) { return intervalEnd(r, &Interval::low); }),
+          F::dataOnly("ci95_high_ms",
+                      [](const Result& r) { return intervalEnd(r, &Interval::high); }),
+          F::dataOnly("mean_ms", [](const Result& r) { return number(r.meanMs); }),
+          F::dataOnly("stddev_ms", [](const Result& r) { return orNull(r.stddevMs); }), min, max,
+          outliers, nsPerPixel, nsPerLine, ratio,
+          F::dataOnly(
+              "precision_reached_pct",
+              [&report](const Result&) { return orNull(report.precisionReachedPct); },
+              ShownIn::Csv),
+          F::dataOnly(
+              "precision_target_met",
+              [met](const Result&) { return met ? QJsonValue(*met) : QJsonValue(); },
+              ShownIn::Csv)},
+         through<Result, SpreadComponents>(spreadFields(),
+                                           [](const Result& r) { return partIn(r.spread); }),
+         {F::dataOnly(key::kProcessMediansMs,
+                      [](const Result& r) { return QJsonValue(numbers(r.processMedians)); }),
+          F::dataOnly(key::kSamplesMs,
+                      [](const Result& r) { return QJsonValue(numbers(r.samples)); })}});
+    return {data,
+            {method, mode, median, F::textOnly("95% CI", intervalText, Align::Right), ratio,
+             nsPerPixel, nsPerLine, min, max, outliers}};
+}
+
+QJsonObject settingsJson(const MeasureSettings& settings) {
+    QJsonArray methods;
+    for (const Method method : settings.methods) {
+        methods.append(QString::fromLatin1(methodName(method)));
     }
-    return table;
+    QJsonArray modes;
+    for (const bool shortLines : settings.modes) {
+        modes.append(QString::fromLatin1(modeName(shortLines)));
+    }
+    return {
+        {"rounds", settings.rounds},
+        {"warmup", settings.warmup},
+        {"processes", settings.processes},
+        {"methods", methods},
+        {"modes", modes},
+        {"precision_pct", orNull(settings.precisionPct)},
+        {"time_limit_s", settings.precisionPct ? QJsonValue(settings.timeLimitS) : QJsonValue()}};
 }
 
 // What the numbers rest on: rounds, warm-up and, if asked for, the precision reached.
@@ -107,88 +163,29 @@ std::string note(const RunReport& report) {
     return text.str();
 }
 
-std::string table(const RunReport& report, TextWidth width) {
-    return wrapped("Zembrat line benchmarks\n" + contextLine(report.context) + "\n\n" +
-                       summaryTable(report).fitted(width, 2) + '\n' + note(report),
-                   width);
-}
-
-std::string markdown(const RunReport& report) {
-    return "## Zembrat line benchmarks\n\n" + contextLine(report.context) + "\n\n" +
-           summaryTable(report).markdown() + '\n' + note(report);
-}
-
-std::string csv(const RunReport& report) {
-    TextTable table;
-    for (const char* name : {"method",
-                             "mode",
-                             "repetitions",
-                             "pixels_per_repetition",
-                             "median_ms",
-                             "ci95_low_ms",
-                             "ci95_high_ms",
-                             "mean_ms",
-                             "stddev_ms",
-                             "min_ms",
-                             "max_ms",
-                             "outliers",
-                             "ns_per_pixel",
-                             "ns_per_line",
-                             "ratio",
-                             "precision_reached_pct",
-                             "precision_target_met",
-                             "between_process_pct",
-                             "within_process_pct",
-                             "process_medians_ms",
-                             "samples_ms"}) {
-        table.columns.push_back({name, false});
-    }
-    for (const Result& r : report.results) {
-        const auto spread = [&r](double SpreadComponents::*part) {
-            return r.spread ? shortest(*r.spread.*part) : std::string();
-        };
-        table.rows.push_back({methodName(r.method),
-                              modeName(r.shortLines),
-                              std::to_string(r.repetitions),
-                              std::to_string(r.pixelsPerRepetition),
-                              shortest(r.medianMs),
-                              intervalEnd(r, &Interval::low),
-                              intervalEnd(r, &Interval::high),
-                              shortest(r.meanMs),
-                              optionalNumber(r.stddevMs),
-                              shortest(r.minMs),
-                              shortest(r.maxMs),
-                              std::to_string(r.outliers),
-                              shortest(r.nsPerPixel),
-                              shortest(r.nsPerLine),
-                              shortest(r.ratio),
-                              optionalNumber(report.precisionReachedPct),
-                              targetMet(report) ? (*targetMet(report) ? "true" : "false") : "",
-                              spread(&SpreadComponents::betweenProcessPct),
-                              spread(&SpreadComponents::withinProcessPct),
-                              spaced(r.processMedians),
-                              spaced(r.samples)});
-    }
-    return table.csv();
-}
-
 }  // namespace
 
-std::string formatRunReport(const RunReport& report, Format format, TextWidth width) {
+Document runReportDocument(const RunReport& report) {
     if (!report.meter.varies()) {
-        return formatCountReport(report, format, width);
+        return countReportDocument(report);
     }
-    switch (format) {
-        case Format::Table:
-            return table(report, width);
-        case Format::Json:
-            return jsonText(runReportJson(report));
-        case Format::Csv:
-            return csv(report);
-        case Format::Markdown:
-            return markdown(report);
-    }
-    unreachable();
+    const ResultFields declared = resultFields(report);
+    const Sheet results = sheetOf(declared.data, report.results, 2);
+    const std::optional<bool> met = targetMet(report);
+    QJsonObject fields{{key::kCounter, counterName(Counter::Time)},
+                       {key::kContext, contextJson(report.context)},
+                       {key::kSettings, settingsJson(report.settings)},
+                       {"precision_reached_pct", orNull(report.precisionReachedPct)},
+                       {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
+                       {key::kRoundsByProcess, numbers(report.roundsByProcess)},
+                       {key::kResults, results.objects()}};
+    insertBatches(fields, report.batches);
+    return {kRunReportDocument,
+            "Zembrat line benchmarks",
+            {words(contextLine(report.context) + "\n\n"),
+             table(sheetOf(declared.table, report.results, 2)), words(note(report))},
+            results,
+            fields};
 }
 
 }  // namespace zembrat

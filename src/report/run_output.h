@@ -1,14 +1,11 @@
 #pragma once
 
-#include <string>
-
-#include "measure/format.h"
-#include "measure/text_table.h"
+#include "document/document.h"
 #include "report/results.h"
 
 namespace zembrat {
 
-// The run's results in the chosen format, ready to write; a table no wider than the width.
-std::string formatRunReport(const RunReport& report, Format format, TextWidth width);
+// The run's results as a document, for any format: timed, or counted (count_output.h).
+Document runReportDocument(const RunReport& report);
 
 }  // namespace zembrat

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
+#include "document/render.h"
 #include "measure/processes.h"
 #include "measure/statistics.h"
 #include "report/compare.h"
@@ -214,7 +215,7 @@ TEST(Compare, ReportsOfSeveralProcessesAreJudgedByProcess) {
         EXPECT_NEAR(*c.changePct, 10, 3) << c.row;
         EXPECT_GT(c.change95Pct->low, 0) << c.row;
     }
-    EXPECT_NE(formatComparisons(slower, Format::Table, 80).find("Welch's t-test"),
+    EXPECT_NE(rendered(comparisonDocument(slower), Format::Table, 80).find("Welch's t-test"),
               std::string::npos);
 }
 
@@ -232,7 +233,7 @@ TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
         context,
         {row(32, 27, 37, Verdict::Slower), row(-25, -30, -20, Verdict::Faster),
          row(-1.2, -31.2, 41.8, Verdict::Same)}};
-    const std::string table = formatComparisons(report, Format::Table, 80);
+    const std::string table = rendered(comparisonDocument(report), Format::Table, 80);
     for (const char* text : {"1.32 ± 0.05 times slower", "1.33 ± 0.10 times faster",
                              "1.01 ± 0.44 times faster", "no significant difference"}) {
         EXPECT_NE(table.find(text), std::string::npos) << text << " in\n" << table;
@@ -251,7 +252,7 @@ TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
         context,
         {far(1e-9, 1e15, inf, {1e20, inf}), far(1, 1e8, 1e10, {1e9, 1e11}),
          far(1, 1.5, 50, {-1e300, 1e300})}};
-    const std::string extremes = formatComparisons(extreme, Format::Table, 200);
+    const std::string extremes = rendered(comparisonDocument(extreme), Format::Table, 200);
     EXPECT_EQ(extremes.find("inf"), std::string::npos) << extremes;
     EXPECT_EQ(extremes.find("nan"), std::string::npos) << extremes;
     EXPECT_NE(extremes.find("more than 1000000 times slower"), std::string::npos) << extremes;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/report_fixture.h"
-#include "measure/text_table.h"
+#include "document/text_table.h"
 #include "report/report_json.h"
 
 namespace zembrat {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "document/render.h"
 #include "report/results.h"
 #include "report/run_output.h"
 
@@ -93,12 +94,12 @@ TEST(RunTable, MarksAnIntervalWiderThanHalfItsMedian) {
                      .results = summarise(measurements),
                      .counts = {}};
     ASSERT_GT(halfWidthPct(*report.results.front().ci95Ms, report.results.front().medianMs), 50);
-    const std::string table = formatRunReport(report, Format::Table, std::nullopt);
+    const std::string table = rendered(runReportDocument(report), Format::Table, std::nullopt);
     EXPECT_NE(table.find("% (wide)"), std::string::npos) << table;
     EXPECT_NE(table.find("(wide): the interval reaches more than 50%"), std::string::npos);
 
     report.results = summarise(pooled({process(1.0, 5), process(1.01, 5), process(0.99, 5)}));
-    EXPECT_EQ(formatRunReport(report, Format::Table, std::nullopt).find("(wide)"),
+    EXPECT_EQ(rendered(runReportDocument(report), Format::Table, std::nullopt).find("(wide)"),
               std::string::npos);
 }
 

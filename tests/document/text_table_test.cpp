@@ -1,4 +1,4 @@
-#include "measure/text_table.h"
+#include "document/text_table.h"
 
 #include <gtest/gtest.h>
 
