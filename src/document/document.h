@@ -97,8 +97,8 @@ struct Field {
     // In every format.
     static Field shown(std::string key, std::string header, Value value, Text text = {},
                        Align align = Align::Left) {
-        return {std::move(key), std::move(header), std::move(value), std::move(text),
-                align == Align::Right, ShownIn::Everywhere};
+        return {std::move(key),  std::move(header),     std::move(value),
+                std::move(text), align == Align::Right, ShownIn::Everywhere};
     }
     // In CSV, JSON or both: a figure the tables leave out, or show with another.
     static Field dataOnly(std::string key, Value value, ShownIn where = ShownIn::Data) {
@@ -106,8 +106,12 @@ struct Field {
     }
     // In the tables: a text the data formats hold as separate values.
     static Field textOnly(std::string header, Text text, Align align = Align::Left) {
-        return {{}, std::move(header), [](const Row&) { return QJsonValue(); }, std::move(text),
-                align == Align::Right, ShownIn::Text};
+        return {{},
+                std::move(header),
+                [](const Row&) { return QJsonValue(); },
+                std::move(text),
+                align == Align::Right,
+                ShownIn::Text};
     }
 };
 

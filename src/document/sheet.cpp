@@ -51,7 +51,8 @@ TextTable shownIn(const Sheet& sheet, ShownIn format) {
         const Column& column = sheet.columns[i];
         if (shows(column.shownIn, format)) {
             shown.push_back(i);
-            table.columns.push_back({text ? column.header : column.key, text && column.rightAligned});
+            table.columns.push_back(
+                {text ? column.header : column.key, text && column.rightAligned});
         }
     }
     for (const std::vector<Cell>& row : sheet.rows) {

@@ -27,7 +27,8 @@ Fields<Row> fields() {
     using F = Field<Row>;
     return {F::shown("name", "who", [](const Row& r) { return textValue(r.name); }),
             F::shown(
-                "time_ms", "time (ms)", [](const Row& r) { return r.time ? QJsonValue(*r.time) : QJsonValue(); },
+                "time_ms", "time (ms)",
+                [](const Row& r) { return r.time ? QJsonValue(*r.time) : QJsonValue(); },
                 [](const Row& r) { return r.time ? std::to_string(*r.time).substr(0, 4) : "-"; },
                 Align::Right),
             F::dataOnly("samples_ms",
@@ -106,11 +107,11 @@ TEST(Documents, CellsAreWrittenAsCsvWantsThem) {
         std::string text;
     };
     for (const auto& [value, text] : std::vector<Case>{{QJsonValue(), ""},
-                                                      {QJsonValue(false), "false"},
-                                                      {QJsonValue(0.1), "0.1"},
-                                                      {QJsonValue(3), "3"},
-                                                      {QJsonValue("x y"), "x y"},
-                                                      {QJsonArray{1, 2.5}, "1 2.5"}}) {
+                                                       {QJsonValue(false), "false"},
+                                                       {QJsonValue(0.1), "0.1"},
+                                                       {QJsonValue(3), "3"},
+                                                       {QJsonValue("x y"), "x y"},
+                                                       {QJsonArray{1, 2.5}, "1 2.5"}}) {
         EXPECT_EQ(cellText(value), text);
     }
 }
