@@ -343,10 +343,6 @@ QJsonValue familyJson(const std::optional<std::string>& family) {
     return family ? textValue(*family) : QJsonValue();
 }
 
-QJsonValue intervalEnd(const std::optional<Interval>& interval, double Interval::*end) {
-    return interval ? QJsonValue(*interval.*end) : QJsonValue();
-}
-
 // A pair in JSON, its two ends in CSV.
 template <typename Row>
 Fields<Row> intervalFields(const std::string& key,

@@ -28,6 +28,10 @@ QJsonValue orNull(const std::optional<std::string>& value) {
     return value ? QJsonValue(text(*value)) : QJsonValue();
 }
 
+QJsonValue intervalEnd(const std::optional<Interval>& interval, double Interval::*end) {
+    return interval ? QJsonValue(*interval.*end) : QJsonValue();
+}
+
 QJsonArray numbers(const std::vector<double>& values) {
     QJsonArray array;
     for (const double value : values) {

@@ -12,6 +12,7 @@
 #include "measure/context.h"
 #include "measure/preemption.h"
 #include "measure/processes.h"
+#include "measure/statistics.h"
 
 namespace zembrat {
 
@@ -20,6 +21,8 @@ namespace zembrat {
 QJsonValue orNull(const std::optional<double>& value);
 QJsonValue orNull(const std::optional<int>& value);
 QJsonValue orNull(const std::optional<std::string>& value);
+// One end of an interval, null where there is none.
+QJsonValue intervalEnd(const std::optional<Interval>& interval, double Interval::*end);
 QJsonArray numbers(const std::vector<double>& values);
 QJsonArray numbers(const std::vector<int>& values);
 QJsonArray numbers(const std::vector<std::size_t>& values);

@@ -151,10 +151,6 @@ std::string verdictText(Verdict verdict, Counter counter) {
                                                                 : verdictName(verdict);
 }
 
-QJsonValue intervalEnd(const std::optional<Interval>& pct, double Interval::*end) {
-    return pct ? QJsonValue(*pct.*end) : QJsonValue();
-}
-
 std::string contextText(const SavedContext& context) {
     return "zembrat-report " + context.version + ", " + context.date + "; " + context.cpu + ", " +
            context.buildType;

@@ -45,10 +45,6 @@ QJsonValue number(double value) {
     return value;
 }
 
-QJsonValue intervalEnd(const Result& result, double Interval::*end) {
-    return result.ci95Ms ? QJsonValue(*result.ci95Ms.*end) : QJsonValue();
-}
-
 // Each result's fields, declared once: the data formats take them all, in the order their
 // readers have always had; the table the figures that answer first, so that a narrow terminal
 // moves only the spread below. The document's precision is repeated on every CSV row, for a
@@ -92,9 +88,9 @@ ResultFields resultFields(const RunReport& report) {
                       [](const Result& r) { return QJsonValue(r.pixelsPerRepetition); }),
           median,
           F::dataOnly("ci95_low_ms",
-                      [](const Result& r) { return intervalEnd(r, &Interval::low); }),
+                      [](const Result& r) { return intervalEnd(r.ci95Ms, &Interval::low); }),
           F::dataOnly("ci95_high_ms",
-                      [](const Result& r) { return intervalEnd(r, &Interval::high); }),
+                      [](const Result& r) { return intervalEnd(r.ci95Ms, &Interval::high); }),
           F::dataOnly("mean_ms", [](const Result& r) { return number(r.meanMs); }),
           F::dataOnly("stddev_ms", [](const Result& r) { return orNull(r.stddevMs); }), min, max,
           outliers, nsPerPixel, nsPerLine, ratio,
