@@ -13,6 +13,7 @@
 
 #include "cli/child_process.h"
 #include "cli/output_file.h"
+#include "cli/session.h"
 #include "cli/usage_error.h"
 
 namespace zembrat {
@@ -20,6 +21,9 @@ namespace zembrat {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Before the label of what a crashed measuring process was timing, in what it hands back.
+constexpr std::string_view kCrashedIn = "\ncrashed measuring ";
 
 std::optional<std::size_t> wholeNumber(std::string_view text) {
     std::size_t value = 0;
@@ -64,6 +68,28 @@ std::string crashedIn(const std::string& handedBack) {
     return " measuring " + handedBack.substr(from, handedBack.find('\n', from) - from);
 }
 
+// A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) hands back what was being timed before
+// the process ends by its signal.
+void handBackCrashes() {
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        std::signal(fault, handBackTheCrash);
+    }
+}
+
+// The progress told, and a heartbeat handed back after a piece timed where the last is
+// kHeartbeat old.
+Progress withHeartbeat(Progress progress) {
+    using SteadyClock = std::chrono::steady_clock;
+    return [progress = std::move(progress),
+            last = SteadyClock::time_point{}](const ProgressState& state) mutable {
+        progress(state);
+        if (const SteadyClock::time_point now = SteadyClock::now(); now - last >= kHeartbeat) {
+            last = now;
+            handBack("\n");
+        }
+    };
+}
+
 }  // namespace
 
 std::optional<ProcessPlace> measuringProcessPlace() {
@@ -103,24 +129,6 @@ void handBack(std::string_view text) {
     }
 }
 
-void handBackCrashes() {
-    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
-        std::signal(fault, handBackTheCrash);
-    }
-}
-
-Progress withHeartbeat(Progress progress) {
-    using Clock = std::chrono::steady_clock;
-    return [progress = std::move(progress),
-            last = Clock::time_point{}](const ProgressState& state) mutable {
-        progress(state);
-        if (const Clock::time_point now = Clock::now(); now - last >= kHeartbeat) {
-            last = now;
-            handBack("\n");
-        }
-    };
-}
-
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count) {
     std::vector<std::string> outputs(count);
@@ -149,6 +157,20 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
         }
     }
     return outputs;
+}
+
+StartProcesses measuringProcesses(std::span<const std::string> arguments) {
+    return [arguments](std::size_t count) { return runMeasuringProcesses(arguments, count); };
+}
+
+int measureAsProcess(ProcessPlace place, bool showProgress, std::ostream& err,
+                     const std::function<RoundSamples(const Progress&)>& measure) {
+    ProgressDisplay display(showProgress, err, "process " + place.text() + ": ");
+    handBackCrashes();
+    const RoundSamples samples = measure(withHeartbeat(display.progress()));
+    display.done();
+    handBack(handBackText(samples));
+    return 0;
 }
 
 }  // namespace zembrat

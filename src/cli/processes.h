@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "measure/engine.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
@@ -44,14 +47,6 @@ std::optional<ProcessPlace> measuringProcessPlace();
 // In a measuring process: hands the text back to the command that started it. Throws
 // WriteError.
 void handBack(std::string_view text);
-// In a measuring process: the progress told, and a heartbeat handed back after a piece timed
-// where the last is kHeartbeat old.
-Progress withHeartbeat(Progress progress);
-// In a measuring process: a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) hands back what
-// was being timed, kCrashedIn and its label, before the process ends by its signal.
-void handBackCrashes();
-inline constexpr std::string_view kCrashedIn = "\ncrashed measuring ";
-
 // A measuring process that failed and said why on standard error itself: the command fails
 // with nothing more to say.
 class ProcessFailed : public std::runtime_error {
@@ -70,5 +65,13 @@ public:
 // why, RunError where one ended otherwise before it handed back its samples.
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count);
+// The same, as the engine starts them: the arguments must outlive it.
+StartProcesses measuringProcesses(std::span<const std::string> arguments);
+
+// In a measuring process: measures, its progress shown (where asked) under its place and told
+// to the command by heartbeats, any crash handed back with what it was measuring; then hands
+// back the samples. Returns the exit status; throws as measuring and handBack do.
+int measureAsProcess(ProcessPlace place, bool showProgress, std::ostream& err,
+                     const std::function<RoundSamples(const Progress&)>& measure);
 
 }  // namespace zembrat

@@ -21,15 +21,14 @@ void savePng(const DrawingSurface& surface, int zoom, OutputFile& file) {
 Measurements measuredIn(const RunOptions& options, std::span<const std::string> arguments,
                         Benchmark& benchmark, const Progress& progress) {
     const MeasureSettings& settings = options.measure;
-    if (settings.processes == 1) {
-        return measure(benchmark, settings, options.common.meter, progress);
-    }
-    std::vector<Measurements> processes;
-    for (const std::string& samples :
-         runMeasuringProcesses(arguments, static_cast<std::size_t>(settings.processes))) {
-        processes.push_back(processSamplesFrom(samples, measurementPlan(settings)));
-    }
-    return pooled(processes);
+    Measurements plan = measurementPlan(settings);
+    const std::size_t tasks = plan.taskCount();
+    return withSamples(
+        std::move(plan),
+        measuredAcross(
+            {static_cast<std::size_t>(settings.processes)}, tasks,
+            [&] { return measure(benchmark, settings, options.common.meter, progress); },
+            measuringProcesses(arguments)));
 }
 
 // The surface as the runs leave it, where they ran in other processes: each row drawn once.
@@ -52,14 +51,10 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& er
     DrawingSurface surface;
     surface.setUp(kDesignedSurfaceWidth, kDesignedSurfaceHeight);
     Benchmark benchmark(surface);
-    ProgressDisplay display(showProgress && options.common.chatter.progress, err,
-                            "process " + place.text() + ": ");
-    handBackCrashes();
-    const Measurements measurements =
-        measure(benchmark, settings, options.common.meter, withHeartbeat(display.progress()));
-    display.done();
-    handBack(processSamplesText(measurements));
-    return 0;
+    return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
+                            [&](const Progress& progress) {
+                                return measure(benchmark, settings, options.common.meter, progress);
+                            });
 }
 
 int runCommand(const RunOptions& options, std::span<const std::string> arguments, std::ostream& out,

@@ -149,18 +149,12 @@ MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
                           const std::vector<PrimitiveEntry>& primitives) {
     const bool aPlugin = std::ranges::any_of(
         primitives, [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
-    if (settings.processes == 1 && !aPlugin) {
-        return [&](const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
-            return measureSweep(plan, lines, settings, meter, progress, 0);
-        };
-    }
-    return [&settings, arguments](const SweepPlan& plan, std::span<LinePrimitive* const>) {
-        std::vector<SweepSamples> processes;
-        for (const std::string& samples :
-             runMeasuringProcesses(arguments, static_cast<std::size_t>(settings.processes))) {
-            processes.push_back(processSamplesFrom(samples, plan));
-        }
-        return pooled(processes);
+    return [&settings, &meter, arguments, progress, aPlugin](
+               const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
+        return measuredAcross(
+            {static_cast<std::size_t>(settings.processes), aPlugin}, taskCount(plan),
+            [&] { return measureSweep(plan, lines, settings, meter, progress, 0); },
+            measuringProcesses(arguments));
     };
 }
 
@@ -214,14 +208,11 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives);
-    ProgressDisplay display(showProgress && options.common.chatter.progress, err,
-                            "process " + place.text() + ": ");
-    handBackCrashes();
-    const SweepSamples samples = measureSweep(plan, made.lines, options.sweep, options.common.meter,
-                                              withHeartbeat(display.progress()), place.index);
-    display.done();
-    handBack(processSamplesText(samples));
-    return 0;
+    return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
+                            [&](const Progress& progress) {
+                                return measureSweep(plan, made.lines, options.sweep,
+                                                    options.common.meter, progress, place.index);
+                            });
 }
 
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,

@@ -141,7 +141,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                              batch.referenceNs.push_back(referenceNs);
                              clearUpperVectorState();
                              const double ns = guard.take(draw) / linesDrawn;
-                             return meter.normalised() ? ns / referenceNs : ns;
+                             return meter.inUnit(ns, referenceNs);
                          },
                          {}});
     }
@@ -177,21 +177,14 @@ void addSpread(FitSummary& summary, const std::vector<double>& pixels,
     summary.perPixelSpread = spreadComponents(perPixel, roundsByProcess);
 }
 
-// The median and its interval at each point: over one process's rounds by their order
-// statistics, over several by the two-level bootstrap.
+// The median and its interval at each point, over every process's rounds.
 void summarisePoints(SweepResult& result, const Resamples& resamples,
                      const std::vector<std::size_t>& roundsByProcess, const Meter& meter) {
     for (SweepPoint& point : result.points) {
         point.median = median(point.samples);
         point.processMedians = processMedians(point.samples, roundsByProcess);
         point.spread = spreadComponents(point.samples, roundsByProcess);
-        if (!meter.varies()) {
-            point.ci95 = std::nullopt;
-        } else if (roundsByProcess.size() > 1) {
-            point.ci95 = resampledMedianInterval95(point.samples, resamples);
-        } else {
-            point.ci95 = medianInterval95(point.samples);
-        }
+        point.ci95 = meter.medianInterval95(point.samples, roundsByProcess, resamples);
     }
 }
 
@@ -212,8 +205,9 @@ void summarise(SweepResult& result, const Resamples& resamples,
         return;
     }
     const CostFit fit = fitCost(pixels, medians);
-    if (!meter.varies()) {
-        // Counts do not vary: the one fit stands for every resample.
+    if (resamples.empty()) {
+        // Where the meter's samples do not vary there is nothing to resample: the one fit
+        // stands for every resample.
         resampled.assign(1, fit);
         result.fit = FitSummary{fit, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         return;
@@ -338,7 +332,7 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
     return plan;
 }
 
-SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
+RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,
                           const Progress& progress, std::size_t process) {
     std::vector<Batch> batches;
@@ -358,133 +352,43 @@ SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     PreemptionGuard guard(meter);
     std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, guard, reference);
     std::mt19937 shuffler(settings.seed + static_cast<std::uint32_t>(process));
-    const RoundPlan rounds{meter.varies() ? settings.warmup : 0,
-                           meter.varies() ? settings.rounds : 1, std::nullopt};
+    const RoundPlan rounds = meter.rounds({settings.warmup, settings.rounds, std::nullopt});
     RoundRunner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
         std::shuffle(order.begin(), order.end(), shuffler);
     }).run();
 
-    SweepSamples samples;
-    samples.roundsByProcess = {static_cast<std::size_t>(rounds.rounds)};
-    samples.batches = guard.tally();
-    for (const PlannedEntry& entry : plan.entries) {
-        samples.byEntry.emplace_back(entry.points.size());
-    }
-    // The runner keeps each task's samples with the task, made one a batch.
+    RoundSamples samples{{}, {static_cast<std::size_t>(rounds.rounds)}, guard.tally()};
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const Batch& batch = batches[b];
         const int linesDrawn =
             batch.calls * plan.entries[batch.entry].points[batch.point].linesPerCall();
-        samples.byEntry[batch.entry][batch.point] = {linesDrawn, std::move(tasks[b].samples)};
-    }
-    if (meter.varies()) {
-        auto& byRound = samples.referenceByRound.emplace(static_cast<std::size_t>(rounds.rounds));
-        for (const Batch& batch : batches) {
-            for (std::size_t r = 0; r < byRound.size(); ++r) {
-                byRound[r].push_back(
-                    batch.referenceNs[static_cast<std::size_t>(rounds.warmup) + r]);
-            }
-        }
+        // The warm-up rounds' references are left out with their samples.
+        const auto measured =
+            batch.referenceNs.begin() +
+            std::min(batch.referenceNs.size(), static_cast<std::size_t>(rounds.warmup));
+        samples.tasks.push_back(
+            {std::move(tasks[b].samples), {measured, batch.referenceNs.end()}, linesDrawn});
     }
     return samples;
 }
 
-SweepSamples pooled(const std::vector<SweepSamples>& processes) {
-    SweepSamples all = processes.front();
-    for (std::size_t p = 1; p < processes.size(); ++p) {
-        const SweepSamples& next = processes[p];
-        for (std::size_t e = 0; e < all.byEntry.size(); ++e) {
-            for (std::size_t point = 0; point < all.byEntry[e].size(); ++point) {
-                std::vector<double>& samples = all.byEntry[e][point].samples;
-                const std::vector<double>& more = next.byEntry[e][point].samples;
-                samples.insert(samples.end(), more.begin(), more.end());
-            }
-        }
-        if (all.referenceByRound && next.referenceByRound) {
-            all.referenceByRound->insert(all.referenceByRound->end(),
-                                         next.referenceByRound->begin(),
-                                         next.referenceByRound->end());
-        }
-        all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
-                                   next.roundsByProcess.end());
-        all.batches += next.batches;
+std::size_t taskCount(const SweepPlan& plan) {
+    std::size_t points = 0;
+    for (const PlannedEntry& entry : plan.entries) {
+        points += entry.points.size();
     }
-    for (std::size_t e = 0; e < all.byEntry.size(); ++e) {
-        for (std::size_t point = 0; point < all.byEntry[e].size(); ++point) {
-            std::vector<double> lines;
-            for (const SweepSamples& process : processes) {
-                lines.push_back(process.byEntry[e][point].linesPerBatch);
-            }
-            all.byEntry[e][point].linesPerBatch = static_cast<int>(median(lines));
-        }
-    }
-    return all;
+    return points;
 }
 
-std::string processSamplesText(const SweepSamples& samples) {
-    QJsonArray entries;
-    for (const std::vector<PointSamples>& entry : samples.byEntry) {
-        QJsonArray points;
-        for (const PointSamples& point : entry) {
-            points.append(
-                QJsonObject{{"lines", point.linesPerBatch}, {"samples", numbers(point.samples)}});
-        }
-        entries.append(points);
-    }
-    QJsonArray reference;
-    for (const std::vector<double>& round : samples.referenceByRound.value()) {
-        reference.append(numbers(round));
-    }
-    QJsonObject fields{{"entries", entries},
-                       {"reference", reference},
-                       {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};
-    insertBatches(fields, samples.batches);
-    return jsonText(fields);
-}
-
-SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan) {
-    const QJsonObject fields = jsonObjectIn(text);
-    SweepSamples samples;
-    const std::size_t rounds = countIn(fields["rounds"], 1, kMostAnIntCounts);
-    samples.roundsByProcess = {rounds};
-    samples.batches = batchesIn(fields);
-    const QJsonArray entries = fields["entries"].toArray();
-    if (static_cast<std::size_t>(entries.size()) != plan.entries.size()) {
-        throw std::runtime_error("a measuring process measured other entries than planned");
-    }
-    std::size_t batches = 0;
-    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
-        const QJsonArray points = entries[static_cast<qsizetype>(e)].toArray();
-        if (static_cast<std::size_t>(points.size()) != plan.entries[e].points.size()) {
-            throw std::runtime_error("a measuring process measured other lengths than planned");
-        }
-        std::vector<PointSamples>& entry = samples.byEntry.emplace_back();
-        for (const QJsonValue point : points) {
-            entry.push_back({static_cast<int>(countIn(point["lines"], 1, kMostAnIntCounts)),
-                             samplesIn(point["samples"], rounds)});
-        }
-        batches += entry.size();
-    }
-    const QJsonArray reference = fields["reference"].toArray();
-    if (static_cast<std::size_t>(reference.size()) != rounds) {
-        throw std::runtime_error("a measuring process timed the speed reference in other rounds");
-    }
-    auto& byRound = samples.referenceByRound.emplace();
-    for (const QJsonValue round : reference) {
-        byRound.push_back(samplesIn(round, batches));
-    }
-    return samples;
-}
-
-SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
+SweepOutcome summariseSweep(const SweepPlan& plan, RoundSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
                             const std::vector<std::optional<Accuracy>>& accuracies,
                             const SweepSettings& settings, const Meter& meter) {
     SweepOutcome outcome{
         {}, {}, std::nullopt, plan.leftOut, samples.roundsByProcess, samples.batches};
     const Resamples resamples =
-        meter.varies() ? drawResamples(samples.roundsByProcess, kBootstrapResamples, settings.seed)
-                       : Resamples();
+        meter.resamples(samples.roundsByProcess, kBootstrapResamples, settings.seed);
+    std::size_t task = 0;  // the engine's tasks are the plan's points, entry by entry
     std::vector<std::vector<CostFit>> resampled(plan.entries.size());
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
         const PlannedEntry& entry = plan.entries[e];
@@ -494,11 +398,11 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
         result.stroke = entry.stroke;
         result.accuracy = accuracies[entry.primitive];
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
-            PointSamples& point = samples.byEntry[e][p];
+            TaskSamples& point = samples.tasks[task++];
             const int length = entry.points[p].length;
             result.points.push_back({length,
                                      linePixels(length, entry.stroke),
-                                     point.linesPerBatch,
+                                     point.batchSize,
                                      std::move(point.samples),
                                      0,
                                      std::nullopt,
@@ -510,8 +414,9 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
     compareWithDigital(outcome.results, resampled, settings.lengths);
     outcome.rankings =
         rankResults(outcome.results, rankingLengths(settings.rankAt, settings.lengths), resamples);
-    if (samples.referenceByRound) {
-        outcome.reference = speedReference(*samples.referenceByRound);
+    if (const std::vector<std::vector<double>> byRound = referenceByRound(samples);
+        !byRound.empty()) {
+        outcome.reference = speedReference(byRound);
     }
     return outcome;
 }
@@ -537,7 +442,7 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
     const std::vector<PrimitiveInfo> infos = infosOf(primitives);
     const SweepPlan plan = planSweep(settings, infos);
     const MadePrimitives made = makePrimitives(primitives);
-    SweepSamples samples = measureStep(plan, made.lines);
+    RoundSamples samples = measureStep(plan, made.lines);
     std::vector<std::optional<Accuracy>> accuracies;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const Capabilities& can = infos[p].capabilities;

@@ -12,6 +12,7 @@
 #include "lab/ranking.h"
 #include "lab/sweep_result.h"
 #include "lab/workload.h"
+#include "measure/engine.h"
 #include "measure/meter.h"
 #include "measure/preemption.h"
 #include "measure/rounds.h"
@@ -98,47 +99,25 @@ struct SweepPlan {
 // families, else once, wherever its capabilities allow. Throws NothingToSweep.
 SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveInfo>& primitives);
 
-// What the rounds gave, by entry of the plan and point of the entry.
-struct PointSamples {
-    int linesPerBatch;
-    std::vector<double> samples;  // per line, one a measured round
-};
-struct SweepSamples {
-    std::vector<std::vector<PointSamples>> byEntry;  // [entry][point]
-    // The speed reference's ns, round by round; none where the meter's samples do not vary.
-    std::optional<std::vector<std::vector<double>>> referenceByRound;
-    // The measured rounds of each process that ran, in turn.
-    std::vector<std::size_t> roundsByProcess;
-    BatchTally batches;
-};
-
 // Every planned batch round after round: each primitive warmed up first, then each point a
 // batch of lines long enough to last about 2 ms, all batches in a shuffled order each round
 // so that the machine's drift spreads over them, the upper vector registers cleared before
 // each, and the speed reference timed next to each. Counted, each point one batch of
 // kCountedLines lines (kRandomSegments with a set of segments), drawn once uncounted first. The
-// lines are the primitives
-// made, by the plan's index. A timed batch that was pre-empted is run again. The process, from
-// 0, varies the order of the batches from one process to the next. Progress is told after
-// every batch.
-SweepSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
+// lines are the primitives made, by the plan's index. A timed batch that was pre-empted is run
+// again. The process, from 0, varies the order of the batches from one process to the next.
+// Progress is told after every batch. The engine's tasks are the plan's points, entry by
+// entry, each a sample per line.
+RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,
                           const Progress& progress, std::size_t process);
 
-// The samples of several processes of the same plan as one, process after process; each
-// point's lines a batch the median of those the processes calibrated.
-SweepSamples pooled(const std::vector<SweepSamples>& processes);
-
-// What a measuring process hands back to the one that started it: its samples point by point
-// in the plan's order, the speed reference's, its rounds and its batches, as text.
-std::string processSamplesText(const SweepSamples& samples);
-// The samples read back for the plan they were measured for. Throws std::runtime_error where
-// the text holds anything else.
-SweepSamples processSamplesFrom(const std::string& text, const SweepPlan& plan);
+// The engine's tasks: the plan's points, entry by entry.
+std::size_t taskCount(const SweepPlan& plan);
 
 // Medians, fits with their bootstrap, crossings with digital, and each primitive's accuracy
 // (by the plan's index) on its results.
-SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
+SweepOutcome summariseSweep(const SweepPlan& plan, RoundSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
                             const std::vector<std::optional<Accuracy>>& accuracies,
                             const SweepSettings& settings, const Meter& meter);
@@ -146,7 +125,7 @@ SweepOutcome summariseSweep(const SweepPlan& plan, SweepSamples samples,
 // How a plan's batches are measured, on the primitives made for it: here (measureSweep), or in
 // other processes.
 using MeasureStep =
-    std::function<SweepSamples(const SweepPlan& plan, std::span<LinePrimitive* const> lines)>;
+    std::function<RoundSamples(const SweepPlan& plan, std::span<LinePrimitive* const> lines)>;
 
 // The three steps for every primitive asked for. Throws NothingToSweep.
 SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,

@@ -79,58 +79,6 @@ Fields<SpreadComponents> spreadFields(const std::string& prefix) {
              ShownIn::Data}};
 }
 
-QJsonObject jsonObjectIn(const std::string& text) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw std::runtime_error("a measuring process handed back no samples");
-    }
-    return document.object();
-}
-
-std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most) {
-    const double number = value.toDouble(-1);
-    if (!value.isDouble() || std::floor(number) != number || number < static_cast<double>(least) ||
-        number > static_cast<double>(most)) {
-        throw std::runtime_error(
-            "a measuring process handed back a count that is none, or " +
-            std::string(number < static_cast<double>(least) ? "below " : "above ") +
-            "what it could have counted");
-    }
-    return static_cast<std::size_t>(number);
-}
-
-std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
-    const QJsonArray array = value.toArray();
-    if (!value.isArray() || static_cast<std::size_t>(array.size()) != expected) {
-        throw std::runtime_error(
-            "a measuring process handed back another number of samples "
-            "than its rounds");
-    }
-    std::vector<double> samples;
-    for (const QJsonValue sample : array) {
-        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() < 0) {
-            throw std::runtime_error(
-                "a measuring process handed back a sample that is no time or count");
-        }
-        samples.push_back(sample.toDouble());
-    }
-    return samples;
-}
-
-BatchTally batchesIn(const QJsonObject& fields) {
-    const auto count = [&fields](const char* key) {
-        return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
-    };
-    const BatchTally read{count("batches"),
-                          count("preempted_batches"),
-                          count("rerun_batches"),
-                          count("preempted_kept_batches"),
-                          0,
-                          0};
-    return read.asOneProcess();
-}
-
 QJsonObject contextJson(const Context& context) {
     return {{key::kVersion, text(context.version)},
             {key::kDate, text(context.date)},

@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,17 +29,6 @@ QJsonArray numbers(const std::vector<std::size_t>& values);
 // rerun_batches, preempted_kept_batches and most_preempted_process_pct, among a document's
 // fields.
 void insertBatches(QJsonObject& fields, const BatchTally& tally);
-// What a measuring process hands back, read back by the one that started it: the object the
-// text holds, a count (whole, from least to most), samples (as many as expected, each a
-// finite number, not below zero) and the batches. Each throws std::runtime_error where the
-// text holds anything else: a process's word is not taken further than it could be true.
-QJsonObject jsonObjectIn(const std::string& text);
-// The most a count kept in an int may be: rounds, lines in a batch, batches.
-inline constexpr std::size_t kMostAnIntCounts = std::numeric_limits<int>::max();
-std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most);
-std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected);
-BatchTally batchesIn(const QJsonObject& fields);
-
 // The spread between and within processes: PREFIXbetween_process_pct and
 // PREFIXwithin_process_pct, in the data formats only.
 Fields<SpreadComponents> spreadFields(const std::string& prefix = {});

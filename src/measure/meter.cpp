@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "document/text_table.h"
+#include "measure/processes.h"
 #include "support/unreachable.h"
 
 namespace zembrat {
@@ -41,6 +43,32 @@ double Meter::take(const std::function<void()>& batch) const {
     batch();
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+double Meter::inUnit(double ns, double referenceNs) const {
+    return normalised() ? ns / referenceNs : ns;
+}
+
+RoundPlan Meter::rounds(const RoundPlan& asked) const {
+    return varies() ? asked : RoundPlan{0, 1, std::nullopt};
+}
+
+Resamples Meter::resamples(const std::vector<std::size_t>& roundsByProcess, std::size_t count,
+                           std::uint32_t seed) const {
+    return varies() ? drawResamples(roundsByProcess, count, seed) : Resamples();
+}
+
+std::optional<Interval> Meter::medianInterval95(std::span<const double> samples,
+                                                const std::vector<std::size_t>& roundsByProcess,
+                                                const Resamples& resamples) const {
+    if (!varies()) {
+        return std::nullopt;
+    }
+    return pooledMedianInterval95(samples, roundsByProcess, resamples);
+}
+
+std::string Meter::figure(double value, int decimals) const {
+    return normalised() ? significant(value, 3) : fixed(value, decimals);
 }
 
 }  // namespace zembrat

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "measure/fit.h"
 #include "measure/instruction_counter.h"
+#include "measure/rounds.h"
 
 namespace zembrat {
 
@@ -35,6 +40,22 @@ public:
     // The batch's sample: its wall time in ns (normalising is the caller's, who times the
     // reference), or the instructions it executed. Throws CountError.
     double take(const std::function<void()>& batch) const;
+    // A timed batch's sample in this unit, from the ns it took and the speed reference's
+    // timed beside it.
+    double inUnit(double ns, double referenceNs) const;
+
+    // How the rounds run: as asked; for counts one round, with no warm-up and no time limit.
+    RoundPlan rounds(const RoundPlan& asked) const;
+    // What intervals rest on: resamples of the processes' rounds; for counts none.
+    Resamples resamples(const std::vector<std::size_t>& roundsByProcess, std::size_t count,
+                        std::uint32_t seed) const;
+    // A median's 95% interval over the processes' rounds and these resamples; for counts none.
+    std::optional<Interval> medianInterval95(std::span<const double> samples,
+                                             const std::vector<std::size_t>& roundsByProcess,
+                                             const Resamples& resamples) const;
+    // A figure as a table shows it: to these decimals; in units of the speed reference, whose
+    // figures are a few thousandths, to three significant digits.
+    std::string figure(double value, int decimals) const;
 
     friend bool operator==(const Meter&, const Meter&) = default;
 

@@ -105,6 +105,15 @@ Interval resampledMedianInterval95(std::span<const double> samples, const Resamp
     return percentileInterval95(resampledMedians(samples, resamples));
 }
 
+std::optional<Interval> pooledMedianInterval95(std::span<const double> samples,
+                                               const std::vector<std::size_t>& roundsByProcess,
+                                               const Resamples& resamples) {
+    if (roundsByProcess.size() < 2) {
+        return medianInterval95(samples);
+    }
+    return resampledMedianInterval95(samples, resamples);
+}
+
 std::optional<ProcessComparison> compareProcesses(std::span<const double> before,
                                                   std::span<const double> after) {
     if (before.size() < 2 || after.size() < 2) {

@@ -44,6 +44,12 @@ std::vector<double> resampledMedians(std::span<const double> samples, const Resa
 // The middle 95% of the medians of the resampled rounds.
 Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples);
 
+// A median's 95% interval: over one process's rounds by their order statistics, over several
+// by the two-level bootstrap, over resamples drawn for these processes.
+std::optional<Interval> pooledMedianInterval95(std::span<const double> samples,
+                                               const std::vector<std::size_t>& roundsByProcess,
+                                               const Resamples& resamples);
+
 // How many times the first set of process medians the second is: Welch's t-test on their
 // logarithms, since timings vary in proportion to their size. The ratio is that of their
 // geometric means, with its 95% interval; the p-value is two-sided. None with fewer than two

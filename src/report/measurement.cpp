@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "measure/json.h"
 #include "measure/statistics.h"
 
 namespace zembrat {
@@ -79,90 +78,38 @@ const Row* traditionalRow(const Measurements& measurements, bool shortLines) {
     return nullptr;
 }
 
-Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
+RoundSamples measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress) {
     Measurements measurements = measurementPlan(settings);
     const std::vector<Row*> rows = rowsOf(measurements);
     PreemptionGuard guard(meter);
     std::vector<Task> tasks = tasksOf(benchmark, rows, guard, meter);
-    const auto collect = [&] {
+    const RoundPlan plan =
+        meter.rounds({settings.warmup, settings.rounds,
+                      settings.precisionPct ? std::optional(settings.timeLimitS) : std::nullopt});
+    // Rounds go on while any listed row's interval is wider than asked.
+    const auto imprecise = [&] {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             rows[i]->samples = tasks[i].samples;
         }
-    };
-    const RoundPlan plan =
-        meter.varies()
-            ? RoundPlan{settings.warmup, settings.rounds,
-                        settings.precisionPct ? std::optional(settings.timeLimitS) : std::nullopt}
-            : RoundPlan{0, 1, std::nullopt};
-    // Rounds go on while any listed row's interval is wider than asked.
-    const auto imprecise = [&] {
-        collect();
         const std::optional<double> widest = widestIntervalPct(measurements.rows);
         return !widest || *widest > *settings.precisionPct;
     };
     const int rounds = RoundRunner(plan, tasks, progress).run(imprecise);
-    measurements.roundsByProcess = {static_cast<std::size_t>(rounds)};
-    measurements.batches = guard.tally();
-    collect();
-    return measurements;
-}
-
-Measurements pooled(const std::vector<Measurements>& processes) {
-    Measurements all = processes.front();
-    for (std::size_t p = 1; p < processes.size(); ++p) {
-        const Measurements& next = processes[p];
-        for (auto [into, from] : {std::pair{&all.rows, &next.rows},
-                                  std::pair{&all.unlistedTraditional, &next.unlistedTraditional}}) {
-            for (std::size_t r = 0; r < into->size(); ++r) {
-                std::vector<double>& samples = (*into)[r].samples;
-                samples.insert(samples.end(), (*from)[r].samples.begin(), (*from)[r].samples.end());
-            }
-        }
-        all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
-                                   next.roundsByProcess.end());
-        all.batches += next.batches;
+    RoundSamples samples{{}, {static_cast<std::size_t>(rounds)}, guard.tally()};
+    for (Task& task : tasks) {
+        samples.tasks.push_back({std::move(task.samples), {}, 1});
     }
-    return all;
+    return samples;
 }
 
-namespace {
-
-QJsonArray samplesOfRows(const std::vector<Row>& rows) {
-    QJsonArray array;
-    for (const Row& row : rows) {
-        array.append(numbers(row.samples));
+Measurements withSamples(Measurements plan, RoundSamples samples) {
+    const std::vector<Row*> rows = rowsOf(plan);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->samples = std::move(samples.tasks[i].samples);
     }
-    return array;
-}
-
-// Each row's samples from the array, as many rows as planned and as many samples as rounds.
-void fillRows(std::vector<Row>& rows, const QJsonValue& value, std::size_t rounds) {
-    const QJsonArray array = value.toArray();
-    if (static_cast<std::size_t>(array.size()) != rows.size()) {
-        throw std::runtime_error("a measuring process gave samples of other rows than asked");
-    }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        rows[r].samples = samplesIn(array[static_cast<qsizetype>(r)], rounds);
-    }
-}
-
-}  // namespace
-
-std::string processSamplesText(const Measurements& measurements) {
-    QJsonObject fields{{"rows", samplesOfRows(measurements.rows)},
-                       {"unlisted", samplesOfRows(measurements.unlistedTraditional)},
-                       {"rounds", static_cast<qint64>(measurements.roundsByProcess.front())}};
-    insertBatches(fields, measurements.batches);
-    return jsonText(fields);
-}
-
-Measurements processSamplesFrom(const std::string& text, Measurements plan) {
-    const QJsonObject fields = jsonObjectIn(text);
-    plan.roundsByProcess = {countIn(fields["rounds"], 1, kMostAnIntCounts)};
-    fillRows(plan.rows, fields["rows"], plan.roundsByProcess.front());
-    fillRows(plan.unlistedTraditional, fields["unlisted"], plan.roundsByProcess.front());
-    plan.batches = batchesIn(fields);
+    plan.roundsByProcess = std::move(samples.roundsByProcess);
+    plan.batches = samples.batches;
     return plan;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/benchmark.h"
+#include "measure/engine.h"
 #include "measure/meter.h"
 #include "measure/preemption.h"
 #include "measure/rounds.h"
@@ -40,29 +41,26 @@ struct Measurements {
     // process after process.
     std::vector<std::size_t> roundsByProcess;
     BatchTally batches;
+
+    // The rows a round runs: the engine's tasks.
+    std::size_t taskCount() const { return rows.size() + unlistedTraditional.size(); }
 };
 
 // Every row a round runs, without samples: the listed methods, and the traditional method in
 // every mode where it is not listed, since the ratios need it.
 Measurements measurementPlan(const MeasureSettings& settings);
 
-// Runs the methods round after round, each round every method in every mode. Each run is taken
-// by the meter, around the run alone: timed with a monotonic clock (and run again where it was
-// pre-empted), or its instructions counted in one round without warm-up, since counts do not
-// vary. With a precision asked, rounds go on until every interval of one process's rounds
-// meets it, or the time limit.
-Measurements measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
+// Runs the methods round after round, each round every method in every mode: the plan's rows,
+// the unlisted traditional ones first, as the engine's tasks. Each run is taken by the meter,
+// around the run alone: timed with a monotonic clock (and run again where it was pre-empted),
+// or its instructions counted in one round without warm-up, since counts do not vary. With a
+// precision asked, rounds go on until every interval of one process's rounds meets it, or the
+// time limit.
+RoundSamples measure(Benchmark& benchmark, const MeasureSettings& settings, const Meter& meter,
                      const Progress& progress);
 
-// The measurements of several processes of the same settings as one, process after process.
-Measurements pooled(const std::vector<Measurements>& processes);
-
-// What a measuring process hands back to the one that started it: its samples, row by row in
-// the plan's order, its rounds and its batches, as text.
-std::string processSamplesText(const Measurements& measurements);
-// The samples read back into the plan they were measured for. Throws std::runtime_error where
-// the text holds anything else.
-Measurements processSamplesFrom(const std::string& text, Measurements plan);
+// The plan's rows with the samples of its tasks, in the order measure() gives them.
+Measurements withSamples(Measurements plan, RoundSamples samples);
 
 // The traditional runs in that mode, listed or not; none if that mode was not measured.
 const Row* traditionalRow(const Measurements& measurements, bool shortLines);

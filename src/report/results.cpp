@@ -12,17 +12,8 @@ constexpr double kNanosecondsPerMillisecond = 1e6;
 constexpr std::size_t kResamples = 1000;
 constexpr std::uint32_t kResampleSeed = 1;
 
-// The median's 95% interval: over one process's rounds by their order statistics, over several
-// by the two-level bootstrap.
-std::optional<Interval> intervalOf(const Row& row, const Measurements& measurements) {
-    if (measurements.roundsByProcess.size() < 2) {
-        return medianInterval95(row.samples);
-    }
-    return resampledMedianInterval95(
-        row.samples, drawResamples(measurements.roundsByProcess, kResamples, kResampleSeed));
-}
-
-Result summarise(const Row& row, const Measurements& measurements, double traditionalMedianMs) {
+Result summarise(const Row& row, const Measurements& measurements, const Resamples& resamples,
+                 double traditionalMedianMs) {
     const RunPlan plan = runPlan(row.method, row.shortLines);
     const std::int32_t pixels = pixelsPerRepetition(row.method, plan.segment);
     const double medianMs = median(row.samples);
@@ -34,7 +25,7 @@ Result summarise(const Row& row, const Measurements& measurements, double tradit
             .pixelsPerRepetition = pixels,
             .samples = row.samples,
             .medianMs = medianMs,
-            .ci95Ms = intervalOf(row, measurements),
+            .ci95Ms = pooledMedianInterval95(row.samples, measurements.roundsByProcess, resamples),
             .processMedians = processMedians(row.samples, measurements.roundsByProcess),
             .spread = spreadComponents(row.samples, measurements.roundsByProcess),
             .meanMs = mean(row.samples),
@@ -50,10 +41,12 @@ Result summarise(const Row& row, const Measurements& measurements, double tradit
 }  // namespace
 
 std::vector<Result> summarise(const Measurements& measurements) {
+    const Resamples resamples =
+        drawResamples(measurements.roundsByProcess, kResamples, kResampleSeed);
     std::vector<Result> results;
     for (const Row& row : measurements.rows) {
         const Row* traditional = traditionalRow(measurements, row.shortLines);
-        results.push_back(summarise(row, measurements, median(traditional->samples)));
+        results.push_back(summarise(row, measurements, resamples, median(traditional->samples)));
     }
     return results;
 }

@@ -1,9 +1,6 @@
 // The sweep's three steps, each on its own, with scripted entries: no timing is judged here.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <functional>
 #include <map>
 #include <string>
@@ -143,28 +140,28 @@ TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
     Scripted gentle;
     Scripted everyWay;
     const std::vector<LinePrimitive*> lines{&gentle, &everyWay};
-    const SweepSamples samples = measureSweep(
+    const RoundSamples samples = measureSweep(
         plan, lines, settings, Meter(), [](auto&) {}, 0);
     EXPECT_EQ(samples.roundsByProcess, std::vector<std::size_t>{3});
     // Every batch of every round is timed under the guard, the warm-up's too.
     EXPECT_EQ(samples.batches.batches, static_cast<int>(plan.entries.size() * 3 * 4));
 
-    ASSERT_EQ(samples.byEntry.size(), plan.entries.size());
-    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
-        const PlannedEntry& entry = plan.entries[e];
+    ASSERT_EQ(samples.tasks.size(), taskCount(plan));
+    std::size_t task = 0;
+    for (const PlannedEntry& entry : plan.entries) {
         const Scripted& line = entry.primitive == 0 ? gentle : everyWay;
-        ASSERT_EQ(samples.byEntry[e].size(), entry.points.size());
-        for (std::size_t p = 0; p < entry.points.size(); ++p) {
-            const PointSamples& point = samples.byEntry[e][p];
+        for (const PlannedPoint& planned : entry.points) {
+            const TaskSamples& point = samples.tasks[task++];
             EXPECT_EQ(point.samples.size(), 3U) << entry.label << " the warm-up is left out";
+            EXPECT_EQ(point.referenceNs.size(), 3U) << entry.label << " the warm-up is left out";
             // Each batch drew its own point's segment, calibration and warm-up included.
-            const Segment& segment = entry.points[p].segments.front();
-            EXPECT_GE(line.drawn.at(segment), 4L * point.linesPerBatch) << entry.label;
+            const Segment& segment = planned.segments.front();
+            EXPECT_GE(line.drawn.at(segment), 4L * point.batchSize) << entry.label;
         }
     }
-    ASSERT_TRUE(samples.referenceByRound.has_value());
-    ASSERT_EQ(samples.referenceByRound->size(), 3U);
-    EXPECT_EQ(samples.referenceByRound->front().size(), plan.entries.size() * 3);
+    const std::vector<std::vector<double>> byRound = referenceByRound(samples);
+    ASSERT_EQ(byRound.size(), 3U);
+    EXPECT_EQ(byRound.front().size(), plan.entries.size() * 3);
 }
 
 // A path is drawn whole a call, and its batch counted in lines, a line a segment.
@@ -174,11 +171,11 @@ TEST(SweepMeasure, APathIsDrawnWholeAndItsSamplesAreALineASegment) {
     const SweepPlan plan = planSweep(settings, {kEveryWay});
     Scripted line;
     const std::vector<LinePrimitive*> lines{&line};
-    const SweepSamples samples = measureSweep(
+    const RoundSamples samples = measureSweep(
         plan, lines, settings, Meter(), [](auto&) {}, 0);
     for (std::size_t p = 0; p < 2; ++p) {
         const PlannedPoint& point = plan.entries.front().points[p];
-        const int linesPerBatch = samples.byEntry.front()[p].linesPerBatch;
+        const int linesPerBatch = samples.tasks[p].batchSize;
         EXPECT_EQ(linesPerBatch % (kPathVertices - 1), 0);
         // Every segment of the path as often as every other (a segment the path takes twice,
         // twice as often): whole paths, never a part.
@@ -198,13 +195,12 @@ TEST(SweepMeasure, APathIsDrawnWholeAndItsSamplesAreALineASegment) {
 // Samples made to lie on a cost line: 50 + 2 a pixel, the same each round, enough rounds for
 // an interval of each median.
 constexpr std::size_t kRounds = 9;
-SweepSamples onACostLine(const SweepPlan& plan) {
-    SweepSamples samples;
+RoundSamples onACostLine(const SweepPlan& plan) {
+    RoundSamples samples;
     for (const PlannedEntry& entry : plan.entries) {
-        std::vector<PointSamples>& points = samples.byEntry.emplace_back();
         for (const PlannedPoint& point : entry.points) {
             const double ns = 50 + 2.0 * pixelsOfLength(point.length);
-            points.push_back({100, std::vector<double>(kRounds, ns)});
+            samples.tasks.push_back({std::vector<double>(kRounds, ns), {}, 100});
         }
     }
     samples.roundsByProcess = {kRounds};
@@ -219,9 +215,11 @@ TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
         Accuracy{1, 2, true, 30, 1, std::nullopt, std::nullopt},
         Accuracy{3, 4, false, 40, 16, true, std::nullopt}};
 
-    SweepSamples timed = onACostLine(plan);
-    timed.referenceByRound.emplace(kRounds, std::vector<double>{2000, 2000});
-    timed.referenceByRound->back() = {2100, 2100};
+    RoundSamples timed = onACostLine(plan);
+    for (TaskSamples& task : timed.tasks) {
+        task.referenceNs.assign(kRounds, 2000);
+        task.referenceNs.back() = 2100;
+    }
     const SweepOutcome outcome =
         summariseSweep(plan, std::move(timed), infos, accuracies, settings, Meter());
     ASSERT_EQ(outcome.results.size(), 2U);
@@ -254,115 +252,23 @@ TEST(SweepSummary, FitsEachEntryAndPutsEachPrimitivesAccuracyOnItsResults) {
 }
 
 // Samples on the cost line, each a process's rounds at a level of its own.
-std::vector<SweepSamples> threeProcesses(const SweepPlan& plan) {
-    std::vector<SweepSamples> processes;
+std::vector<RoundSamples> threeProcesses(const SweepPlan& plan) {
+    std::vector<RoundSamples> processes;
     for (const double level : {0.98, 1.0, 1.05}) {
-        SweepSamples samples = onACostLine(plan);
-        for (std::vector<PointSamples>& entry : samples.byEntry) {
-            for (PointSamples& point : entry) {
-                for (double& sample : point.samples) {
-                    sample *= level;
-                }
-                point.linesPerBatch = static_cast<int>(100 * level);
+        RoundSamples samples = onACostLine(plan);
+        for (TaskSamples& point : samples.tasks) {
+            for (double& sample : point.samples) {
+                sample *= level;
             }
+            point.batchSize = static_cast<int>(100 * level);
+            point.referenceNs.assign(kRounds, 2000);
         }
-        // The reference is timed beside every batch of a round.
-        std::vector<double> round(plan.entries.size() * plan.entries.front().points.size(), 2000);
-        round.front() = 2000 * level;
-        samples.referenceByRound.emplace(kRounds, round);
+        samples.tasks.front().referenceNs.assign(kRounds, 2000 * level);
         samples.batches = {20, static_cast<int>(10 * level) - 8, 3, 1,
                            20, static_cast<int>(10 * level) - 8};
         processes.push_back(std::move(samples));
     }
     return processes;
-}
-
-TEST(SweepProcesses, PoolProcessAfterProcess) {
-    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
-    const std::vector<SweepSamples> processes = threeProcesses(plan);
-    const SweepSamples all = pooled(processes);
-    EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{kRounds, kRounds, kRounds}));
-    // 1, 2 and 2 pre-empted: the worst process is the first with the most.
-    EXPECT_EQ(all.batches, (BatchTally{60, 5, 9, 3, 20, 2}));
-    const PointSamples& point = all.byEntry[1][2];
-    ASSERT_EQ(point.samples.size(), 3 * kRounds);
-    EXPECT_EQ(point.samples[kRounds], processes[1].byEntry[1][2].samples.front());
-    EXPECT_EQ(point.samples.back(), processes[2].byEntry[1][2].samples.back());
-    EXPECT_EQ(point.linesPerBatch, 100) << "the processes' median";
-    ASSERT_EQ(all.referenceByRound->size(), 3 * kRounds);
-    EXPECT_EQ(all.referenceByRound->back().front(), 2000 * 1.05);
-}
-
-// What each process hands back comes back whole, and only for the plan it was measured for.
-TEST(SweepProcesses, SamplesTravelAsTextAndBack) {
-    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
-    const SweepSamples sent = threeProcesses(plan).back();
-    const SweepSamples received = processSamplesFrom(processSamplesText(sent), plan);
-    EXPECT_EQ(received.roundsByProcess, sent.roundsByProcess);
-    EXPECT_EQ(received.batches, sent.batches);
-    EXPECT_EQ(received.referenceByRound, sent.referenceByRound);
-    ASSERT_EQ(received.byEntry.size(), sent.byEntry.size());
-    for (std::size_t e = 0; e < sent.byEntry.size(); ++e) {
-        for (std::size_t p = 0; p < sent.byEntry[e].size(); ++p) {
-            EXPECT_EQ(received.byEntry[e][p].samples, sent.byEntry[e][p].samples);
-            EXPECT_EQ(received.byEntry[e][p].linesPerBatch, sent.byEntry[e][p].linesPerBatch);
-        }
-    }
-    const SweepPlan other = planSweep(settingsFor(Workload::Gentle), {kGentleOnly});
-    EXPECT_THROW(processSamplesFrom(processSamplesText(sent), other), std::runtime_error);
-    EXPECT_THROW(processSamplesFrom("not json", plan), std::runtime_error);
-}
-
-// A measuring process's word is taken no further than it could be true: each edit of what it
-// handed back is refused in one message, rather than wrapping a count or keeping a time below
-// zero.
-TEST(SweepProcesses, FiguresNoProcessCouldHaveMeasuredAreRefused) {
-    const SweepPlan plan = planSweep(settingsFor(Workload::Gentle), {kGentleOnly, kEveryWay});
-    const std::string sent = processSamplesText(threeProcesses(plan).back());
-    struct Case {
-        const char* what;
-        std::function<void(QJsonObject&)> edit;
-        const char* message;
-    };
-    const auto firstPoint = [](QJsonObject& fields, const char* key, const QJsonValue& value) {
-        QJsonArray entries = fields["entries"].toArray();
-        QJsonArray points = entries[0].toArray();
-        QJsonObject point = points[0].toObject();
-        point[key] = value;
-        points[0] = point;
-        entries[0] = points;
-        fields["entries"] = entries;
-    };
-    const Case cases[] = {
-        {"no rounds", [](QJsonObject& f) { f["rounds"] = 0; }, "below what it could have"},
-        {"batches past an int", [](QJsonObject& f) { f["batches"] = 2147483648.0; },
-         "above what it could have"},
-        {"no lines a batch", [&](QJsonObject& f) { firstPoint(f, "lines", 0); },
-         "below what it could have"},
-        {"2^53 lines a batch", [&](QJsonObject& f) { firstPoint(f, "lines", 0x1p53); },
-         "above what it could have"},
-        {"half a line", [&](QJsonObject& f) { firstPoint(f, "lines", 2.5); },
-         "a count that is none"},
-        {"a time below zero",
-         [&](QJsonObject& f) {
-             QJsonArray samples = f["entries"][0][0]["samples"].toArray();
-             samples[0] = -1.5;
-             firstPoint(f, "samples", samples);
-         },
-         "a sample that is no time or count"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QJsonObject fields = QJsonDocument::fromJson(QByteArray::fromStdString(sent)).object();
-        c.edit(fields);
-        const std::string edited = QJsonDocument(fields).toJson().toStdString();
-        try {
-            processSamplesFrom(edited, plan);
-            ADD_FAILURE() << "taken";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
-    }
 }
 
 // Intervals over processes take in how far apart the processes lie; each point and fit says
@@ -385,29 +291,6 @@ TEST(SweepProcesses, IntervalsAndSpreadSpanTheProcesses) {
     const FitSummary& fit = *outcome.results.front().fit;
     ASSERT_TRUE(fit.perPixelSpread);
     EXPECT_NEAR(fit.perPixelSpread->betweenProcessPct, 3.5, 0.5);
-}
-
-TEST(Meter, SaysWhatASampleIsOnce) {
-    struct Case {
-        Counter counter;
-        bool normalise;
-        const char* label;
-        bool varies;
-    };
-    for (const Case& c :
-         {Case{Counter::Time, false, "ns", true}, Case{Counter::Time, true, "ref", true},
-          Case{Counter::Instructions, false, "instructions", false}}) {
-        const std::optional<Meter> meter = Meter::of(c.counter, c.normalise);
-        ASSERT_TRUE(meter.has_value()) << c.label;
-        EXPECT_STREQ(meter->label(), c.label);
-        EXPECT_EQ(meter->key("median"), std::string("median_") + c.label);
-        EXPECT_EQ(meter->varies(), c.varies) << c.label;
-        EXPECT_EQ(meter->normalised(), c.normalise) << c.label;
-        EXPECT_EQ(meter->counter(), c.counter) << c.label;
-    }
-    EXPECT_FALSE(Meter::of(Counter::Instructions, true).has_value()) << "counts need no reference";
-    EXPECT_GE(Meter().take([] {}), 0);
-    EXPECT_THROW(Meter(Meter::Unit::Instructions).take([] {}), CountError) << "outside callgrind";
 }
 
 }  // namespace

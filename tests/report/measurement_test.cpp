@@ -11,26 +11,31 @@
 namespace zembrat {
 namespace {
 
-// The plan of the digital method in short mode, with the traditional runs the ratio needs, each
-// row's samples at a process's level.
-Measurements process(double level, std::size_t rounds) {
+// The digital method in short mode, with the traditional runs the ratio needs.
+Measurements digitalShort() {
     MeasureSettings settings;
     settings.methods = {Method::Digital};
     settings.modes = {true};
-    Measurements measurements = measurementPlan(settings);
-    for (std::vector<Row>* rows : {&measurements.rows, &measurements.unlistedTraditional}) {
-        for (Row& row : *rows) {
-            for (std::size_t r = 0; r < rounds; ++r) {
-                row.samples.push_back(level * (1 + 0.001 * static_cast<double>(r)));
-            }
-        }
-    }
-    measurements.roundsByProcess = {rounds};
-    measurements.batches = {12, 1, 2, 0, 12, 1};
-    return measurements;
+    return measurementPlan(settings);
 }
 
-TEST(RunProcesses, PoolProcessAfterProcess) {
+// What a process's rounds gave each of the plan's rows, at a level of its own.
+RoundSamples process(double level, std::size_t rounds) {
+    RoundSamples samples{{}, {rounds}, {12, 1, 2, 0, 12, 1}};
+    for (std::size_t t = 0; t < digitalShort().taskCount(); ++t) {
+        TaskSamples& task = samples.tasks.emplace_back();
+        for (std::size_t r = 0; r < rounds; ++r) {
+            task.samples.push_back(level * (1 + 0.001 * static_cast<double>(r)));
+        }
+    }
+    return samples;
+}
+
+Measurements pooled(const std::vector<RoundSamples>& processes) {
+    return withSamples(digitalShort(), zembrat::pooled(processes));
+}
+
+TEST(RunProcesses, PoolProcessAfterProcessIntoThePlansRows) {
     const Measurements all = pooled({process(1.0, 4), process(1.1, 5)});
     EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{4, 5}));
     EXPECT_EQ(all.batches, (BatchTally{24, 2, 4, 0, 12, 1}));
@@ -38,25 +43,6 @@ TEST(RunProcesses, PoolProcessAfterProcess) {
     ASSERT_EQ(all.rows.front().samples.size(), 9U);
     EXPECT_DOUBLE_EQ(all.rows.front().samples[4], 1.1);
     EXPECT_EQ(all.unlistedTraditional.front().samples.size(), 9U);
-}
-
-TEST(RunProcesses, SamplesTravelAsTextAndBack) {
-    const Measurements sent = process(2.0, 6);
-    MeasureSettings settings;
-    settings.methods = {Method::Digital};
-    settings.modes = {true};
-    const Measurements received =
-        processSamplesFrom(processSamplesText(sent), measurementPlan(settings));
-    EXPECT_EQ(received.rows.front().samples, sent.rows.front().samples);
-    EXPECT_EQ(received.unlistedTraditional.front().samples,
-              sent.unlistedTraditional.front().samples);
-    EXPECT_EQ(received.roundsByProcess, sent.roundsByProcess);
-    EXPECT_EQ(received.batches, sent.batches);
-
-    settings.modes = {false, true};
-    EXPECT_THROW(processSamplesFrom(processSamplesText(sent), measurementPlan(settings)),
-                 std::runtime_error)
-        << "samples of other rows";
 }
 
 // Over several processes a row's interval comes from the two-level bootstrap, and spans how

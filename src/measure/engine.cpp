@@ -1,0 +1,157 @@
+#include "measure/engine.h"
+
+#include <QJsonDocument>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "measure/json.h"
+#include "measure/statistics.h"
+
+namespace zembrat {
+
+namespace {
+
+// The most a count kept in an int may be: rounds, lines in a batch, batches.
+constexpr std::size_t kMostAnIntCounts = std::numeric_limits<int>::max();
+
+QJsonObject jsonObjectIn(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        throw std::runtime_error("a measuring process handed back no samples");
+    }
+    return document.object();
+}
+
+// A whole count from least to most.
+std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most) {
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || std::floor(number) != number || number < static_cast<double>(least) ||
+        number > static_cast<double>(most)) {
+        throw std::runtime_error(
+            "a measuring process handed back a count that is none, or " +
+            std::string(number < static_cast<double>(least) ? "below " : "above ") +
+            "what it could have counted");
+    }
+    return static_cast<std::size_t>(number);
+}
+
+// As many samples as expected, each a finite number, not below zero.
+std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || static_cast<std::size_t>(array.size()) != expected) {
+        throw std::runtime_error(
+            "a measuring process handed back another number of samples than its rounds");
+    }
+    std::vector<double> samples;
+    for (const QJsonValue sample : array) {
+        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() < 0) {
+            throw std::runtime_error(
+                "a measuring process handed back a sample that is no time or count");
+        }
+        samples.push_back(sample.toDouble());
+    }
+    return samples;
+}
+
+BatchTally batchesIn(const QJsonObject& fields) {
+    const auto count = [&fields](const char* key) {
+        return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
+    };
+    const BatchTally read{count("batches"),
+                          count("preempted_batches"),
+                          count("rerun_batches"),
+                          count("preempted_kept_batches"),
+                          0,
+                          0};
+    return read.asOneProcess();
+}
+
+TaskSamples taskIn(const QJsonValue& task, std::size_t rounds) {
+    const QJsonArray reference = task["reference"].toArray();
+    return {samplesIn(task["samples"], rounds),
+            reference.isEmpty() ? std::vector<double>() : samplesIn(reference, rounds),
+            static_cast<int>(countIn(task["batch"], 1, kMostAnIntCounts))};
+}
+
+void append(std::vector<double>& to, const std::vector<double>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+RoundSamples measuredAcross(const ProcessPlan& plan, std::size_t tasks,
+                            const std::function<RoundSamples()>& measureHere,
+                            const StartProcesses& start) {
+    if (!plan.inMeasuringProcesses()) {
+        return measureHere();
+    }
+    std::vector<RoundSamples> processes;
+    for (const std::string& text : start(plan.processes)) {
+        processes.push_back(samplesHandedBack(text, tasks));
+    }
+    return pooled(processes);
+}
+
+RoundSamples pooled(const std::vector<RoundSamples>& processes) {
+    RoundSamples all = processes.front();
+    for (std::size_t p = 1; p < processes.size(); ++p) {
+        const RoundSamples& next = processes[p];
+        for (std::size_t t = 0; t < all.tasks.size(); ++t) {
+            append(all.tasks[t].samples, next.tasks[t].samples);
+            append(all.tasks[t].referenceNs, next.tasks[t].referenceNs);
+        }
+        all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
+                                   next.roundsByProcess.end());
+        all.batches += next.batches;
+    }
+    for (std::size_t t = 0; t < all.tasks.size(); ++t) {
+        std::vector<double> sizes;
+        for (const RoundSamples& process : processes) {
+            sizes.push_back(process.tasks[t].batchSize);
+        }
+        all.tasks[t].batchSize = static_cast<int>(median(sizes));
+    }
+    return all;
+}
+
+std::string handBackText(const RoundSamples& samples) {
+    QJsonArray tasks;
+    for (const TaskSamples& task : samples.tasks) {
+        tasks.append(QJsonObject{{"samples", numbers(task.samples)},
+                                 {"reference", numbers(task.referenceNs)},
+                                 {"batch", task.batchSize}});
+    }
+    QJsonObject fields{{"tasks", tasks},
+                       {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};
+    insertBatches(fields, samples.batches);
+    return jsonText(fields);
+}
+
+RoundSamples samplesHandedBack(const std::string& text, std::size_t tasks) {
+    const QJsonObject fields = jsonObjectIn(text);
+    const std::size_t rounds = countIn(fields["rounds"], 1, kMostAnIntCounts);
+    const QJsonArray array = fields["tasks"].toArray();
+    if (static_cast<std::size_t>(array.size()) != tasks) {
+        throw std::runtime_error("a measuring process measured other tasks than planned");
+    }
+    RoundSamples samples{{}, {rounds}, batchesIn(fields)};
+    for (const QJsonValue task : array) {
+        samples.tasks.push_back(taskIn(task, rounds));
+    }
+    return samples;
+}
+
+std::vector<std::vector<double>> referenceByRound(const RoundSamples& samples) {
+    std::vector<std::vector<double>> byRound;
+    for (const TaskSamples& task : samples.tasks) {
+        byRound.resize(std::max(byRound.size(), task.referenceNs.size()));
+        for (std::size_t r = 0; r < task.referenceNs.size(); ++r) {
+            byRound[r].push_back(task.referenceNs[r]);
+        }
+    }
+    return byRound;
+}
+
+}  // namespace zembrat
