@@ -75,19 +75,13 @@ std::string accuracyText(const Accuracy& a, bool antialiased) {
     return text;
 }
 
-// A figure of the table: in ns or counts to these decimals; in units of the speed reference,
-// whose figures are a few thousandths, to three significant digits.
-std::string figure(double value, const Meter& meter, int decimals) {
-    return meter.normalised() ? significant(value, 3) : fixed(value, decimals);
-}
-
 std::string withInterval(double value, const std::optional<Interval>& interval, const Meter& meter,
                          int decimals) {
     if (!interval) {
-        return figure(value, meter, decimals);
+        return meter.figure(value, decimals);
     }
-    return figure(value, meter, decimals) + " (" + figure(interval->low, meter, decimals) + "-" +
-           figure(interval->high, meter, decimals) + ")";
+    return meter.figure(value, decimals) + " (" + meter.figure(interval->low, decimals) + "-" +
+           meter.figure(interval->high, decimals) + ")";
 }
 
 // The entry's per-pixel cost over the limit's of the same slope: how far from the floor.
@@ -790,7 +784,7 @@ Sheet mediansSheet(const SweepReport& report) {
                     return std::string("-");
                 }
                 const double median = r.points[i].median;
-                return figure(median, meter, median < 100 ? 1 : 0);
+                return meter.figure(median, median < 100 ? 1 : 0);
             },
             Align::Right));
     }
