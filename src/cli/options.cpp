@@ -22,6 +22,10 @@ constexpr int kMaxZoom = 32;
 constexpr int kMaxWarmup = 100;
 constexpr int kMaxProcesses = 100;
 constexpr double kMaxTimeLimitS = 86400;
+// A row of the raster's one-byte pixels at the least; at most two rows of four-byte ones, past
+// the pitch where steep lines fall off the cliff.
+constexpr int kFewestPitchBytes = 1024;
+constexpr int kMostPitchBytes = 8192;
 // Help lines stay within a terminal of 80 columns: CLI11 sets the descriptions off by this.
 constexpr std::size_t kHelpColumn = 30;
 constexpr std::size_t kHelpWidth = 80;
@@ -404,6 +408,22 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
                    "for the seeded segments, the batch order and the bootstrap (default "
                    "20261214)",
                    0, std::numeric_limits<int>::max());
+    app.add_option_function<int>(
+           "--pitch", [&sweep](int bytes) { sweep.sweep.pitch.asked = bytes; },
+           wrapped("lay every raster's rows BYTES apart, a multiple of 4 from " +
+                   std::to_string(kFewestPitchBytes) + " to " + std::to_string(kMostPitchBytes) +
+                   "; an entry whose rows are longer is left out, one whose library lays out "
+                   "its own rows keeps them (default: each row's pixels and 64 bytes, so that "
+                   "no pitch is a multiple of 512)"))
+        ->check(wholeNumber())
+        ->check(CLI::Range(kFewestPitchBytes, kMostPitchBytes))
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return std::stoi(text) % 4 == 0 ? std::string() : "not a multiple of 4";
+            },
+            "", "multiple of 4"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("BYTES");
     app.add_flag("--normalise", meterWords.normalise,
                  wrapped("give each batch's time as a multiple of the speed reference timed "
                          "next to it, so that sweeps from different machines or phases compare"));

@@ -185,13 +185,13 @@ void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
 
 // Each plugin's drawing tried in a process of its own before any runs in this one: a crash
 // there is the plugin's failure, said in one line, before anything is written.
-void tryPlugins(const std::vector<PrimitiveEntry>& primitives) {
+void tryPlugins(const std::vector<PrimitiveEntry>& primitives, const RowPitch& pitch) {
     for (const PrimitiveEntry& entry : primitives) {
         if (entry.info.kind != PrimitiveKind::Plugin) {
             continue;
         }
         try {
-            tryApart(entry);
+            tryApart(entry, pitch);
         } catch (const PluginFault& fault) {
             throw RunError(std::string("plugin ") + fault.what());
         }
@@ -207,7 +207,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
     const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
-    const MadePrimitives made = makePrimitives(primitives);
+    const MadePrimitives made = makePrimitives(primitives, plan, options.sweep.pitch);
     return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
                             [&](const Progress& progress) {
                                 return measureSweep(plan, made.lines, options.sweep,
@@ -232,7 +232,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     refuseWithoutPictures(options.pixelsPath, "--pixels");
     // Kept until the pictures are drawn, which draw on it too.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter);
-    tryPlugins(primitives);
+    tryPlugins(primitives, options.sweep.pitch);
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");
     [[maybe_unused]] OutputFile* pixels = outputs.add(options.pixelsPath, "--pixels");

@@ -64,9 +64,9 @@ struct Doing {
 
 // The child: each segment written where the parent can read it, then drawn. A fault ends it
 // by its signal, whatever handler this process had for it (a sanitizer's, say).
-[[noreturn]] void drawEach(const PrimitiveEntry& entry, const std::vector<Segment>& segments,
-                           Doing* doing) {
-    const auto line = entry.make();
+[[noreturn]] void drawEach(const PrimitiveEntry& entry, const RowPitch& pitch,
+                           const std::vector<Segment>& segments, Doing* doing) {
+    const auto line = entry.make(pitch);
     const Stroke stroke = entry.info.capabilities.plainStroke();
     doing->drawing = true;
     for (const Segment& s : segments) {
@@ -136,7 +136,7 @@ void watchedApart(const std::string& what, const std::function<void(Doing*)>& wo
 void tryLoadingApart(const std::string& path) {
     watchedApart("plugin '" + path + "'", [&path](Doing* doing) {
         try {
-            loadPlugin(path, StandardOutput::Results).make().reset();
+            loadPlugin(path, StandardOutput::Results).make(RowPitch{}).reset();
         } catch (const PluginError&) {
             // What is wrong with it is the command's to say, once it loads it itself.
         }
@@ -144,10 +144,10 @@ void tryLoadingApart(const std::string& path) {
     });
 }
 
-void tryApart(const PrimitiveEntry& entry) {
+void tryApart(const PrimitiveEntry& entry, const RowPitch& pitch) {
     const std::vector<Segment> segments = segmentsToTry(entry.info.capabilities);
     watchedApart(entry.info.name + " ('" + entry.info.pluginPath + "')",
-                 [&](Doing* doing) { drawEach(entry, segments, doing); });
+                 [&](Doing* doing) { drawEach(entry, pitch, segments, doing); });
 }
 
 }  // namespace zembrat

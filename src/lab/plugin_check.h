@@ -23,7 +23,7 @@ inline constexpr int kStepAtMostS = 5;
 // Loads the plugin, makes its state and lets it go: its constructors, its entry function,
 // create and destroy.
 void tryLoadingApart(const std::string& path);
-// Draws every segment the accuracy check would give the entry.
-void tryApart(const PrimitiveEntry& entry);
+// Draws every segment the accuracy check would give the entry, on a raster of that pitch.
+void tryApart(const PrimitiveEntry& entry, const RowPitch& pitch);
 
 }  // namespace zembrat

@@ -74,7 +74,13 @@ PlannedPoint pointOf(const SweepSettings& settings, const WorkloadFamily& family
 }
 
 // Why an entry cannot draw an entry's segments, or nothing where it can.
-std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& entry) {
+std::optional<std::string> whyNot(const Capabilities& can, const PlannedEntry& entry,
+                                  const RowPitch& pitch) {
+    if (const int row = LinePrimitive::kWidth * can.pixelBytes;
+        pitch.asked && !can.ownRows && *pitch.asked < row) {
+        return "its rows of " + std::to_string(row) + " bytes do not fit a pitch of " +
+               std::to_string(*pitch.asked);
+    }
     const auto every = [&entry](auto drawable) {
         return std::ranges::all_of(entry.points, [&drawable](const PlannedPoint& point) {
             return std::ranges::all_of(point.segments, drawable);
@@ -305,7 +311,7 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
             for (const int length : settings.lengths) {
                 entry.points.push_back(pointOf(settings, family, length));
             }
-            if (const std::optional<std::string> why = whyNot(can, entry)) {
+            if (const std::optional<std::string> why = whyNot(can, entry, settings.pitch)) {
                 whys.emplace_back(family.slope  ? std::string(" at slope ") + family.slope->name
                                   : family.name ? " at " + *family.name
                                                 : "",
@@ -429,10 +435,14 @@ std::vector<PrimitiveInfo> infosOf(const std::vector<PrimitiveEntry>& primitives
     return infos;
 }
 
-MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives) {
-    MadePrimitives made;
-    for (const PrimitiveEntry& primitive : primitives) {
-        made.lines.push_back(made.made.emplace_back(primitive.make()).get());
+MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives, const SweepPlan& plan,
+                              const RowPitch& pitch) {
+    MadePrimitives made{{}, std::vector<LinePrimitive*>(primitives.size())};
+    for (const PlannedEntry& entry : plan.entries) {
+        if (made.lines[entry.primitive] == nullptr) {
+            made.lines[entry.primitive] =
+                made.made.emplace_back(primitives[entry.primitive].make(pitch)).get();
+        }
     }
     return made;
 }
@@ -441,12 +451,12 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
                    const std::vector<PrimitiveEntry>& primitives, const MeasureStep& measureStep) {
     const std::vector<PrimitiveInfo> infos = infosOf(primitives);
     const SweepPlan plan = planSweep(settings, infos);
-    const MadePrimitives made = makePrimitives(primitives);
+    const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
     RoundSamples samples = measureStep(plan, made.lines);
     std::vector<std::optional<Accuracy>> accuracies;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
-        const Capabilities& can = infos[p].capabilities;
-        accuracies.push_back(can.narrowestStroke == 1
+        const bool thin = infos[p].capabilities.narrowestStroke == 1;
+        accuracies.push_back(made.lines[p] != nullptr && thin
                                  ? std::optional(measureAccuracy(*made.lines[p], infos[p]))
                                  : std::nullopt);
     }
@@ -457,6 +467,7 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
         const PlannedEntry& entry = plan.entries[e];
         outcome.results[e].strokePixels = measureStrokePixels(
             *made.lines[entry.primitive], infos[entry.primitive].capabilities, entry.stroke);
+        outcome.results[e].pitchBytes = made.lines[entry.primitive]->pitchBytes();
     }
     return outcome;
 }

@@ -35,6 +35,7 @@ struct SweepSettings {
     // Where the entries are ranked, by the measured lengths nearest these: a short, a middling
     // and a long line.
     std::vector<int> rankAt{10, 100, 800};
+    RowPitch pitch;
 };
 
 // Lines a counted batch draws: enough to spread the batch's own cost thin.
@@ -131,12 +132,15 @@ using MeasureStep =
 SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
                    const std::vector<PrimitiveEntry>& primitives, const MeasureStep& measureStep);
 
-// The primitives made, one for each entry, and the plan's lines: what measuring needs.
+// The primitives the plan draws with, made on rasters of the settings' pitch, and the plan's
+// lines by the primitives' index: null for one the plan left out, which might not be made on
+// such a raster at all.
 struct MadePrimitives {
     std::vector<std::unique_ptr<LinePrimitive>> made;
     std::vector<LinePrimitive*> lines;
 };
-MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives);
+MadePrimitives makePrimitives(const std::vector<PrimitiveEntry>& primitives, const SweepPlan& plan,
+                              const RowPitch& pitch);
 std::vector<PrimitiveInfo> infosOf(const std::vector<PrimitiveEntry>& primitives);
 
 // Calls (of a line, or of the whole path) a batch of the point takes to last about the target

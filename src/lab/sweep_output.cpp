@@ -1,7 +1,9 @@
 #include "lab/sweep_output.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "document/keys.h"
 #include "document/text_table.h"
@@ -186,6 +188,34 @@ std::string familyText(const Ranking& ranking, Workload workload) {
            " px";
 }
 
+// How far apart each entry's rows lay, entries of the same pitch together: "Row pitch, in bytes:
+// 1088 digital, runs; 4160 qt; 1024 cimg (its own); none seen x11." None is seen where the
+// rows are the X server's, or were allocated one by one.
+std::string pitchNote(const SweepReport& report) {
+    std::map<std::optional<int>, std::vector<std::string>> byPitch;
+    for (const SweepResult& result : report.outcome.results) {
+        std::vector<std::string>& names = byPitch[result.pitchBytes];
+        const std::string name =
+            result.info.name +
+            (result.info.capabilities.ownRows && result.pitchBytes ? " (its own)" : "");
+        if (std::ranges::find(names, name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    std::string text;
+    for (const auto& [pitch, names] : byPitch) {
+        std::string list;
+        for (const std::string& name : names) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        text += (text.empty() ? "" : "; ") +
+                (pitch ? std::to_string(*pitch) + " " + list : "none seen " + list);
+    }
+    const std::optional<int>& asked = report.settings.pitch.asked;
+    return "Row pitch, in bytes" +
+           (asked ? ", " + std::to_string(*asked) + " asked" : std::string()) + ": " + text + ".\n";
+}
+
 std::string note(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
     const std::optional<SpeedReference>& reference = report.outcome.reference;
@@ -228,6 +258,7 @@ std::string note(const SweepReport& report) {
         text += "Below the floor: " + *finding + ".\n";
     }
     text += workloadSpec(settings.workload).note;
+    text += pitchNote(report);
     for (const std::string& leftOut : report.outcome.leftOut) {
         text += "Left out: " + leftOut + ".\n";
     }
@@ -504,6 +535,9 @@ Fields<SweepResult> entryFields(const SweepReport& report) {
             ShownIn::Json),
         F::dataOnly(
             "stroke", [](const SweepResult& r) { return QJsonValue(strokeJson(r.stroke)); },
+            ShownIn::Json),
+        F::dataOnly(
+            "pitch_bytes", [](const SweepResult& r) { return orNull(r.pitchBytes); },
             ShownIn::Json),
         F::dataOnly(
             key::kPoints,
@@ -842,6 +876,7 @@ QJsonObject sweepJson(const SweepReport& report) {
                                     : QJsonValue()},
                      {"rank_at", numbers(settings.rankAt)},
                      {key::kSeed, static_cast<qint64>(settings.seed)},
+                     {"pitch_bytes", orNull(settings.pitch.asked)},
                      {key::kNormalise, report.meter.normalised()},
                      {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
         {key::kCounter, counterName(report.meter.counter())},

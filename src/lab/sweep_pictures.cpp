@@ -446,7 +446,7 @@ QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
                1 - double(top + kPanelHeight) / height, 1 - double(top) / height);
         plwind(0, kColumns, kRows, 0);  // y grows downward, as on the raster
 
-        const auto line = primitives[i].make();
+        const auto line = primitives[i].make({});
         line->draw(kPictureSegment, primitives[i].info.capabilities.plainStroke());
         const Coverage coverage = line->coverage();
         for (int y = 0; y < kRows; ++y) {

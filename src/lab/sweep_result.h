@@ -49,6 +49,8 @@ struct SweepResult {
     // Of its one-pixel line; none for an entry that draws wide lines only.
     std::optional<Accuracy> accuracy;
     std::optional<StrokePixels> strokePixels;  // of its wide or dashed line
+    // How far apart in bytes its raster's rows lay; none where the lab cannot see them.
+    std::optional<int> pitchBytes;
 };
 
 }  // namespace zembrat

@@ -21,9 +21,11 @@ constexpr int kBatchedLines = 100;
 
 class CairoPrimitive : public LinePrimitive {
 public:
-    CairoPrimitive(bool antialiased, int linesPerStroke)
+    CairoPrimitive(bool antialiased, int linesPerStroke, const RowPitch& pitch)
         : linesPerStroke_(linesPerStroke),
-          surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight)),
+          pixels_(static_cast<std::size_t>(pitch.bytesFor(1)) * kHeight),
+          surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_A8, kWidth,
+                                                       kHeight, pitch.bytesFor(1))),
           cairo_(cairo_create(surface_)) {
         // Cairo hands back objects in an error state rather than null; the context carries
         // the surface's error on.
@@ -90,6 +92,8 @@ public:
         return coverage;
     }
 
+    std::optional<int> pitchBytes() const override { return stride(); }
+
 private:
     int stride() const { return cairo_image_surface_get_stride(surface_); }
 
@@ -126,6 +130,7 @@ private:
 
     static constexpr double kCentre = 0.5;
     int linesPerStroke_;
+    std::vector<unsigned char> pixels_;  // the surface's, rows laid out as the sweep asks
     cairo_surface_t* surface_;
     cairo_t* cairo_;
     Stroke stroke_;
@@ -144,14 +149,18 @@ std::vector<PrimitiveEntry> cairoEntries() {
     const std::string version = std::string("cairo ") + cairo_version_string();
     return {
         {{"cairo", PrimitiveKind::Library, version, cairoCapabilities(false, 1)},
-         [] { return std::make_unique<CairoPrimitive>(false, 1); }},
+         [](const RowPitch& pitch) { return std::make_unique<CairoPrimitive>(false, 1, pitch); }},
         {{"cairo-aa", PrimitiveKind::Library, version, cairoCapabilities(true, 1)},
-         [] { return std::make_unique<CairoPrimitive>(true, 1); }},
+         [](const RowPitch& pitch) { return std::make_unique<CairoPrimitive>(true, 1, pitch); }},
         {{"cairo-batch", PrimitiveKind::Library, version, cairoCapabilities(false, kBatchedLines)},
-         [] { return std::make_unique<CairoPrimitive>(false, kBatchedLines); }},
+         [](const RowPitch& pitch) {
+             return std::make_unique<CairoPrimitive>(false, kBatchedLines, pitch);
+         }},
         {{"cairo-aa-batch", PrimitiveKind::Library, version,
           cairoCapabilities(true, kBatchedLines)},
-         [] { return std::make_unique<CairoPrimitive>(true, kBatchedLines); }}};
+         [](const RowPitch& pitch) {
+             return std::make_unique<CairoPrimitive>(true, kBatchedLines, pitch);
+         }}};
 }
 
 }  // namespace zembrat

@@ -29,6 +29,9 @@ public:
         return {kWidth, kHeight, {image_.data(), image_.data() + image_.size()}};
     }
 
+    // Its rows are its own, one after another, as wide as the image.
+    std::optional<int> pitchBytes() const override { return image_.width(); }
+
 private:
     // The pattern's first 32 pixels: where its period does not divide 32 (3 on, 2 off does
     // not), CImg's pattern repeats every 32 pixels all the same.
@@ -57,8 +60,11 @@ std::vector<PrimitiveEntry> cimgEntries() {
     const std::string version = "CImg " + std::to_string(cimg_version / 100) + '.' +
                                 std::to_string(cimg_version / 10 % 10) + '.' +
                                 std::to_string(cimg_version % 10);
-    return {{{"cimg", PrimitiveKind::Library, version, {.dashes = true, .clips = true}},
-             [] { return std::make_unique<CImgPrimitive>(); }}};
+    return {{{"cimg",
+              PrimitiveKind::Library,
+              version,
+              {.dashes = true, .clips = true, .ownRows = true}},
+             [](const RowPitch&) { return std::make_unique<CImgPrimitive>(); }}};
 }
 
 }  // namespace zembrat

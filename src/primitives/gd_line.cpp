@@ -2,6 +2,7 @@
 // its colours; a path is gdImageOpenPolygon.
 #include <gd.h>
 
+#include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,21 @@ public:
         return coverage;
     }
 
+    // A palette image's rows are its own, each allocated apart: how far apart they lie, where
+    // every row is as far from the one before.
+    std::optional<int> pitchBytes() const override {
+        const auto at = [this](int y) {
+            return reinterpret_cast<std::uintptr_t>(image_->pixels[y]);
+        };
+        const std::uintptr_t pitch = at(1) - at(0);
+        for (int y = 2; y < kHeight; ++y) {
+            if (at(y) - at(y - 1) != pitch) {
+                return std::nullopt;
+            }
+        }
+        return static_cast<int>(pitch);
+    }
+
 private:
     // Set when it changes, as a program sets its brush before the lines it draws with it.
     void use(const Stroke& stroke) {
@@ -96,8 +112,12 @@ std::vector<PrimitiveEntry> gdEntries() {
     return {{{"gd",
               PrimitiveKind::Library,
               "GD " GD_VERSION_STRING,
-              {.widestStroke = kAnyWidth, .dashes = true, .clips = true, .pathInOneCall = true}},
-             [] { return std::make_unique<GdPrimitive>(); }}};
+              {.widestStroke = kAnyWidth,
+               .dashes = true,
+               .clips = true,
+               .pathInOneCall = true,
+               .ownRows = true}},
+             [](const RowPitch&) { return std::make_unique<GdPrimitive>(); }}};
 }
 
 }  // namespace zembrat

@@ -14,19 +14,28 @@ namespace zembrat {
 // untouched, 255 fully covered.
 class GreyRasterPrimitive : public LinePrimitive {
 public:
+    explicit GreyRasterPrimitive(const RowPitch& pitch)
+        : pitch_(pitch.bytesFor(1)), pixels_(static_cast<std::size_t>(pitch_) * kHeight + kSpare) {}
+
     void clear() override { std::fill(pixels_.begin(), pixels_.end(), 0); }
     Coverage coverage() const override {
-        return {kWidth, kHeight, {pixels_.begin(), pixels_.begin() + kPixels}};
+        Coverage coverage{kWidth, kHeight, {}};
+        for (int y = 0; y < kHeight; ++y) {
+            const auto row = pixels_.begin() + std::ptrdiff_t{y} * pitch_;
+            coverage.values.insert(coverage.values.end(), row, row + kWidth);
+        }
+        return coverage;
     }
+    std::optional<int> pitchBytes() const override { return pitch_; }
 
 protected:
-    Raster8 raster() { return {pixels_.data(), kWidth, kHeight, kWidth}; }
+    Raster8 raster() { return {pixels_.data(), kWidth, kHeight, pitch_}; }
 
 private:
-    static constexpr std::ptrdiff_t kPixels = std::ptrdiff_t{kWidth} * kHeight;
     // Room after the last pixel for a block of 16 bytes read and written back whole from it.
     static constexpr std::ptrdiff_t kSpare = 15;
-    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kPixels + kSpare);
+    int pitch_;
+    std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace zembrat

@@ -1,6 +1,7 @@
 // Imlib2's line on a 32-bit image in memory, aliased and antialiased. Imlib2 draws through one
 // context for the whole program: each entry sets it to its own image and antialiasing before a
-// batch, as a program sets it before drawing.
+// batch, as a program sets it before drawing. An image's rows are as long as it is wide, so the
+// image is as wide as the pitch asked, and clipped to the raster's width.
 #include <Imlib2.h>
 
 #include <bit>
@@ -15,8 +16,10 @@ namespace {
 
 class Imlib2Primitive : public LinePrimitive {
 public:
-    explicit Imlib2Primitive(bool antialiased)
-        : image_(imlib_create_image(kWidth, kHeight)), antialiased_(antialiased) {
+    Imlib2Primitive(bool antialiased, const RowPitch& pitch)
+        : imageWidth_(pitch.bytesFor(4) / 4),
+          image_(imlib_create_image(imageWidth_, kHeight)),
+          antialiased_(antialiased) {
         if (image_ == nullptr) {
             throw PrimitiveSetUpError("Imlib2", "no image of the raster's size");
         }
@@ -60,18 +63,23 @@ public:
         imlib_context_set_image(image_);
         const auto* bytes =
             reinterpret_cast<const std::uint8_t*>(imlib_image_get_data_for_reading_only());
-        return coverageOfInkOnWhite(bytes + (std::endian::native == std::endian::little ? 2 : 1));
+        return coverageOfInkOnWhite(bytes + (std::endian::native == std::endian::little ? 2 : 1),
+                                    std::ptrdiff_t{imageWidth_} * 4);
     }
+
+    std::optional<int> pitchBytes() const override { return imageWidth_ * 4; }
 
 private:
     void takeContext() const {
         imlib_context_set_image(image_);
+        imlib_context_set_cliprect(0, 0, kWidth, kHeight);
         imlib_context_set_anti_alias(antialiased_ ? 1 : 0);
         imlib_context_set_blend(1);
     }
     // No update list: nobody repaints a window from it.
     static void drawLine(const Segment& s) { imlib_image_draw_line(s.x1, s.y1, s.x2, s.y2, 0); }
 
+    int imageWidth_;
     Imlib_Image image_;
     bool antialiased_;
 };
@@ -85,10 +93,13 @@ std::vector<PrimitiveEntry> imlib2Entries() {
                                 std::to_string(number / 100 % 100) + '.' +
                                 std::to_string(number % 100);
     // Its lines are one pixel wide, clipped to the image.
-    return {{{"imlib2", PrimitiveKind::Library, version, {.clips = true}},
-             [] { return std::make_unique<Imlib2Primitive>(false); }},
-            {{"imlib2-aa", PrimitiveKind::Library, version, {.antialiased = true, .clips = true}},
-             [] { return std::make_unique<Imlib2Primitive>(true); }}};
+    return {{{"imlib2", PrimitiveKind::Library, version, {.clips = true, .pixelBytes = 4}},
+             [](const RowPitch& pitch) { return std::make_unique<Imlib2Primitive>(false, pitch); }},
+            {{"imlib2-aa",
+              PrimitiveKind::Library,
+              version,
+              {.antialiased = true, .clips = true, .pixelBytes = 4}},
+             [](const RowPitch& pitch) { return std::make_unique<Imlib2Primitive>(true, pitch); }}};
 }
 
 }  // namespace zembrat

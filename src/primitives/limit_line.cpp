@@ -101,6 +101,8 @@ private:
 
 class LimitPrimitive : public GreyRasterPrimitive {
 public:
+    using GreyRasterPrimitive::GreyRasterPrimitive;
+
     // One line, as the accuracy check and the pictures draw it: planned and drawn, not kept.
     void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
         PlannedSet(raster(), std::span(&segment, 1)).draw(raster().pixels, 0);
@@ -162,7 +164,7 @@ private:
 
 std::vector<PrimitiveEntry> limitEntries() {
     return {{{"limit", PrimitiveKind::Yardstick, "", {}},
-             [] { return std::make_unique<LimitPrimitive>(); }}};
+             [](const RowPitch& pitch) { return std::make_unique<LimitPrimitive>(pitch); }}};
 }
 
 }  // namespace zembrat

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,16 +59,36 @@ public:
     // Every pixel back to the background.
     virtual void clear() = 0;
     virtual Coverage coverage() const = 0;
+    // How far apart in bytes its raster's rows lie, as they are: given, or the library's own;
+    // none where the lab cannot see them (an X server's pixmap).
+    virtual std::optional<int> pitchBytes() const = 0;
 };
 
-// The coverage of black ink drawn on white in a raster of four-byte pixels, row after row: how
-// far each pixel's red fell. `red` is the first pixel's red byte.
-inline Coverage coverageOfInkOnWhite(const std::uint8_t* red) {
-    constexpr std::size_t kPixels = std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight;
-    Coverage coverage{LinePrimitive::kWidth, LinePrimitive::kHeight,
-                      std::vector<std::uint8_t>(kPixels)};
-    for (std::size_t i = 0; i < kPixels; ++i) {
-        coverage.values[i] = static_cast<std::uint8_t>(255 - red[4 * i]);
+// How far apart in bytes the rows of the rasters are laid out, decided once for a sweep and
+// given to every entry as it is made. By default a row's pixels and one cache line more: rows
+// stay 64-byte aligned but lie an odd number of cache lines apart (1088 bytes for a byte a
+// pixel, 4160 for four), so that a steep line's pixels fall into every cache set. Rows a power
+// of two apart would put them all into a few, and a steep line would cost what the memory
+// makes it, not the code.
+struct RowPitch {
+    static constexpr int kDefaultPadding = 64;
+    std::optional<int> asked;  // bytes
+
+    int bytesFor(int pixelBytes) const {
+        return asked.value_or(LinePrimitive::kWidth * pixelBytes + kDefaultPadding);
+    }
+};
+
+// The coverage of black ink drawn on white in a raster of four-byte pixels, rows pitch bytes
+// apart: how far each pixel's red fell. `red` is the first pixel's red byte.
+inline Coverage coverageOfInkOnWhite(const std::uint8_t* red, std::ptrdiff_t pitch) {
+    Coverage coverage{LinePrimitive::kWidth, LinePrimitive::kHeight, {}};
+    coverage.values.reserve(std::size_t{LinePrimitive::kWidth} * LinePrimitive::kHeight);
+    for (int y = 0; y < LinePrimitive::kHeight; ++y) {
+        const std::uint8_t* row = red + y * pitch;
+        for (int x = 0; x < LinePrimitive::kWidth; ++x) {
+            coverage.values.push_back(static_cast<std::uint8_t>(255 - row[4 * x]));
+        }
     }
     return coverage;
 }
@@ -109,7 +130,7 @@ struct PrimitiveInfo {
 
 struct PrimitiveEntry {
     PrimitiveInfo info;
-    std::function<std::unique_ptr<LinePrimitive>()> make;
+    std::function<std::unique_ptr<LinePrimitive>(const RowPitch& pitch)> make;
 };
 
 }  // namespace zembrat

@@ -118,8 +118,10 @@ const MesaFacts& mesaFacts() {
 
 class OSMesaPrimitive : public LinePrimitive {
 public:
-    explicit OSMesaPrimitive(bool smooth)
-        : pixels_(std::size_t{kWidth} * kHeight), context_(makeContext()) {
+    OSMesaPrimitive(bool smooth, const RowPitch& pitch)
+        : rowLength_(pitch.bytesFor(4) / 4),
+          pixels_(static_cast<std::size_t>(rowLength_) * kHeight),
+          context_(makeContext()) {
         if (context_ == nullptr) {
             throw PrimitiveSetUpError("OSMesa", "no context could be made");
         }
@@ -184,17 +186,23 @@ public:
     }
 
     Coverage coverage() const override {
-        return coverageOfInkOnWhite(reinterpret_cast<const std::uint8_t*>(pixels_.data()));
+        return coverageOfInkOnWhite(reinterpret_cast<const std::uint8_t*>(pixels_.data()),
+                                    std::ptrdiff_t{rowLength_} * 4);
     }
+
+    std::optional<int> pitchBytes() const override { return rowLength_ * 4; }
 
 private:
     // One context is current on a thread at a time: each entry makes its own current before
-    // drawing, as a program drawing into two buffers.
+    // drawing, as a program drawing into two buffers. Its rows are GL's row length apart.
     void takeContext() {
-        if (OSMesaGetCurrentContext() != context_ &&
-            !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
+        if (OSMesaGetCurrentContext() == context_) {
+            return;
+        }
+        if (!OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
             throw PrimitiveSetUpError("OSMesa", "its context could not be made current");
         }
+        OSMesaPixelStore(OSMESA_ROW_LENGTH, rowLength_);
     }
 
     void drawLine(const Segment& s) {
@@ -213,6 +221,7 @@ private:
     }
 
     static constexpr double kCentre = 0.5;
+    int rowLength_;                      // in pixels
     std::vector<std::uint32_t> pixels_;  // bytes red, green, blue, alpha, as OSMESA_RGBA has it
     OSMesaContext context_;
     const GlCalls& gl_ = glCalls();
@@ -225,7 +234,8 @@ Capabilities osmesaCapabilities(bool smooth) {
     return {.widestStroke = smooth ? facts.widestSmoothLine : facts.widestLine,
             .antialiased = smooth,
             .clips = true,
-            .pathInOneCall = true};
+            .pathInOneCall = true,
+            .pixelBytes = 4};
 }
 
 }  // namespace
@@ -233,9 +243,9 @@ Capabilities osmesaCapabilities(bool smooth) {
 std::vector<PrimitiveEntry> osmesaEntries() {
     const std::string version = mesaFacts().version;
     return {{{"osmesa", PrimitiveKind::Library, version, osmesaCapabilities(false)},
-             [] { return std::make_unique<OSMesaPrimitive>(false); }},
+             [](const RowPitch& pitch) { return std::make_unique<OSMesaPrimitive>(false, pitch); }},
             {{"osmesa-smooth", PrimitiveKind::Library, version, osmesaCapabilities(true)},
-             [] { return std::make_unique<OSMesaPrimitive>(true); }}};
+             [](const RowPitch& pitch) { return std::make_unique<OSMesaPrimitive>(true, pitch); }}};
 }
 
 }  // namespace zembrat

@@ -30,10 +30,11 @@ using Library = std::shared_ptr<void>;
 // offset gone wrong, stops with SIGSEGV instead of quietly changing other memory.
 class GuardedRaster {
 public:
-    GuardedRaster()
+    explicit GuardedRaster(int stride)
         : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
-          guard_(roundedUp(std::max<std::size_t>(256 * 1024, 16 * std::size_t{kStride}))),
-          bytes_(roundedUp(std::size_t{kStride} * LinePrimitive::kHeight)) {
+          guard_(
+              roundedUp(std::max<std::size_t>(256 * 1024, 16 * static_cast<std::size_t>(stride)))),
+          bytes_(roundedUp(static_cast<std::size_t>(stride) * LinePrimitive::kHeight)) {
         void* whole = mmap(nullptr, wholeSize(), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (whole == MAP_FAILED) {
             throw std::bad_alloc();
@@ -48,7 +49,6 @@ public:
     GuardedRaster(const GuardedRaster&) = delete;
     GuardedRaster& operator=(const GuardedRaster&) = delete;
 
-    static constexpr int kStride = LinePrimitive::kWidth;
     std::uint8_t* pixels() const { return whole_ + guard_; }
 
 private:
@@ -97,11 +97,12 @@ private:
 class PluginPrimitive : public LinePrimitive {
 public:
     PluginPrimitive(Library library, const zembrat_line_plugin& plugin,
-                    StandardOutput standardOutput)
+                    StandardOutput standardOutput, const RowPitch& pitch)
         : library_(std::move(library)),
           plugin_(plugin),
           standardOutput_(standardOutput),
-          raster_{pixels_.pixels(), kWidth, kHeight, kWidth} {
+          pixels_(pitch.bytesFor(1)),
+          raster_{pixels_.pixels(), kWidth, kHeight, pitch.bytesFor(1)} {
         clear();
         const StandardStreamsKept aside(standardOutput_);
         state_ = plugin_.create != nullptr ? plugin_.create(&raster_) : nullptr;
@@ -120,14 +121,22 @@ public:
         plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
     }
 
-    void clear() override { std::memset(raster_.pixels, 0, std::size_t{kWidth} * kHeight); }
+    void clear() override { std::memset(raster_.pixels, 0, rasterBytes()); }
 
     Coverage coverage() const override {
-        const std::uint8_t* pixels = raster_.pixels;
-        return {kWidth, kHeight, {pixels, pixels + std::size_t{kWidth} * kHeight}};
+        Coverage coverage{kWidth, kHeight, {}};
+        for (int y = 0; y < kHeight; ++y) {
+            const std::uint8_t* row = raster_.pixels + std::ptrdiff_t{y} * raster_.stride;
+            coverage.values.insert(coverage.values.end(), row, row + kWidth);
+        }
+        return coverage;
     }
 
+    std::optional<int> pitchBytes() const override { return raster_.stride; }
+
 private:
+    std::size_t rasterBytes() const { return static_cast<std::size_t>(raster_.stride) * kHeight; }
+
     Library library_;
     const zembrat_line_plugin& plugin_;
     StandardOutput standardOutput_;
@@ -214,8 +223,8 @@ PrimitiveEntry loadPlugin(const std::string& path, StandardOutput standardOutput
     const zembrat_line_plugin& plugin = checkedPlugin(path, handle);
     return {{plugin.name, PrimitiveKind::Plugin, plugin.version != nullptr ? plugin.version : "",
              capabilitiesOf(plugin), path},
-            [library, &plugin, standardOutput] {
-                return std::make_unique<PluginPrimitive>(library, plugin, standardOutput);
+            [library, &plugin, standardOutput](const RowPitch& pitch) {
+                return std::make_unique<PluginPrimitive>(library, plugin, standardOutput, pitch);
             }};
 }
 

@@ -14,8 +14,10 @@ namespace {
 
 class QtPrimitive : public LinePrimitive {
 public:
-    explicit QtPrimitive(bool antialiased)
-        : image_(kWidth, kHeight, QImage::Format_RGB32), painter_(&image_) {
+    QtPrimitive(bool antialiased, const RowPitch& pitch)
+        : pixels_(static_cast<std::size_t>(pitch.bytesFor(4)) * kHeight),
+          image_(pixels_.data(), kWidth, kHeight, pitch.bytesFor(4), QImage::Format_RGB32),
+          painter_(&image_) {
         painter_.setPen(QPen(Qt::black, 0));  // cosmetic: one pixel wide
         painter_.setRenderHint(QPainter::Antialiasing, antialiased);
         clear();
@@ -47,6 +49,10 @@ public:
         return coverage;
     }
 
+    std::optional<int> pitchBytes() const override {
+        return static_cast<int>(image_.bytesPerLine());
+    }
+
 private:
     static QPointF centreOf(int x, int y) { return {x + kCentre, y + kCentre}; }
 
@@ -67,6 +73,7 @@ private:
         painter_.setPen(pen);
     }
 
+    std::vector<uchar> pixels_;  // the image's, rows laid out as the sweep asks
     QImage image_;
     QPainter painter_;
     Stroke stroke_;
@@ -79,10 +86,15 @@ private:
 std::vector<PrimitiveEntry> qtEntries() {
     const std::string version = std::string("Qt ") + qVersion();
     // QPen strokes any width, with flat, square and round caps and dash patterns; Qt clips.
-    return {{{"qt", PrimitiveKind::Library, version, strokerCapabilities(false)},
-             [] { return std::make_unique<QtPrimitive>(false); }},
-            {{"qt-aa", PrimitiveKind::Library, version, strokerCapabilities(true)},
-             [] { return std::make_unique<QtPrimitive>(true); }}};
+    const auto capabilities = [](bool antialiased) {
+        Capabilities can = strokerCapabilities(antialiased);
+        can.pixelBytes = 4;
+        return can;
+    };
+    return {{{"qt", PrimitiveKind::Library, version, capabilities(false)},
+             [](const RowPitch& pitch) { return std::make_unique<QtPrimitive>(false, pitch); }},
+            {{"qt-aa", PrimitiveKind::Library, version, capabilities(true)},
+             [](const RowPitch& pitch) { return std::make_unique<QtPrimitive>(true, pitch); }}};
 }
 
 }  // namespace zembrat

@@ -17,6 +17,8 @@ namespace {
 
 class RunsPrimitive : public GreyRasterPrimitive {
 public:
+    using GreyRasterPrimitive::GreyRasterPrimitive;
+
     void draw(const Segment& segment, const Stroke& stroke) override {
         if (stroke.dashes.empty()) {
             drawRunSliceLine(raster(), segment, kInk);
@@ -213,7 +215,7 @@ void drawRunSliceLine(const Raster8& raster, const Segment& segment, std::uint8_
 std::vector<PrimitiveEntry> runsEntries() {
     // Dashed too, and clipped to the raster.
     return {{{"runs", PrimitiveKind::Method, "", {.dashes = true, .clips = true}},
-             [] { return std::make_unique<RunsPrimitive>(); }}};
+             [](const RowPitch& pitch) { return std::make_unique<RunsPrimitive>(pitch); }}};
 }
 
 }  // namespace zembrat

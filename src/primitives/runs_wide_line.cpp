@@ -130,6 +130,8 @@ void drawWideLine(const Raster8& raster, const Segment& s, int width, std::uint8
 
 class RunsWidePrimitive : public GreyRasterPrimitive {
 public:
+    using GreyRasterPrimitive::GreyRasterPrimitive;
+
     void draw(const Segment& segment, const Stroke& stroke) override {
         drawWideLine(raster(), segment, stroke.width, kInk);
     }
@@ -146,7 +148,7 @@ std::vector<PrimitiveEntry> runsWideEntries() {
               PrimitiveKind::Method,
               "",
               {.narrowestStroke = 2, .widestStroke = kAnyWidth, .clips = true}},
-             [] { return std::make_unique<RunsWidePrimitive>(); }}};
+             [](const RowPitch& pitch) { return std::make_unique<RunsWidePrimitive>(pitch); }}};
 }
 
 }  // namespace zembrat

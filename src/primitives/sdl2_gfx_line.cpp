@@ -14,7 +14,8 @@ namespace {
 
 class Sdl2GfxPrimitive : public Sdl2RasterPrimitive {
 public:
-    explicit Sdl2GfxPrimitive(bool antialiased) : antialiased_(antialiased) {}
+    Sdl2GfxPrimitive(bool antialiased, const RowPitch& pitch)
+        : Sdl2RasterPrimitive(pitch), antialiased_(antialiased) {}
 
     // SDL2_gfx takes 16-bit coordinates, which every segment of the lab fits. Flushed at
     // once, as SDL2's own line is.
@@ -45,13 +46,17 @@ std::vector<PrimitiveEntry> sdl2GfxEntries() {
                                 std::to_string(SDL2_GFXPRIMITIVES_MINOR) + '.' +
                                 std::to_string(SDL2_GFXPRIMITIVES_MICRO);
     // thickLineRGBA takes a width of a byte; both clip.
-    return {{{"sdl2-gfx",
-              PrimitiveKind::Library,
-              version,
-              {.widestStroke = std::numeric_limits<Uint8>::max(), .clips = true}},
-             [] { return std::make_unique<Sdl2GfxPrimitive>(false); }},
-            {{"sdl2-gfx-aa", PrimitiveKind::Library, version, {.antialiased = true, .clips = true}},
-             [] { return std::make_unique<Sdl2GfxPrimitive>(true); }}};
+    return {
+        {{"sdl2-gfx",
+          PrimitiveKind::Library,
+          version,
+          {.widestStroke = std::numeric_limits<Uint8>::max(), .clips = true, .pixelBytes = 4}},
+         [](const RowPitch& pitch) { return std::make_unique<Sdl2GfxPrimitive>(false, pitch); }},
+        {{"sdl2-gfx-aa",
+          PrimitiveKind::Library,
+          version,
+          {.antialiased = true, .clips = true, .pixelBytes = 4}},
+         [](const RowPitch& pitch) { return std::make_unique<Sdl2GfxPrimitive>(true, pitch); }}};
 }
 
 }  // namespace zembrat

@@ -12,6 +12,8 @@ namespace {
 
 class Sdl2Primitive : public Sdl2RasterPrimitive {
 public:
+    using Sdl2RasterPrimitive::Sdl2RasterPrimitive;
+
     // Flushed at once: SDL may batch drawing until it is needed, and the pixels are the point.
     void draw(const Segment& s, const Stroke& /*one pixel*/) override {
         SDL_RenderDrawLine(renderer(), s.x1, s.y1, s.x2, s.y2);
@@ -36,8 +38,11 @@ std::vector<PrimitiveEntry> sdl2Entries() {
     const std::string name = "SDL " + std::to_string(version.major) + '.' +
                              std::to_string(version.minor) + '.' + std::to_string(version.patch);
     // SDL_RenderDrawLine draws one-pixel lines only, clipped; SDL_RenderDrawLines a path.
-    return {{{"sdl2", PrimitiveKind::Library, name, {.clips = true, .pathInOneCall = true}},
-             [] { return std::make_unique<Sdl2Primitive>(); }}};
+    return {{{"sdl2",
+              PrimitiveKind::Library,
+              name,
+              {.clips = true, .pathInOneCall = true, .pixelBytes = 4}},
+             [](const RowPitch& pitch) { return std::make_unique<Sdl2Primitive>(pitch); }}};
 }
 
 }  // namespace zembrat

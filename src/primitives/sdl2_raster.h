@@ -3,6 +3,8 @@
 // SDL2's own line and SDL2_gfx's, which draw through the same renderer.
 #include <SDL.h>
 
+#include <vector>
+
 #include "primitives/errors.h"
 #include "primitives/line_primitive.h"
 
@@ -10,9 +12,10 @@ namespace zembrat {
 
 class Sdl2RasterPrimitive : public LinePrimitive {
 public:
-    Sdl2RasterPrimitive()
-        : surface_(
-              SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+    explicit Sdl2RasterPrimitive(const RowPitch& pitch)
+        : pixels_(static_cast<std::size_t>(pitch.bytesFor(4)) * kHeight),
+          surface_(SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), kWidth, kHeight, 32,
+                                                      pitch.bytesFor(4), SDL_PIXELFORMAT_ARGB8888)),
           renderer_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
         if (renderer_ == nullptr) {
             SDL_FreeSurface(surface_);
@@ -48,10 +51,13 @@ public:
         return coverage;
     }
 
+    std::optional<int> pitchBytes() const override { return surface_->pitch; }
+
 protected:
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
+    std::vector<Uint8> pixels_;  // the surface's, rows laid out as the sweep asks
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
 };

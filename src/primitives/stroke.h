@@ -77,6 +77,10 @@ struct Capabilities {
     bool clips = false;
     // Draws a connected path of lines with one call of its library, not a call a line.
     bool pathInOneCall = false;
+    // Its raster's pixels, in bytes; and whether the library lays out the rows itself, where
+    // the lab can only record how far apart they lie, not choose it.
+    int pixelBytes = 1;
+    bool ownRows = false;
 
     bool draws(const Segment& segment) const;
     bool draws(const Stroke& stroke) const;

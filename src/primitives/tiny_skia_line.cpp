@@ -59,8 +59,11 @@ public:
     void clear() override { zembrat_tiny_skia_clear(canvas_); }
 
     Coverage coverage() const override {
-        return coverageOfInkOnWhite(zembrat_tiny_skia_pixels(canvas_));
+        return coverageOfInkOnWhite(zembrat_tiny_skia_pixels(canvas_), kWidth * 4);
     }
+
+    // A pixmap's rows are its own, one after another, as wide as the pixmap.
+    std::optional<int> pitchBytes() const override { return kWidth * 4; }
 
 private:
     static ZembratTinySkiaPoint pointAt(int x, int y) {
@@ -96,10 +99,16 @@ private:
 std::vector<PrimitiveEntry> tinySkiaEntries() {
     const std::string version = "tiny-skia " ZEMBRAT_TINY_SKIA_VERSION;
     // Any width, the three caps, dash patterns; it clips to the pixmap.
-    return {{{"tiny-skia", PrimitiveKind::Library, version, strokerCapabilities(false)},
-             [] { return std::make_unique<TinySkiaPrimitive>(false); }},
-            {{"tiny-skia-aa", PrimitiveKind::Library, version, strokerCapabilities(true)},
-             [] { return std::make_unique<TinySkiaPrimitive>(true); }}};
+    const auto capabilities = [](bool antialiased) {
+        Capabilities can = strokerCapabilities(antialiased);
+        can.pixelBytes = 4;
+        can.ownRows = true;
+        return can;
+    };
+    return {{{"tiny-skia", PrimitiveKind::Library, version, capabilities(false)},
+             [](const RowPitch&) { return std::make_unique<TinySkiaPrimitive>(false); }},
+            {{"tiny-skia-aa", PrimitiveKind::Library, version, capabilities(true)},
+             [](const RowPitch&) { return std::make_unique<TinySkiaPrimitive>(true); }}};
 }
 
 }  // namespace zembrat

@@ -12,6 +12,8 @@ constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
 
 class WuPrimitive : public GreyRasterPrimitive {
 public:
+    using GreyRasterPrimitive::GreyRasterPrimitive;
+
     void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
         drawWuLine(raster(), segment);
     }
@@ -56,7 +58,7 @@ void drawWuLine(const Raster8& raster, const Segment& s) {
 
 std::vector<PrimitiveEntry> wuEntries() {
     return {{{"wu", PrimitiveKind::Method, "", {.antialiased = true, .clips = true}},
-             [] { return std::make_unique<WuPrimitive>(); }}};
+             [](const RowPitch& pitch) { return std::make_unique<WuPrimitive>(pitch); }}};
 }
 
 }  // namespace zembrat

@@ -103,6 +103,9 @@ public:
         return coverage;
     }
 
+    // The pixmap's rows lie in the X server, which says nothing of them.
+    std::optional<int> pitchBytes() const override { return std::nullopt; }
+
 private:
     // The protocol's coordinates are 16 bits, which every segment of the lab fits.
     void drawLine(const Segment& s) { XDrawLine(display_, pixmap_, gc_, s.x1, s.y1, s.x2, s.y2); }
@@ -138,9 +141,11 @@ private:
 
 std::vector<PrimitiveEntry> x11Entries() {
     // Any width, X's three caps and dash lists; the server clips.
-    return {{{"x11", PrimitiveKind::Library, "libX11 " ZEMBRAT_X11_VERSION,
-              strokerCapabilities(false), "", true},
-             [] { return std::make_unique<X11Primitive>(); }}};
+    Capabilities can = strokerCapabilities(false);
+    can.pixelBytes = 4;
+    can.ownRows = true;
+    return {{{"x11", PrimitiveKind::Library, "libX11 " ZEMBRAT_X11_VERSION, can, "", true},
+             [](const RowPitch&) { return std::make_unique<X11Primitive>(); }}};
 }
 
 }  // namespace zembrat

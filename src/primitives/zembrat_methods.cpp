@@ -14,9 +14,10 @@ namespace {
 
 class SurfacePrimitive : public LinePrimitive {
 public:
-    SurfacePrimitive() { surface_.setUp(kWidth, kHeight); }
+    explicit SurfacePrimitive(const RowPitch& pitch) : pitch_(pitch.bytesFor(1)) { clear(); }
 
-    void clear() override { surface_.setUp(kWidth, kHeight); }
+    void clear() override { surface_.setUp(kWidth, kHeight, pitch_); }
+    std::optional<int> pitchBytes() const override { return surface_.bytesPerRow(); }
 
     Coverage coverage() const override {
         Coverage coverage{kWidth, kHeight, {}};
@@ -32,13 +33,17 @@ public:
 
 protected:
     DrawingSurface surface_;
+
+private:
+    int pitch_;
 };
 
 // Repetitions exactly as the window's run makes them: the shared segment is written once,
 // then the method draws it again and again, reading it as it goes.
 class MethodPrimitive : public SurfacePrimitive {
 public:
-    explicit MethodPrimitive(Method method) : draw_(lineMethod(method)) {}
+    MethodPrimitive(Method method, const RowPitch& pitch)
+        : SurfacePrimitive(pitch), draw_(lineMethod(method)) {}
 
     void draw(const Segment& segment, const Stroke& stroke) override {
         drawRepeatedly(segment, stroke, 1);
@@ -68,7 +73,8 @@ private:
 
 class PlainLoopPrimitive : public SurfacePrimitive {
 public:
-    PlainLoopPrimitive() : pixels_(surface_.row(0)), stride_(surface_.bytesPerRow()) {}
+    explicit PlainLoopPrimitive(const RowPitch& pitch)
+        : SurfacePrimitive(pitch), pixels_(surface_.row(0)), stride_(surface_.bytesPerRow()) {}
 
     void clear() override {
         SurfacePrimitive::clear();
@@ -91,7 +97,9 @@ PrimitiveEntry method(Method method, std::string libraryVersion) {
     // only.
     return {{methodName(method), PrimitiveKind::Method, std::move(libraryVersion),
              method == Method::Traditional ? Capabilities{.clips = true} : kGentleOnly},
-            [method] { return std::make_unique<MethodPrimitive>(method); }};
+            [method](const RowPitch& pitch) {
+                return std::make_unique<MethodPrimitive>(method, pitch);
+            }};
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ std::vector<PrimitiveEntry> zembratEntries() {
         method(Method::Real, ""),
         method(Method::Digital, ""),
         {{"plain", PrimitiveKind::Yardstick, "", kGentleOnly},
-         [] { return std::make_unique<PlainLoopPrimitive>(); }},
+         [](const RowPitch& pitch) { return std::make_unique<PlainLoopPrimitive>(pitch); }},
     };
 }
 

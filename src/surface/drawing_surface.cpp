@@ -13,16 +13,20 @@ int paddedToWords(int width) {
 }  // namespace
 
 void DrawingSurface::setUp(int width, int height) {
-    resize(width, height);
+    setUp(width, height, 0);
+}
+
+void DrawingSurface::setUp(int width, int height, int bytesPerRow) {
+    resize(width, height, bytesPerRow);
     loadColourTable(buildColourTable());
     // Listeners show the surface again, now in its own colours.
     canvas_.changed();
 }
 
-void DrawingSurface::resize(int width, int height) {
+void DrawingSurface::resize(int width, int height, int bytesPerRow) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    bytesPerRow_ = paddedToWords(width_);
+    bytesPerRow_ = std::max(paddedToWords(width_), bytesPerRow);
     pixels_.assign(static_cast<std::size_t>(bytesPerRow_) * height_, kBackgroundIndex);
     canvas_.attach(pixels_.data(), width_, height_, bytesPerRow_);
 }

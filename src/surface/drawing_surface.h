@@ -24,6 +24,9 @@ public:
     // Throws EWin32Error, leaving the colours as they were, when there is no pixel memory to
     // load them into (a width or height that is not positive).
     void setUp(int width, int height);
+    // The same with rows bytesPerRow apart, where that is more than the padded width: a
+    // layout of the caller's, as another program's raster would have.
+    void setUp(int width, int height, int bytesPerRow);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -40,7 +43,7 @@ public:
     Canvas& canvas() { return canvas_; }
 
 private:
-    void resize(int width, int height);
+    void resize(int width, int height, int bytesPerRow);
     void loadColourTable(const ColourTable& colours);
 
     int width_ = 0;

@@ -152,7 +152,7 @@ TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {
     };
     for (const Case& c : {Case{"digital", 1}, Case{"real", 1}, Case{"plain", 1}, Case{"qt", 16}}) {
         const PrimitiveEntry entry = entryNamed(c.name);
-        const auto line = entry.make();
+        const auto line = entry.make({});
         const Accuracy accuracy = measureAccuracy(*line, entry.info);
         EXPECT_EQ(accuracy.missing, 0) << c.name;
         EXPECT_EQ(accuracy.extra, 0) << c.name;
@@ -161,7 +161,7 @@ TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {
     }
     // The canvas over AGG leaves each end point out, in every octant and either way.
     const PrimitiveEntry traditional = entryNamed("traditional");
-    const Accuracy agg = measureAccuracy(*traditional.make(), traditional.info);
+    const Accuracy agg = measureAccuracy(*traditional.make({}), traditional.info);
     EXPECT_EQ(agg.missing, 16);
     EXPECT_EQ(agg.extra, 0);
     EXPECT_FALSE(agg.endPointDrawn);
@@ -170,7 +170,7 @@ TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {
 TEST(Accuracy, TheSurveyFindsQtsBiasWhereDxDyIsNegativeAndNoneInOurLines) {
     for (const char* name : {"digital", "plain", "runs", "limit"}) {
         const PrimitiveEntry entry = entryNamed(name);
-        const Accuracy accuracy = measureAccuracy(*entry.make(), entry.info);
+        const Accuracy accuracy = measureAccuracy(*entry.make({}), entry.info);
         for (std::size_t o = 0; o < kOctantNames.size(); ++o) {
             EXPECT_EQ(accuracy.octants[o].wrongPixels, 0) << name << " " << kOctantNames[o];
             EXPECT_EQ(accuracy.octants[o].nearTiesOtherWay, 0) << name << " " << kOctantNames[o];
@@ -178,7 +178,7 @@ TEST(Accuracy, TheSurveyFindsQtsBiasWhereDxDyIsNegativeAndNoneInOurLines) {
         }
     }
     const PrimitiveEntry qt = entryNamed("qt");
-    const Accuracy accuracy = measureAccuracy(*qt.make(), qt.info);
+    const Accuracy accuracy = measureAccuracy(*qt.make({}), qt.info);
     for (std::size_t o = 0; o < kOctantNames.size(); ++o) {
         const bool opposite = o % 2 != (o / 2) % 2;  // "+x-y", "-x+y", "+y-x", "-y+x"
         // Hundreds of pixels where it is biased; none elsewhere.
@@ -292,6 +292,7 @@ public:
     }
     void clear() override {}
     Coverage coverage() const override { return {kWidth, kHeight, {}}; }
+    std::optional<int> pitchBytes() const override { return std::nullopt; }
 
 private:
     bool first_ = true;

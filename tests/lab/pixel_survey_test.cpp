@@ -51,6 +51,7 @@ public:
     }
     void clear() override { std::ranges::fill(pixels_, 0); }
     Coverage coverage() const override { return {kWidth, kHeight, pixels_}; }
+    std::optional<int> pitchBytes() const override { return std::nullopt; }
 
 private:
     void set(const Segment& s, bool steep, long along, long across) {

@@ -206,6 +206,7 @@ public:
     }
     void clear() override { std::ranges::fill(pixels_, 0); }
     Coverage coverage() const override { return {kWidth, kHeight, pixels_}; }
+    std::optional<int> pitchBytes() const override { return std::nullopt; }
 
 protected:
     void set(const Pixel& p) { pixels_[static_cast<std::size_t>(p.y * kWidth + p.x)] = 255; }

@@ -71,6 +71,39 @@ TEST(SweepPlan, LeavesAnEntryDrawingManyLinesACallOutOfOneSegmentWorkloads) {
     }
 }
 
+// A pitch asked leaves out an entry whose rows it cannot hold, saying so; an entry whose library
+// lays out its own rows keeps them, and the default pitch holds every row.
+TEST(SweepPlan, LeavesOutAnEntryWhoseRowsDoNotFitThePitchAsked) {
+    const PrimitiveInfo wide{"wide-pixels", PrimitiveKind::Library, "lib 1", {.pixelBytes = 4}};
+    const PrimitiveInfo own{
+        "own-rows", PrimitiveKind::Library, "lib 1", {.pixelBytes = 4, .ownRows = true}};
+    struct Case {
+        std::optional<int> pitch;
+        bool widePlanned;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, true}, Case{1024, false}, Case{4092, false}, Case{4096, true}}) {
+        SCOPED_TRACE(c.pitch.value_or(0));
+        SweepSettings settings = settingsFor(Workload::Random);
+        settings.pitch.asked = c.pitch;
+        const SweepPlan plan = planSweep(settings, {kEveryWay, wide, own});
+        const auto planned = [&plan](std::size_t primitive) {
+            return std::ranges::any_of(plan.entries, [primitive](const PlannedEntry& entry) {
+                return entry.primitive == primitive;
+            });
+        };
+        EXPECT_TRUE(planned(0));
+        EXPECT_EQ(planned(1), c.widePlanned);
+        EXPECT_TRUE(planned(2));
+        if (!c.widePlanned) {
+            ASSERT_EQ(plan.leftOut.size(), 1U);
+            EXPECT_EQ(plan.leftOut.front(),
+                      "wide-pixels: its rows of 4096 bytes do not fit a pitch of " +
+                          std::to_string(*c.pitch));
+        }
+    }
+}
+
 // Each entry in a stroke workload draws what its capabilities allow, with the workload's
 // stroke, and the plan says why the others are left out.
 TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
@@ -125,6 +158,7 @@ public:
     void draw(const Segment& segment, const Stroke&) override { ++drawn[segment]; }
     void clear() override {}
     Coverage coverage() const override { return {kWidth, kHeight, {}}; }
+    std::optional<int> pitchBytes() const override { return std::nullopt; }
 
     struct Less {
         bool operator()(const Segment& a, const Segment& b) const {

@@ -26,15 +26,16 @@ JUMP_TARGET = re.compile(r"^([0-9a-f]+) <")
 
 
 # Run before or after the timed lines: the names of the entries, what an entry can draw, how
-# the charts show it, the floor's stores (worked out once a segment or set, and found once a
-# batch) and its single lines (for the accuracy check), the pixels read back for the accuracy
-# check, a plugin's loading, a dash pattern's masks and steps (worked out when the pattern
-# changes).
+# the charts show it, how far apart its raster's rows lie, the floor's stores (worked out once a
+# segment or set, and found once a batch) and its single lines (for the accuracy check), the
+# pixels read back for the accuracy check, a plugin's loading, a dash pattern's masks and steps
+# (worked out when the pattern changes).
 NOT_TIMED = ("zembrat::builtInPrimitive", "zembrat::availablePrimitives", "takeModule",
              "zembrat::programModuleFolder", "zembrat::Capabilities::",
              "zembrat::entryStyle", "zembrat::EntryStyle::", "PlannedSet::PlannedSet",
              "LimitPrimitive::planned", "LimitPrimitive::draw(",
              "zembrat::pluginNameIsWellFormed", "zembrat::loadPlugin", "::coverage() const",
+             "::pitchBytes() const",
              "zembrat::DashMasks::DashMasks", "zembrat::onADash", "zembrat::periodOf")
 
 

@@ -13,7 +13,7 @@ std::vector<PrimitiveEntry> fixtureEntries() {
     throw std::runtime_error("the library found no device to draw on");
 #elif defined(STRAY)
     return {{{"elsewhere", PrimitiveKind::Library, "", {}},
-             [] { return std::unique_ptr<LinePrimitive>(); }}};
+             [](const RowPitch&) { return std::unique_ptr<LinePrimitive>(); }}};
 #else
     return {};
 #endif

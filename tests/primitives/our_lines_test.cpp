@@ -105,7 +105,7 @@ TEST(OurLines, TheRuleIsTheDigitalMethodsWhereThatDraws) {
 TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
     for (const char* name : {"runs", "limit"}) {
         const PrimitiveEntry entry = entryNamed(name);
-        const auto line = entry.make();
+        const auto line = entry.make({});
         for (const Segment& s : segmentTable()) {
             EXPECT_EQ(drawnBy(entry, *line, s), digitalRule(s)) << name << " " << named(s);
         }
@@ -116,7 +116,7 @@ TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
 // runs past a block of 16 bytes, and one of four parts.
 TEST(OurLines, DashedRunsSetTheDigitalPixelsOnTheDashesInEveryOctantClipped) {
     const PrimitiveEntry entry = entryNamed("runs");
-    const auto line = entry.make();
+    const auto line = entry.make({});
     for (const std::vector<int>& dashes :
          std::vector<std::vector<int>>{{3, 2}, {1, 1}, {17, 5}, {4, 2, 1, 3}}) {
         const Stroke stroke{.dashes = dashes};
@@ -143,7 +143,7 @@ std::vector<std::uint8_t> idealRectangle(const Segment& s, int width) {
 
 TEST(OurLines, RunsWideSetsTheIdealRectangleInEveryOctantClipped) {
     const PrimitiveEntry entry = entryNamed("runs-wide");
-    const auto line = entry.make();
+    const auto line = entry.make({});
     for (const int width : {2, 3, 8, 21}) {
         for (const Segment& s : segmentTable()) {
             if (s.x1 == s.x2 && s.y1 == s.y2) {
@@ -161,7 +161,7 @@ TEST(OurLines, RunsWideSetsTheIdealRectangleInEveryOctantClipped) {
 // drawn as it now is, not as it was.
 TEST(OurLines, TheLimitDrawsEachSetAsItIsWhenItsSegmentsChangeInPlace) {
     const PrimitiveEntry entry = entryNamed("limit");
-    const auto line = entry.make();
+    const auto line = entry.make({});
     std::vector<Segment> set = segmentTable();
     for (int change = 0; change < 2; ++change) {
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(kW) * kH, 0);
@@ -181,7 +181,7 @@ TEST(OurLines, TheLimitDrawsEachSetAsItIsWhenItsSegmentsChangeInPlace) {
 
 TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
     const PrimitiveEntry entry = entryNamed("wu");
-    const auto line = entry.make();
+    const auto line = entry.make({});
     for (const Segment& s : segmentTable()) {
         const std::vector<std::uint8_t> pixels = drawnBy(entry, *line, s);
         const bool inside = std::min({s.x1, s.y1, s.x2, s.y2}) >= 0 && std::max(s.x1, s.x2) < kW &&

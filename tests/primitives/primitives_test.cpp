@@ -28,7 +28,7 @@ TEST(Primitives, EachDrawsItsStartPixelAndStaysNearItsSegment) {
     ASSERT_GE(primitives.size(), 6U) << "our methods, the yardsticks and Qt are always there";
     for (const PrimitiveEntry& entry : primitives) {
         SCOPED_TRACE(entry.info.name);
-        const auto line = entry.make();
+        const auto line = entry.make({});
         const Stroke stroke = entry.info.capabilities.plainStroke();
         // cairo's butt caps leave the one-pixel diagonal of length 1 without its start pixel,
         // so that segment is held only to staying near.
@@ -104,7 +104,7 @@ TEST(Primitives, BatchesSetThePixelsTheirLinesSetOneByOne) {
         SCOPED_TRACE(entry.info.name);
         const Capabilities& can = entry.info.capabilities;
         const std::vector<Segment>& set = can.directions == Directions::All ? any : gentle;
-        const auto line = entry.make();
+        const auto line = entry.make({});
         line->clear();
         for (const Segment& s : set) {
             line->draw(s, can.plainStroke());
@@ -136,7 +136,7 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
     for (const PrimitiveEntry& entry : makeablePrimitives()) {
         SCOPED_TRACE(entry.info.name);
         const Capabilities& can = entry.info.capabilities;
-        const auto line = entry.make();
+        const auto line = entry.make({});
         const auto drawing = [&line](const Segment& s, const Stroke& stroke) {
             line->clear();
             line->draw(s, stroke);
@@ -193,6 +193,38 @@ TEST(Primitives, EachDrawsTheStrokesItsCapabilitiesClaim) {
 
 // The names --primitives takes and the documents carry: each once, in the characters a command
 // line and a CSV cell take without quoting.
+// Every entry takes the pitch it is given, whatever its pixels' size, and draws the same pixels
+// on it as on the default one: a row stepped by the width rather than the pitch would not.
+// An entry whose library lays out its own rows keeps them, and says so.
+TEST(Primitives, DrawTheSamePixelsWhateverThePitchAndSayWhichTheyHave) {
+    constexpr int kAsked = 4096 + 3 * 64 + 4;
+    for (const PrimitiveEntry& entry : makeablePrimitives()) {
+        SCOPED_TRACE(entry.info.name);
+        const Capabilities& can = entry.info.capabilities;
+        const auto byDefault = entry.make({});
+        const auto asked = entry.make(RowPitch{kAsked});
+        if (!can.ownRows) {
+            EXPECT_EQ(byDefault->pitchBytes(), LinePrimitive::kWidth * can.pixelBytes + 64);
+            EXPECT_EQ(asked->pitchBytes(), kAsked);
+        } else if (const std::optional<int> own = byDefault->pitchBytes()) {
+            EXPECT_EQ(asked->pitchBytes(), own) << "its own rows, asked or not";
+            EXPECT_GE(*own, LinePrimitive::kWidth * can.pixelBytes);
+        }
+        const Stroke stroke = can.plainStroke();
+        for (const Segment& s : {Segment{50, 150, 450, 160}, Segment{300, 20, 340, 1000}}) {
+            if (!can.draws(s)) {
+                continue;
+            }
+            for (LinePrimitive* line : {byDefault.get(), asked.get()}) {
+                line->clear();
+                line->draw(s, stroke);
+            }
+            EXPECT_EQ(asked->coverage().values, byDefault->coverage().values)
+                << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ")";
+        }
+    }
+}
+
 TEST(Primitives, NamesAreUniqueAndPlain) {
     std::vector<std::string> names;
     for (const PrimitiveEntry& entry : everyEntry()) {
