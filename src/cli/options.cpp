@@ -382,8 +382,9 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->option_text("LIST");
     app.add_option("--plugin", sweep.plugins,
                    wrapped("a line of your own: a shared object exporting "
-                           "zembrat_line_plugin_entry (<zembrat/line_plugin.h>), measured as an "
-                           "entry; it runs with your rights; repeatable"))
+                           "zembrat_line_plugin_entry (<zembrat/line_plugin.h>), always measured "
+                           "as an entry, named in --primitives or not; it runs with your rights; "
+                           "repeatable"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->option_text("PATH");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,

@@ -94,7 +94,28 @@ std::string modulesNotTaken(const std::vector<ModuleStatus>& modules) {
     return names;
 }
 
-// The primitives asked for, in the order asked; all there are when none are named.
+// What --primitives is told of a name no entry has: every module's names, to say which there
+// are, and the plugins' already taken.
+std::string noSuchPrimitive(const std::string& name, const AvailablePrimitives& available) {
+    AvailablePrimitives every = availablePrimitives(programModuleFolder());
+    std::ranges::copy_if(
+        available.entries, std::back_inserter(every.entries),
+        [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
+    std::string there;
+    std::vector<std::string> entryNames;
+    for (const PrimitiveEntry& e : every.entries) {
+        there += (there.empty() ? "" : ",") + e.info.name;
+        entryNames.push_back(e.info.name);
+    }
+    const std::string missing = modulesNotTaken(every.modules);
+    return "--primitives: there is no " + name + didYouMean(name, entryNames) + " (there are " +
+           there + ")" +
+           (missing.empty() ? ""
+                            : "; not loaded: the modules " + missing + ", which --list says why");
+}
+
+// The primitives asked for, in the order asked, and every plugin given whether named or not;
+// all there are when none are named.
 AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
                                      const std::vector<std::string>& plugins, Role role) {
     AvailablePrimitives available = availableWith(names, plugins, role);
@@ -106,25 +127,15 @@ AvailablePrimitives chosenPrimitives(const std::vector<std::string>& names,
         const auto entry = std::ranges::find(available.entries, name,
                                              [](const PrimitiveEntry& e) { return e.info.name; });
         if (entry == available.entries.end()) {
-            // Every module's names, to say which there are, and the plugins' already taken.
-            AvailablePrimitives every = availablePrimitives(programModuleFolder());
-            std::ranges::copy_if(
-                available.entries, std::back_inserter(every.entries),
-                [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
-            std::string there;
-            std::vector<std::string> entryNames;
-            for (const PrimitiveEntry& e : every.entries) {
-                there += (there.empty() ? "" : ",") + e.info.name;
-                entryNames.push_back(e.info.name);
-            }
-            const std::string missing = modulesNotTaken(every.modules);
-            throw UsageError("--primitives: there is no " + name + didYouMean(name, entryNames) +
-                             " (there are " + there + ")" +
-                             (missing.empty() ? ""
-                                              : "; not loaded: the modules " + missing +
-                                                    ", which --list says why"));
+            throw UsageError(noSuchPrimitive(name, available));
         }
         chosen.push_back(*entry);
+    }
+    for (const PrimitiveEntry& entry : available.entries) {
+        if (entry.info.kind == PrimitiveKind::Plugin &&
+            std::ranges::find(names, entry.info.name) == names.end()) {
+            chosen.push_back(entry);
+        }
     }
     available.entries = std::move(chosen);
     return available;

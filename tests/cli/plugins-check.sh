@@ -38,6 +38,15 @@ assert any(r["primitive"] == "my-line" for k in report["ranking"] for r in k["en
 assert next(e for e in report["sweep"] if e["name"] == "runs")["plugin"] is None
 PY
 
+"$report" sweep --plugin "$example" --primitives runs "${quick[@]}" --format json \
+  --output "$work/unnamed.json"
+check "a plugin given is measured though --primitives does not name it, after those it does" \
+  python3 - "$work/unnamed.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert [e["name"] for e in report["sweep"]] == ["runs", "my-line"], report["sweep"]
+PY
+
 "$report" sweep --plugin "$faulty/biased.so" --primitives faulty-biased "${quick[@]}" \
   --format json --output "$work/biased.json"
 check "a line half a pixel off shows its wrong pixels in every octant" \
