@@ -179,12 +179,10 @@ Accuracy measureAccuracy(LinePrimitive& primitive, const PrimitiveInfo& info) {
     const Segment main = accuracySegment();
     Accuracy total = accuracyOf(drawn(primitive, main, stroke), main);
     if (can.antialiased && everyOctant) {
-        CoverageQuality worst{0, 0};
+        CoverageQuality worst;
         for (const Segment& segment : octantSegments()) {
             for (const Segment& way : {segment, reversed(segment)}) {
-                const CoverageQuality one = coverageQualityOf(drawn(primitive, way, stroke), way);
-                worst.worstSumDeviation = std::max(worst.worstSumDeviation, one.worstSumDeviation);
-                worst.worstCentreError = std::max(worst.worstCentreError, one.worstCentreError);
+                worst.worsen(coverageQualityOf(drawn(primitive, way, stroke), way));
             }
         }
         total.quality = worst;

@@ -60,8 +60,9 @@ CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {
     const int steps = std::max(std::abs(dx), std::abs(dy));
     const int direction = (steep ? dy : dx) < 0 ? -1 : 1;
     const int across = steep ? coverage.width : coverage.height;
-    CoverageQuality quality{0, 0};
+    CoverageQuality quality;
     for (int step = 0; step <= steps; ++step) {
+        CoverageError& error = step == 0 || step == steps ? quality.ends : quality.interior;
         const int along = (steep ? s.y1 : s.x1) + step * direction;
         const double exact =
             (steep ? s.x1 : s.y1) + (steps == 0 ? 0.0 : double(step) * (steep ? dx : dy) / steps);
@@ -72,11 +73,11 @@ CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& s) {
             sum += value;
             moment += double(m) * value;
         }
-        quality.worstSumDeviation =
-            std::max(quality.worstSumDeviation, static_cast<int>(std::abs(sum - 255)));
+        error.worstSumDeviation =
+            std::max(error.worstSumDeviation, static_cast<int>(std::abs(sum - 255)));
         if (sum > 0) {
-            quality.worstCentreError =
-                std::max(quality.worstCentreError, std::abs(moment / double(sum) - exact));
+            error.worstCentreError =
+                std::max(error.worstCentreError, std::abs(moment / double(sum) - exact));
         }
     }
     return quality;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -26,12 +27,31 @@ std::vector<std::vector<Pixel>> idealPixels(const Segment& segment);
 
 // How an antialiased line shares its coverage at each step along its major axis: the coverage
 // of an ideal one-pixel line adds up to 255 across the step, weighted about the exact line.
-struct CoverageQuality {
-    int worstSumDeviation;    // from 255, at any step
-    double worstCentreError;  // of the coverage-weighted centre from the exact line, in pixels
+struct CoverageError {
+    int worstSumDeviation = 0;    // from 255, at any step
+    double worstCentreError = 0;  // of the coverage-weighted centre from the exact line, in pixels
 
+    // The worse of the two, figure by figure.
+    void worsen(const CoverageError& other) {
+        worstSumDeviation = std::max(worstSumDeviation, other.worstSumDeviation);
+        worstCentreError = std::max(worstCentreError, other.worstCentreError);
+    }
     // What the wu line promises: 255 +-1, within 0.02 pixel.
     bool withinPromise() const { return worstSumDeviation <= 1 && worstCentreError <= 0.02; }
+};
+
+// The steps between the ends apart from the two end steps: a line that ends at a pixel's
+// centre with a butt end covers that pixel by half, and shows 128 off there however good the
+// rest of it is.
+struct CoverageQuality {
+    CoverageError interior;
+    CoverageError ends;
+
+    void worsen(const CoverageQuality& other) {
+        interior.worsen(other.interior);
+        ends.worsen(other.ends);
+    }
+    bool withinPromise() const { return interior.withinPromise() && ends.withinPromise(); }
 };
 
 CoverageQuality coverageQualityOf(const Coverage& coverage, const Segment& segment);

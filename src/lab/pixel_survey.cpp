@@ -198,9 +198,9 @@ void tally(OctantPixels& octant, const Coverage& drawn, const Segment& s) {
 }
 
 void worsen(std::optional<CoverageQuality>& worst, const CoverageQuality& one) {
-    const CoverageQuality was = worst.value_or(CoverageQuality{0, 0});
-    worst = CoverageQuality{std::max(was.worstSumDeviation, one.worstSumDeviation),
-                            std::max(was.worstCentreError, one.worstCentreError)};
+    CoverageQuality all = worst.value_or(CoverageQuality{});
+    all.worsen(one);
+    worst = all;
 }
 
 }  // namespace

@@ -53,14 +53,19 @@ std::string nameOf(const SweepResult& r) {
     return r.family ? r.info.name + " " + *r.family : r.info.name;
 }
 
-std::string qualityText(const CoverageQuality& q) {
+std::string errorText(const CoverageError& e) {
     const std::string coverage =
-        q.worstSumDeviation <= 1 ? "coverage 255+-1"
-                                 : "coverage off by up to " + std::to_string(q.worstSumDeviation);
-    const std::string centre = q.worstCentreError <= 0.02
+        e.worstSumDeviation <= 1 ? "coverage 255+-1"
+                                 : "coverage off by up to " + std::to_string(e.worstSumDeviation);
+    const std::string centre = e.worstCentreError <= 0.02
                                    ? "centre within 0.02 px"
-                                   : "centre off by up to " + fixed(q.worstCentreError, 2) + " px";
+                                   : "centre off by up to " + fixed(e.worstCentreError, 2) + " px";
     return coverage + ", " + centre;
+}
+
+// The line's own steps first; its two end pixels, which a butt end half covers, apart.
+std::string qualityText(const CoverageQuality& q) {
+    return errorText(q.interior) + "; ends: " + errorText(q.ends);
 }
 
 std::string accuracyText(const Accuracy& a, bool antialiased) {
@@ -322,9 +327,13 @@ QJsonArray octantsJson(const Accuracy& a, bool antialiased) {
             {"ends_left_out", count(o.endsLeftOut)},
             {"differing_both_ways", o.differingBothWays},
             {"coverage_worst_deviation",
-             o.quality ? QJsonValue(o.quality->worstSumDeviation) : QJsonValue()},
+             o.quality ? QJsonValue(o.quality->interior.worstSumDeviation) : QJsonValue()},
             {"centre_worst_error_px",
-             o.quality ? QJsonValue(o.quality->worstCentreError) : QJsonValue()}});
+             o.quality ? QJsonValue(o.quality->interior.worstCentreError) : QJsonValue()},
+            {"end_coverage_worst_deviation",
+             o.quality ? QJsonValue(o.quality->ends.worstSumDeviation) : QJsonValue()},
+            {"end_centre_worst_error_px",
+             o.quality ? QJsonValue(o.quality->ends.worstCentreError) : QJsonValue()}});
     }
     return octants;
 }
@@ -468,9 +477,9 @@ Fields<SweepResult> accuracyFields() {
             return aa ? QJsonValue() : QJsonValue(a.*member);
         };
     };
-    const auto quality = [](auto CoverageQuality::*member) {
-        return [member](const Accuracy& a, bool) {
-            return a.quality ? QJsonValue((*a.quality).*member) : QJsonValue();
+    const auto quality = [](CoverageError CoverageQuality::*part, auto CoverageError::*member) {
+        return [part, member](const Accuracy& a, bool) {
+            return a.quality ? QJsonValue((*a.quality).*part.*member) : QJsonValue();
         };
     };
     return {
@@ -484,9 +493,17 @@ Fields<SweepResult> accuracyFields() {
         F::dataOnly("same_both_ways", of([](const Accuracy& a, bool) {
                         return a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue();
                     })),
-        F::dataOnly("coverage_worst_deviation", of(quality(&CoverageQuality::worstSumDeviation)),
+        F::dataOnly("coverage_worst_deviation",
+                    of(quality(&CoverageQuality::interior, &CoverageError::worstSumDeviation)),
                     ShownIn::Json),
-        F::dataOnly("centre_worst_error_px", of(quality(&CoverageQuality::worstCentreError)),
+        F::dataOnly("centre_worst_error_px",
+                    of(quality(&CoverageQuality::interior, &CoverageError::worstCentreError)),
+                    ShownIn::Json),
+        F::dataOnly("end_coverage_worst_deviation",
+                    of(quality(&CoverageQuality::ends, &CoverageError::worstSumDeviation)),
+                    ShownIn::Json),
+        F::dataOnly("end_centre_worst_error_px",
+                    of(quality(&CoverageQuality::ends, &CoverageError::worstCentreError)),
                     ShownIn::Json),
         F::dataOnly("octants",
                     of([](const Accuracy& a, bool aa) { return QJsonValue(octantsJson(a, aa)); }),

@@ -8,6 +8,7 @@
 
 #include "lab/accuracy.h"
 #include "lab/crossover.h"
+#include "lab/ideal_line.h"
 #include "lab/sweep.h"
 #include "lab/sweep_output.h"
 #include "primitives/every_entry.h"
@@ -143,6 +144,31 @@ PrimitiveEntry entryNamed(const std::string& name) {
     }
     ADD_FAILURE() << "no primitive " << name;
     return {};
+}
+
+// An antialiased line's coverage is judged at its steps between the ends apart from its two end
+// pixels, which a butt end at a pixel's centre covers by half: a line good all along but for
+// those reads so, and one off in the middle is found there.
+TEST(Accuracy, CoverageOfTheLineIsJudgedApartFromItsEndPixels) {
+    const Segment s{10, 20, 30, 20};
+    Coverage coverage{64, 64, std::vector<std::uint8_t>(64 * 64)};
+    const auto set = [&coverage](int x, int y, std::uint8_t value) {
+        coverage.values[static_cast<std::size_t>(y * coverage.width + x)] = value;
+    };
+    for (int x = s.x1; x <= s.x2; ++x) {
+        set(x, 20, x == s.x1 || x == s.x2 ? 128 : 255);
+    }
+    CoverageQuality quality = coverageQualityOf(coverage, s);
+    EXPECT_EQ(quality.interior.worstSumDeviation, 0);
+    EXPECT_EQ(quality.ends.worstSumDeviation, 127);
+    EXPECT_FALSE(quality.withinPromise());
+
+    set(20, 20, 155);
+    set(20, 21, 100);
+    quality = coverageQualityOf(coverage, s);
+    EXPECT_EQ(quality.interior.worstSumDeviation, 0) << "the sum across still 255";
+    EXPECT_NEAR(quality.interior.worstCentreError, 100.0 / 255, 1e-9);
+    EXPECT_EQ(quality.ends.worstCentreError, 0);
 }
 
 TEST(Accuracy, OfOurMethodsAndOfQtGivenPixelCentres) {

@@ -194,8 +194,10 @@ TEST(OurLines, WuSharesEachStepsCoverageAboutTheExactLine) {
             continue;
         }
         const CoverageQuality quality = coverageQualityOf({kW, kH, pixels}, s);
-        EXPECT_LE(quality.worstSumDeviation, 1) << named(s);
-        EXPECT_LE(quality.worstCentreError, 0.02) << named(s);
+        for (const CoverageError& error : {quality.interior, quality.ends}) {
+            EXPECT_LE(error.worstSumDeviation, 1) << named(s);
+            EXPECT_LE(error.worstCentreError, 0.02) << named(s);
+        }
     }
 }
 
