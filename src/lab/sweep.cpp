@@ -29,8 +29,11 @@ double nanosecondsSince(Clock::time_point start) {
 void drawBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke,
                int calls) {
     if (point.connected) {
+        const std::span<const Segment> segments(point.segments);
         for (int i = 0; i < calls; ++i) {
-            primitive.drawPath(point.segments, stroke);
+            for (const auto& [first, count] : point.paths) {
+                primitive.drawPath(segments.subspan(first, count), stroke);
+            }
         }
     } else if (point.segments.size() == 1) {
         primitive.drawRepeatedly(point.segments.front(), stroke, calls);
@@ -67,10 +70,29 @@ std::vector<WorkloadFamily> familiesOf(const SweepSettings& settings) {
     return families;
 }
 
+// The runs of segments each starting where the one before it ended.
+std::vector<std::pair<std::size_t, std::size_t>> pathsOf(const std::vector<Segment>& segments) {
+    std::vector<std::pair<std::size_t, std::size_t>> paths;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const bool continues =
+            i > 0 && segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
+        if (continues) {
+            ++paths.back().second;
+        } else {
+            paths.emplace_back(i, 1);
+        }
+    }
+    return paths;
+}
+
 PlannedPoint pointOf(const SweepSettings& settings, const WorkloadFamily& family, int length) {
     const WorkloadSpec& workload = workloadSpec(settings.workload);
     const std::uint32_t seed = settings.seed + static_cast<std::uint32_t>(length);
-    return {length, workload.segments(length, seed, family), workload.connected};
+    PlannedPoint point{length, workload.segments(length, seed, family), workload.connected};
+    if (point.connected) {
+        point.paths = pathsOf(point.segments);
+    }
+    return point;
 }
 
 // Why an entry cannot draw an entry's segments, or nothing where it can.

@@ -81,6 +81,9 @@ struct PlannedPoint {
     int length;
     std::vector<Segment> segments;
     bool connected = false;
+    // Where the segments are connected: each run of segments that starts where the one before
+    // ended, as (first, count), drawn as one path. A call draws them all.
+    std::vector<std::pair<std::size_t, std::size_t>> paths{};
 
     int linesPerCall() const { return connected ? static_cast<int>(segments.size()) : 1; }
 };

@@ -175,6 +175,52 @@ std::vector<Segment> polylinePath(int length, std::uint32_t seed) {
     return path;
 }
 
+std::vector<Segment> chartSeries(int length, std::uint32_t seed) {
+    constexpr int kMargin = 8;
+    // The heading in radians: each step keeps most of the last one's and adds a seeded turn,
+    // steep at times but always rightward.
+    constexpr double kKept = 0.8;
+    constexpr double kTurn = 0.5;
+    constexpr double kSteepest = 1.3;
+    std::mt19937 random(seed);
+    std::normal_distribution<double> turn(0, kTurn);
+    std::uniform_int_distribution<int> startY(kMargin, LinePrimitive::kHeight - 1 - kMargin);
+    std::vector<Segment> series;
+    int x = kMargin;
+    int y = startY(random);
+    double heading = 0;
+    while (series.size() + 1 < kPathVertices) {
+        heading = std::clamp(kKept * heading + turn(random), -kSteepest, kSteepest);
+        const double scale =
+            length / std::max(std::abs(std::cos(heading)), std::abs(std::sin(heading)));
+        int dx = std::max(1, static_cast<int>(std::lround(scale * std::cos(heading))));
+        int dy = static_cast<int>(std::lround(scale * std::sin(heading)));
+        const auto outside = [&y](int step) {
+            return y + step < 0 || y + step >= LinePrimitive::kHeight;
+        };
+        if (outside(dy)) {
+            dy = -dy;
+            heading = -heading;
+        }
+        if (outside(dy)) {
+            // Too steep for the room either way: as far as the edge, the length along x.
+            dy = std::clamp(y + dy, 0, LinePrimitive::kHeight - 1) - y;
+            dx = length;
+            heading = std::atan2(dy, dx);
+        }
+        if (x + dx > LinePrimitive::kWidth - 1 - kMargin) {
+            x = kMargin;
+            y = startY(random);
+            heading = 0;
+            continue;
+        }
+        series.push_back({x, y, x + dx, y + dy});
+        x += dx;
+        y += dy;
+    }
+    return series;
+}
+
 namespace {
 
 std::vector<Segment> variedOf(int length, std::uint32_t seed, const WorkloadFamily&) {
@@ -201,6 +247,10 @@ std::vector<Segment> clippedOf(int length, std::uint32_t seed, const WorkloadFam
 
 std::vector<Segment> polylineOf(int length, std::uint32_t seed, const WorkloadFamily&) {
     return polylinePath(length, seed);
+}
+
+std::vector<Segment> chartOf(int length, std::uint32_t seed, const WorkloadFamily&) {
+    return chartSeries(length, seed);
 }
 
 // Rounds by default give intervals of a few per cent within a minute on a machine of two cores
@@ -248,6 +298,17 @@ std::vector<WorkloadSpec> workloadTable() {
          StrokeKind::Thin,
          true,
          polylineOf},
+        {Workload::Chart,
+         "seeded series left to right, " + std::to_string(kPathVertices - 1) +
+             " segments in all, each series a path, as a plot draws them",
+         "Chart: series left to right across the raster, each one path drawn whole (with one "
+         "call where the library has one), every step rightward, its heading wandering; "
+         "per line: per segment of a series.\n",
+         {3, 6},
+         FamilyAxis::None,
+         StrokeKind::Thin,
+         true,
+         chartOf},
     };
     return table;
 }

@@ -23,16 +23,18 @@ enum class Workload {
     Dashed,    // the varied segments, kDashPattern along them
     Clipped,   // a seeded set of segments each half out of the raster, in every direction
     Polyline,  // one seeded connected path of kPathVertices, drawn whole again and again
+    Chart,     // seeded series left to right, each a path, as a plotting program draws them
 };
 
-inline constexpr std::array<Named<Workload>, 8> kWorkloadNames{{{Workload::Varied, "varied"},
+inline constexpr std::array<Named<Workload>, 9> kWorkloadNames{{{Workload::Varied, "varied"},
                                                                 {Workload::Gentle, "gentle"},
                                                                 {Workload::Slopes, "slopes"},
                                                                 {Workload::Random, "random"},
                                                                 {Workload::Wide, "wide"},
                                                                 {Workload::Dashed, "dashed"},
                                                                 {Workload::Clipped, "clipped"},
-                                                                {Workload::Polyline, "polyline"}}};
+                                                                {Workload::Polyline, "polyline"},
+                                                                {Workload::Chart, "chart"}}};
 
 inline const char* workloadName(Workload workload) {
     return nameOf(kWorkloadNames, workload);
@@ -103,6 +105,12 @@ std::vector<Segment> clippedSegments(int length, std::uint32_t seed);
 // the raster: each turns from the one before by a seeded angle, drawn again where it would
 // leave the raster, and goes back the way it came where no angle fits. From (8, 8), rightward.
 std::vector<Segment> polylinePath(int length, std::uint32_t seed);
+// Series as a chart plots them, kPathVertices - 1 segments in all, each series one path from
+// near the raster's left edge to near its right: every step goes right, its major extent the
+// length, and its heading wanders as a signal does, turned back at the top and bottom edges.
+// Where a step would pass the right edge, the next series starts at the left, at a seeded
+// height. The same for the same seed.
+std::vector<Segment> chartSeries(int length, std::uint32_t seed);
 
 // One family of a workload's lines, measured, fitted and ranked on its own: a slope, a width,
 // or the whole workload.

@@ -271,6 +271,33 @@ TEST(Workloads, SegmentsLieInsideTheRasterAtTheirLengthAndSlope) {
     EXPECT_EQ(slopeSegment(kSlopes[4], 800), (Segment{16, 16, 116, 816}));
 }
 
+// A chart's series run left to right, each step the length along its major axis, with heights
+// that wander both ways; as many segments as the polyline's path, over several series at a
+// short length, and the same for the same seed.
+TEST(Workloads, ChartSeriesRunLeftToRightAndWander) {
+    for (const int length : {5, 20, 100, 800}) {
+        SCOPED_TRACE(length);
+        const std::vector<Segment> series = chartSeries(length, 11);
+        ASSERT_EQ(series.size(), static_cast<std::size_t>(kPathVertices - 1));
+        EXPECT_EQ(chartSeries(length, 11), series);
+        int starts = 1;
+        bool rises = false;
+        bool falls = false;
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            const Segment& s = series[i];
+            ASSERT_GT(s.x2, s.x1) << i;
+            ASSERT_EQ(std::max(s.x2 - s.x1, std::abs(s.y2 - s.y1)), length) << i;
+            ASSERT_TRUE(insideRaster(s)) << i;
+            rises = rises || s.y2 < s.y1;
+            falls = falls || s.y2 > s.y1;
+            starts += i > 0 && (s.x1 != series[i - 1].x2 || s.y1 != series[i - 1].y2) ? 1 : 0;
+        }
+        EXPECT_TRUE(rises && falls);
+        // A series spans the raster, about a thousand pixels, whatever its steps.
+        EXPECT_GE(starts, 4);
+    }
+}
+
 // Each workload's row, held to what it says of its lines: a path's segments join end to end,
 // and only the clipped workload's leave the raster; its families are the axis it names.
 TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
@@ -286,9 +313,13 @@ TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
         const std::vector<Segment> segments = spec.segments(100, 7, family);
         ASSERT_FALSE(segments.empty());
         EXPECT_EQ(std::ranges::all_of(segments, insideRaster), workload != Workload::Clipped);
+        // The polyline is one path; a chart's series each start again at the left.
         for (std::size_t i = 1; spec.connected && i < segments.size(); ++i) {
-            ASSERT_EQ(segments[i].x1, segments[i - 1].x2) << i;
-            ASSERT_EQ(segments[i].y1, segments[i - 1].y2) << i;
+            const bool joins =
+                segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
+            ASSERT_TRUE(joins || (workload == Workload::Chart && segments[i].x1 < segments[i].x2 &&
+                                  segments[i].x1 < segments[i - 1].x2))
+                << i;
         }
         SweepSettings settings;
         settings.workload = workload;

@@ -130,6 +130,7 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
          {"library"},
          {"every-way: draws inside the raster only", "wide-only: draws inside the raster only"}},
         {Workload::Polyline, {"every-way", "library"}, {"wide-only: draws wide lines only"}},
+        {Workload::Chart, {"every-way", "library"}, {"wide-only: draws wide lines only"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(workloadName(c.workload));
@@ -142,9 +143,8 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
             const int width = entry.family == "8 px" ? 8 : entry.family == "2 px" ? 2 : 1;
             EXPECT_EQ(entry.stroke, workloadStroke(c.workload, width, false)) << entry.label;
             for (const PlannedPoint& point : entry.points) {
-                EXPECT_EQ(point.connected, c.workload == Workload::Polyline);
-                EXPECT_EQ(point.linesPerCall(),
-                          c.workload == Workload::Polyline ? kPathVertices - 1 : 1);
+                EXPECT_EQ(point.connected, workloadSpec(c.workload).connected);
+                EXPECT_EQ(point.linesPerCall(), point.connected ? kPathVertices - 1 : 1);
             }
         }
         EXPECT_EQ(labels, c.labels);
@@ -156,6 +156,13 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
 class Scripted : public LinePrimitive {
 public:
     void draw(const Segment& segment, const Stroke&) override { ++drawn[segment]; }
+    // Counts the paths it is given that do not join end to end.
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            broken += path[i].x1 != path[i - 1].x2 || path[i].y1 != path[i - 1].y2 ? 1 : 0;
+        }
+        LinePrimitive::drawPath(path, stroke);
+    }
     void clear() override {}
     Coverage coverage() const override { return {kWidth, kHeight, {}}; }
     std::optional<int> pitchBytes() const override { return std::nullopt; }
@@ -166,6 +173,7 @@ public:
         }
     };
     std::map<Segment, long, Less> drawn;
+    long broken = 0;
 };
 
 TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
@@ -200,29 +208,35 @@ TEST(SweepMeasure, SamplesComeBackByEntryAndPointWithTheReferenceByRound) {
 
 // A path is drawn whole a call, and its batch counted in lines, a line a segment.
 TEST(SweepMeasure, APathIsDrawnWholeAndItsSamplesAreALineASegment) {
-    SweepSettings settings = settingsFor(Workload::Polyline);
-    settings.lengths = {10, 20};
-    const SweepPlan plan = planSweep(settings, {kEveryWay});
-    Scripted line;
-    const std::vector<LinePrimitive*> lines{&line};
-    const RoundSamples samples = measureSweep(
-        plan, lines, settings, Meter(), [](auto&) {}, 0);
-    for (std::size_t p = 0; p < 2; ++p) {
-        const PlannedPoint& point = plan.entries.front().points[p];
-        const int linesPerBatch = samples.tasks[p].batchSize;
-        EXPECT_EQ(linesPerBatch % (kPathVertices - 1), 0);
-        // Every segment of the path as often as every other (a segment the path takes twice,
-        // twice as often): whole paths, never a part.
-        std::map<Segment, long, Scripted::Less> inThePath;
-        for (const Segment& segment : point.segments) {
-            ++inThePath[segment];
+    for (const Workload workload : {Workload::Polyline, Workload::Chart}) {
+        SCOPED_TRACE(workloadName(workload));
+        SweepSettings settings = settingsFor(workload);
+        settings.lengths = {10, 20};
+        const SweepPlan plan = planSweep(settings, {kEveryWay});
+        Scripted line;
+        const std::vector<LinePrimitive*> lines{&line};
+        const RoundSamples samples = measureSweep(
+            plan, lines, settings, Meter(), [](auto&) {}, 0);
+        EXPECT_EQ(line.broken, 0) << "each path given joins end to end";
+        for (std::size_t p = 0; p < 2; ++p) {
+            const PlannedPoint& point = plan.entries.front().points[p];
+            // The polyline is one path; a chart's series are a path each.
+            EXPECT_EQ(point.paths.size() > 1, workload == Workload::Chart);
+            const int linesPerBatch = samples.tasks[p].batchSize;
+            EXPECT_EQ(linesPerBatch % (kPathVertices - 1), 0);
+            // Every segment as often as every other (a segment the path takes twice, twice as
+            // often): whole paths, never a part, and every path of a call.
+            std::map<Segment, long, Scripted::Less> inThePath;
+            for (const Segment& segment : point.segments) {
+                ++inThePath[segment];
+            }
+            const Segment& first = point.segments.front();
+            const long paths = line.drawn.at(first) / inThePath.at(first);
+            for (const auto& [segment, times] : inThePath) {
+                ASSERT_EQ(line.drawn.at(segment), paths * times);
+            }
+            EXPECT_GE(paths, 4L * linesPerBatch / (kPathVertices - 1));
         }
-        const Segment& first = point.segments.front();
-        const long paths = line.drawn.at(first) / inThePath.at(first);
-        for (const auto& [segment, times] : inThePath) {
-            ASSERT_EQ(line.drawn.at(segment), paths * times);
-        }
-        EXPECT_GE(paths, 4L * linesPerBatch / (kPathVertices - 1));
     }
 }
 
