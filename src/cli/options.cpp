@@ -26,6 +26,7 @@ constexpr double kMaxTimeLimitS = 86400;
 // the pitch where steep lines fall off the cliff.
 constexpr int kFewestPitchBytes = 1024;
 constexpr int kMostPitchBytes = 8192;
+constexpr int kLongestDash = 255;
 // Help lines stay within a terminal of 80 columns: CLI11 sets the descriptions off by this.
 constexpr std::size_t kHelpColumn = 30;
 constexpr std::size_t kHelpWidth = 80;
@@ -129,6 +130,19 @@ std::vector<std::string> workloadsWhere(const std::function<bool(const WorkloadS
         }
     }
     return names;
+}
+
+// The workloads whose stroke is asked with --width, --cap, --join and --dash.
+std::vector<std::string> strokedWorkloads() {
+    return workloadsWhere(
+        [](const WorkloadSpec& spec) { return spec.stroke == StrokeKind::Asked; });
+}
+
+// Of those, the ones whose lines are paths, where segments meet.
+std::vector<std::string> pathWorkloads() {
+    return workloadsWhere([](const WorkloadSpec& spec) {
+        return spec.stroke == StrokeKind::Asked && spec.connected;
+    });
 }
 
 // Which workloads measure fewer rounds by default than the default's.
@@ -397,14 +411,45 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
     app.add_option("--width", sweep.sweep.widths,
-                   wrapped("comma-separated line widths in pixels for --workload wide, 1 to " +
+                   wrapped("comma-separated line widths in pixels, each a family of its own, 1 "
+                           "to " +
                            std::to_string(kWidestLine) +
-                           " (default 2,3,8; 1 is a wide line one pixel wide, beside the thin "
-                           "line of the other workloads)"))
+                           ": for --workload wide (default "
+                           "2,3,8; 1 is a wide line one pixel wide) and for " +
+                           listed(strokedWorkloads(), " and ") + " (default 1, the thin line)"))
         ->delimiter(',')
         ->check(wholeNumber())
         ->check(CLI::Range(1, kWidestLine))
         ->option_text("LIST");
+    app.add_option_function<std::string>(
+           "--cap",
+           [&sweep](const std::string& name) {
+               sweep.sweep.stroke.cap = *valueNamed(kCapNames, name);
+           },
+           wrapped("the ends of the wide lines asked with --width: butt (the default), square or "
+                   "round"))
+        ->check(CLI::IsMember(namesOf(kCapNames)))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("NAME");
+    app.add_option_function<std::string>(
+           "--join",
+           [&sweep](const std::string& name) {
+               sweep.sweep.stroke.join = *valueNamed(kJoinNames, name);
+           },
+           wrapped("where a wide path's segments meet, for " + listed(pathWorkloads(), " and ") +
+                   ": miter, round or bevel (default: each library's own); an entry that "
+                   "cannot is left out"))
+        ->check(CLI::IsMember(namesOf(kJoinNames)))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("NAME");
+    app.add_option("--dash", sweep.sweep.stroke.dashes,
+                   wrapped("ON,OFF...: dash the lines of " + listed(strokedWorkloads(), " and ") +
+                           ", pixels on and off along each line, 1 to " +
+                           std::to_string(kLongestDash) + " each"))
+        ->delimiter(',')
+        ->check(wholeNumber())
+        ->check(CLI::Range(1, kLongestDash))
+        ->option_text("ON,OFF");
     addWholeNumber(app, "--seed", sweep.sweep.seed,
                    "for the seeded segments, the batch order and the bootstrap (default "
                    "20261214)",
@@ -478,6 +523,44 @@ std::vector<Method> methodsNamed(const std::vector<std::string>& names) {
         methods.push_back(*methodNamed(name));
     }
     return methods;
+}
+
+// --width, --cap, --join and --dash, each where the workload takes it.
+void refuseStrokesTheWorkloadTakesNot(const CLI::App& command, const SweepSettings& settings) {
+    const WorkloadSpec& workload = workloadSpec(settings.workload);
+    const bool asked = workload.stroke == StrokeKind::Asked;
+    const auto given = [&command](const char* option) {
+        return command.get_option(option)->count() > 0;
+    };
+    if (given("--width") && !asked && workload.families != FamilyAxis::Width) {
+        throw UsageError("--width is for --workload " +
+                         listed(workloadsWhere([](const WorkloadSpec& spec) {
+                                    return spec.families == FamilyAxis::Width ||
+                                           spec.stroke == StrokeKind::Asked;
+                                }),
+                                " or ") +
+                         " (see --help)");
+    }
+    for (const char* option : {"--cap", "--join", "--dash"}) {
+        if (given(option) && !asked) {
+            throw UsageError(std::string(option) + " is for --workload " +
+                             listed(strokedWorkloads(), " or ") + " (see --help)");
+        }
+    }
+    if (given("--join") && !workload.connected) {
+        throw UsageError("--join is for the paths of --workload " +
+                         listed(pathWorkloads(), " or ") + " (see --help)");
+    }
+    const bool wide = std::ranges::any_of(settings.widths, [](int width) { return width > 1; });
+    for (const char* option : {"--cap", "--join"}) {
+        if (given(option) && !wide) {
+            throw UsageError(std::string(option) +
+                             " shapes wide lines: give --width above 1 (see --help)");
+        }
+    }
+    if (settings.stroke.dashes.size() % 2 != 0) {
+        throw UsageError("--dash takes pixels on and off in pairs (see --help)");
+    }
 }
 
 // Two lengths at the least, each once, shortest first. (A fit needs three; with two the sweep
@@ -667,15 +750,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
                                        sweep.sweep.rankAt.end());
         }
         sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
-        if (sweepCommand->get_option("--width")->count() > 0 &&
-            workloadSpec(sweep.sweep.workload).families != FamilyAxis::Width) {
-            throw UsageError("--width is for --workload " +
-                             listed(workloadsWhere([](const WorkloadSpec& spec) {
-                                        return spec.families == FamilyAxis::Width;
-                                    }),
-                                    " or ") +
-                             " (see --help)");
-        }
+        refuseStrokesTheWorkloadTakesNot(*sweepCommand, sweep.sweep);
         std::ranges::sort(sweep.sweep.widths);
         sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);
         sweep.sweep.primitives = withoutRepeats(sweep.sweep.primitives);

@@ -52,14 +52,14 @@ double timedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Str
 
 std::vector<WorkloadFamily> familiesOf(const SweepSettings& settings) {
     std::vector<WorkloadFamily> families;
-    switch (workloadSpec(settings.workload).families) {
+    switch (familyAxisOf(settings)) {
         case FamilyAxis::Slope:
             for (const Slope& slope : kSlopes) {
                 families.push_back({slope, 1, slope.name});
             }
             break;
         case FamilyAxis::Width:
-            for (const int width : settings.widths) {
+            for (const int width : familyWidths(settings)) {
                 families.push_back({std::nullopt, width, std::to_string(width) + " px"});
             }
             break;
@@ -281,6 +281,19 @@ int countedCalls(const PlannedPoint& point) {
 
 }  // namespace
 
+FamilyAxis familyAxisOf(const SweepSettings& settings) {
+    const WorkloadSpec& workload = workloadSpec(settings.workload);
+    const bool byWidth = workload.stroke == StrokeKind::Asked && !settings.widths.empty();
+    return byWidth ? FamilyAxis::Width : workload.families;
+}
+
+std::vector<int> familyWidths(const SweepSettings& settings) {
+    if (familyAxisOf(settings) != FamilyAxis::Width) {
+        return {};
+    }
+    return settings.widths.empty() ? kWideWidths : settings.widths;
+}
+
 int calibratedBatch(LinePrimitive& primitive, const PlannedPoint& point, const Stroke& stroke) {
     // A library's first calls can cost a thousand times the later ones (cairo's first stroke
     // sets up its caches): made and thrown away.
@@ -325,11 +338,12 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
         const Capabilities& can = primitives[p].capabilities;
         std::vector<std::pair<std::string, std::string>> whys;  // in which family, and why
         for (const WorkloadFamily& family : families) {
-            PlannedEntry entry{p,
-                               family.name,
-                               primitives[p].name + (family.name ? " " + *family.name : ""),
-                               workloadStroke(settings.workload, family.width, can.antialiased),
-                               {}};
+            PlannedEntry entry{
+                p,
+                family.name,
+                primitives[p].name + (family.name ? " " + *family.name : ""),
+                workloadStroke(settings.workload, family.width, can.antialiased, settings.stroke),
+                {}};
             for (const int length : settings.lengths) {
                 entry.points.push_back(pointOf(settings, family, length));
             }

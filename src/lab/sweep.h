@@ -29,7 +29,10 @@ struct SweepSettings {
     int warmup = 1;
     // Processes run one after another, each with its own calibration, warm-up and rounds.
     int processes = workloadSpec(workload).rounds.processes;
-    std::vector<int> widths = kWideWidths;  // the wide workload's, in pixels
+    // In pixels: the wide workload's (kWideWidths where none are asked), or those of a
+    // workload whose stroke is asked; each a family of its own.
+    std::vector<int> widths;
+    AskedStroke stroke;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
     // Where the entries are ranked, by the measured lengths nearest these: a short, a middling
@@ -37,6 +40,12 @@ struct SweepSettings {
     std::vector<int> rankAt{10, 100, 800};
     RowPitch pitch;
 };
+
+// Along which the settings' lines fall into families: the workload's axis, or width where its
+// stroke is asked with widths.
+FamilyAxis familyAxisOf(const SweepSettings& settings);
+// The widths that are families, in pixels; none where width is no axis.
+std::vector<int> familyWidths(const SweepSettings& settings);
 
 // Lines a counted batch draws: enough to spread the batch's own cost thin.
 inline constexpr int kCountedLines = 16;

@@ -351,6 +351,7 @@ QJsonValue strokePixelsJson(const std::optional<StrokePixels>& p) {
 QJsonObject strokeJson(const Stroke& stroke) {
     return {{"width", stroke.width},
             {"cap", capName(stroke.cap)},
+            {"join", stroke.join ? QJsonValue(joinName(*stroke.join)) : QJsonValue()},
             {"dashes", numbers(stroke.dashes)},
             {"antialiased", stroke.antialiased},
             {"wide_line", stroke.wideLine}};
@@ -361,11 +362,16 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
     for (const Cap cap : can.caps) {
         caps.append(capName(cap));
     }
+    QJsonArray joins;
+    for (const Join join : can.joins) {
+        joins.append(joinName(join));
+    }
     return {{"all_directions", can.directions == Directions::All},
             {"narrowest_stroke", can.narrowestStroke},
             {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
             {"dashes", can.dashes},
             {"caps", caps},
+            {"joins", joins},
             {"antialiased", can.antialiased},
             {"many_lines_a_call", can.manyToACall},
             {"clips", can.clips},
@@ -888,8 +894,8 @@ QJsonObject sweepJson(const SweepReport& report) {
                      {"processes", settings.processes},
                      {"primitives", names},
                      {key::kWorkload, workloadName(settings.workload)},
-                     {"widths", workloadSpec(settings.workload).families == FamilyAxis::Width
-                                    ? QJsonValue(numbers(settings.widths))
+                     {"widths", familyAxisOf(settings) == FamilyAxis::Width
+                                    ? QJsonValue(numbers(familyWidths(settings)))
                                     : QJsonValue()},
                      {"rank_at", numbers(settings.rankAt)},
                      {key::kSeed, static_cast<qint64>(settings.seed)},

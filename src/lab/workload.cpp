@@ -269,7 +269,7 @@ std::vector<WorkloadSpec> workloadTable() {
         {Workload::Slopes, "at 1/40, 1/8, 1/2, 1 and 8", "", kUsualRounds, FamilyAxis::Slope,
          StrokeKind::Thin, false, oneSegmentOf},
         {Workload::Random, segments + " segments a length, every direction", "", kUsualRounds,
-         FamilyAxis::None, StrokeKind::Thin, false, randomOf},
+         FamilyAxis::None, StrokeKind::Asked, false, randomOf},
         {Workload::Wide,
          "the varied segments at each --width, butt ends",
          "Wide: butt ends; pixels a line: length x width. Stroke pixels: against the pixels "
@@ -295,7 +295,7 @@ std::vector<WorkloadSpec> workloadTable() {
              " vertices, drawn whole a call; per line: per segment of the path.\n",
          {3, 6},
          FamilyAxis::None,
-         StrokeKind::Thin,
+         StrokeKind::Asked,
          true,
          polylineOf},
         {Workload::Chart,
@@ -306,7 +306,7 @@ std::vector<WorkloadSpec> workloadTable() {
          "per line: per segment of a series.\n",
          {3, 6},
          FamilyAxis::None,
-         StrokeKind::Thin,
+         StrokeKind::Asked,
          true,
          chartOf},
     };
@@ -324,9 +324,17 @@ const WorkloadSpec& workloadSpec(Workload workload) {
     return *row;
 }
 
-Stroke workloadStroke(Workload workload, int width, bool antialiased) {
+Stroke workloadStroke(Workload workload, int width, bool antialiased, const AskedStroke& asked) {
     Stroke stroke{.antialiased = antialiased};
     switch (workloadSpec(workload).stroke) {
+        case StrokeKind::Asked:
+            stroke.dashes = asked.dashes;
+            if (width > 1) {
+                stroke.width = width;
+                stroke.cap = asked.cap;
+                stroke.join = asked.join;
+            }
+            break;
         case StrokeKind::Wide:
             stroke.width = width;
             stroke.wideLine = true;

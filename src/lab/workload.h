@@ -128,7 +128,18 @@ struct SweepRounds {
 
 // Along which a workload's lines fall into families, and what its lines are drawn with.
 enum class FamilyAxis { None, Slope, Width };
-enum class StrokeKind { Thin, Wide, Dashed };
+// Thin: the one-pixel line. Asked: the stroke asked (AskedStroke), the one-pixel line where
+// none is.
+enum class StrokeKind { Thin, Wide, Dashed, Asked };
+
+// The stroke asked for a workload whose stroke is asked: each width asked a family of its own
+// (one pixel, the thin line, where none is), with these caps, joins and dashes. A one-pixel
+// line has no caps or joins.
+struct AskedStroke {
+    Cap cap = Cap::Butt;
+    std::optional<Join> join;
+    std::vector<int> dashes;
+};
 
 // A workload, all that the sweep, its output, its pictures and the options know of it: nothing
 // else asks which workload it is.
@@ -148,7 +159,8 @@ struct WorkloadSpec {
 const WorkloadSpec& workloadSpec(Workload workload);
 
 // The stroke a workload's lines are drawn with by an entry with (or without) antialiasing, at
-// this width where the workload is wide.
-Stroke workloadStroke(Workload workload, int width, bool antialiased);
+// this width where the workload is wide or its stroke asked.
+Stroke workloadStroke(Workload workload, int width, bool antialiased,
+                      const AskedStroke& asked = {});
 
 }  // namespace zembrat

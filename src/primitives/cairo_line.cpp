@@ -110,8 +110,12 @@ private:
         stroke_ = stroke;
         constexpr std::array<cairo_line_cap_t, 3> kCaps{CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE,
                                                         CAIRO_LINE_CAP_ROUND};
+        constexpr std::array<cairo_line_join_t, 3> kJoins{
+            CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
         cairo_set_line_width(cairo_, stroke.width);
         cairo_set_line_cap(cairo_, kCaps[static_cast<std::size_t>(stroke.cap)]);
+        cairo_set_line_join(cairo_,
+                            kJoins[static_cast<std::size_t>(stroke.join.value_or(Join::Miter))]);
         const std::vector<double> dashes(stroke.dashes.begin(), stroke.dashes.end());
         cairo_set_dash(cairo_, dashes.data(), static_cast<int>(dashes.size()), 0);
     }

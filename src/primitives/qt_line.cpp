@@ -66,6 +66,11 @@ private:
         // Width 0 is the cosmetic pen, one pixel whatever the transformation.
         QPen pen(Qt::black, stroke.isWide() ? stroke.width : 0);
         pen.setCapStyle(kCaps[static_cast<std::size_t>(stroke.cap)]);
+        if (stroke.join) {
+            constexpr std::array<Qt::PenJoinStyle, 3> kJoins{Qt::MiterJoin, Qt::RoundJoin,
+                                                             Qt::BevelJoin};
+            pen.setJoinStyle(kJoins[static_cast<std::size_t>(*stroke.join)]);
+        }
         if (!stroke.dashes.empty()) {
             // In units of the pen's width, one for the cosmetic pen.
             pen.setDashPattern(QList<qreal>(stroke.dashes.begin(), stroke.dashes.end()));

@@ -36,6 +36,7 @@ Capabilities strokerCapabilities(bool antialiased) {
     return {.widestStroke = kAnyWidth,
             .dashes = true,
             .caps = {Cap::Butt, Cap::Square, Cap::Round},
+            .joins = {Join::Miter, Join::Round, Join::Bevel},
             .antialiased = antialiased,
             .clips = true,
             .pathInOneCall = true};
@@ -66,6 +67,9 @@ std::optional<std::string> Capabilities::whyNot(const Stroke& stroke) const {
     if (std::ranges::find(caps, stroke.cap) == caps.end()) {
         return std::string("draws no ") + capName(stroke.cap) + " caps";
     }
+    if (stroke.join && std::ranges::find(joins, *stroke.join) == joins.end()) {
+        return std::string("draws no ") + joinName(*stroke.join) + " joins";
+    }
     if (stroke.antialiased != antialiased) {
         return std::string(antialiased ? "draws antialiased lines only"
                                        : "draws aliased lines only");
@@ -91,6 +95,9 @@ std::string Capabilities::text() const {
     }
     if (widestStroke > 1 && !others.empty()) {
         text += ", " + others + " caps";
+    }
+    if (!joins.empty()) {
+        text += ", joins";
     }
     if (clips) {
         text += ", clips";

@@ -26,6 +26,16 @@ inline const char* capName(Cap cap) {
     return nameOf(kCapNames, cap);
 }
 
+// How a wide path's segments meet.
+enum class Join { Miter, Round, Bevel };
+
+inline constexpr std::array<Named<Join>, 3> kJoinNames{
+    {{Join::Miter, "miter"}, {Join::Round, "round"}, {Join::Bevel, "bevel"}}};
+
+inline const char* joinName(Join join) {
+    return nameOf(kJoinNames, join);
+}
+
 // How a line is drawn. The default is the one-pixel solid line every entry draws.
 struct Stroke {
     int width = 1;  // in pixels, across the line
@@ -35,6 +45,8 @@ struct Stroke {
     // Drawn as a wide line, a rectangle the width wide, even at width 1: a library with a thin
     // line (a hairline) of its own then draws through its wide-line code instead.
     bool wideLine = false;
+    // How a wide path's segments meet; none: the library's own way.
+    std::optional<Join> join{};
 
     bool isWide() const { return width > 1 || wideLine; }
     friend bool operator==(const Stroke&, const Stroke&) = default;
@@ -69,6 +81,7 @@ struct Capabilities {
     int widestStroke = 1;
     bool dashes = false;
     std::vector<Cap> caps{Cap::Butt};  // of wide strokes; butt among them
+    std::vector<Join> joins{};         // of wide paths; none: each segment drawn apart
     bool antialiased = false;          // coverage 0-255, rather than set or not
     // Draws a batch's lines many to one call, so that one segment over and over would be
     // drawn once a call: such an entry is measured on sets of different segments only.

@@ -19,7 +19,8 @@ struct ZembratTinySkiaPoint {
 ZembratTinySkiaCanvas* zembrat_tiny_skia_new(unsigned width, unsigned height);
 void zembrat_tiny_skia_free(ZembratTinySkiaCanvas* canvas);
 bool zembrat_tiny_skia_set_stroke(ZembratTinySkiaCanvas* canvas, float width, unsigned cap,
-                                  const float* dashes, std::size_t dashCount, bool antialiased);
+                                  unsigned join, const float* dashes, std::size_t dashCount,
+                                  bool antialiased);
 void zembrat_tiny_skia_stroke(ZembratTinySkiaCanvas* canvas, const ZembratTinySkiaPoint* points,
                               std::size_t pointCount);
 void zembrat_tiny_skia_clear(ZembratTinySkiaCanvas* canvas);
@@ -80,9 +81,11 @@ private:
     void apply(const Stroke& stroke) {
         stroke_ = stroke;
         const std::vector<float> dashes(stroke.dashes.begin(), stroke.dashes.end());
-        if (!zembrat_tiny_skia_set_stroke(
-                canvas_, stroke.isWide() ? static_cast<float>(stroke.width) : 0.0F,
-                static_cast<unsigned>(stroke.cap), dashes.data(), dashes.size(), antialiased_)) {
+        if (!zembrat_tiny_skia_set_stroke(canvas_,
+                                          stroke.isWide() ? static_cast<float>(stroke.width) : 0.0F,
+                                          static_cast<unsigned>(stroke.cap),
+                                          static_cast<unsigned>(stroke.join.value_or(Join::Miter)),
+                                          dashes.data(), dashes.size(), antialiased_)) {
             throw PrimitiveSetUpError("tiny-skia", "it takes no such dash pattern");
         }
     }

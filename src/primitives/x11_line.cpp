@@ -117,11 +117,13 @@ private:
         }
         stroke_ = stroke;
         constexpr std::array<int, 3> kCaps{CapButt, CapProjecting, CapRound};
+        constexpr std::array<int, 3> kJoins{JoinMiter, JoinRound, JoinBevel};
         // Width 0 is the thin line; width 1 is the wide-line code at one pixel.
         XSetLineAttributes(display_, gc_,
                            stroke.isWide() ? static_cast<unsigned>(stroke.width) : 0U,
                            stroke.dashes.empty() ? LineSolid : LineOnOffDash,
-                           kCaps[static_cast<std::size_t>(stroke.cap)], JoinMiter);
+                           kCaps[static_cast<std::size_t>(stroke.cap)],
+                           kJoins[static_cast<std::size_t>(stroke.join.value_or(Join::Miter))]);
         if (!stroke.dashes.empty()) {
             const std::vector<char> dashes(stroke.dashes.begin(), stroke.dashes.end());
             XSetDashes(display_, gc_, 0, dashes.data(), static_cast<int>(dashes.size()));

@@ -306,8 +306,10 @@ TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
         const WorkloadSpec& spec = workloadSpec(workload);
         EXPECT_EQ(spec.workload, workload);
         EXPECT_FALSE(spec.help.empty());
-        EXPECT_EQ(spec.note.empty(), spec.stroke == StrokeKind::Thin &&
-                                         workload != Workload::Clipped && !spec.connected)
+        const bool thinByDefault =
+            spec.stroke == StrokeKind::Thin || spec.stroke == StrokeKind::Asked;
+        EXPECT_EQ(spec.note.empty(),
+                  thinByDefault && workload != Workload::Clipped && !spec.connected)
             << "a note says what a line is where it is more than a one-pixel segment";
         const WorkloadFamily family{std::nullopt, 3, std::nullopt};
         const std::vector<Segment> segments = spec.segments(100, 7, family);

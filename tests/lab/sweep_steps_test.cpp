@@ -104,6 +104,33 @@ TEST(SweepPlan, LeavesOutAnEntryWhoseRowsDoNotFitThePitchAsked) {
     }
 }
 
+// The stroke asked of a path workload reaches every entry that can draw it, with its caps, joins
+// and dashes on the wide lines only; one that cannot is left out with the reason.
+TEST(SweepPlan, TheStrokeAskedOfAPathReachesTheEntriesThatCanDrawIt) {
+    const PrimitiveInfo stroker{"stroker", PrimitiveKind::Library, "lib 3",
+                                strokerCapabilities(false)};
+    const PrimitiveInfo noJoins{
+        "no-joins",
+        PrimitiveKind::Library,
+        "lib 4",
+        {.widestStroke = kAnyWidth, .dashes = true, .caps = {Cap::Butt, Cap::Round}}};
+    SweepSettings settings = settingsFor(Workload::Chart);
+    settings.widths = {1, 3};
+    settings.stroke = {Cap::Round, Join::Round, {4, 2}};
+    const SweepPlan plan = planSweep(settings, {stroker, noJoins});
+    std::vector<std::string> labels;
+    for (const PlannedEntry& entry : plan.entries) {
+        labels.push_back(entry.label);
+        const bool wide = entry.family == "3 px";
+        EXPECT_EQ(entry.stroke.width, wide ? 3 : 1) << entry.label;
+        EXPECT_EQ(entry.stroke.join, wide ? std::optional(Join::Round) : std::nullopt);
+        EXPECT_EQ(entry.stroke.cap, wide ? Cap::Round : Cap::Butt) << entry.label;
+        EXPECT_EQ(entry.stroke.dashes, (std::vector<int>{4, 2})) << entry.label;
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"stroker 1 px", "stroker 3 px", "no-joins 1 px"}));
+    EXPECT_EQ(plan.leftOut, std::vector<std::string>{"no-joins at 3 px: draws no round joins"});
+}
+
 // Each entry in a stroke workload draws what its capabilities allow, with the workload's
 // stroke, and the plan says why the others are left out.
 TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
@@ -129,19 +156,28 @@ TEST(SweepPlan, StrokeWorkloadsDrawWhatEachEntryCanAndSayWhyNot) {
         {Workload::Clipped,
          {"library"},
          {"every-way: draws inside the raster only", "wide-only: draws inside the raster only"}},
-        {Workload::Polyline, {"every-way", "library"}, {"wide-only: draws wide lines only"}},
+        {Workload::Polyline,
+         {"every-way 1 px", "library 1 px", "library 2 px", "library 8 px", "wide-only 2 px",
+          "wide-only 8 px"},
+         {"every-way at 2 px: draws one-pixel lines only",
+          "every-way at 8 px: draws one-pixel lines only",
+          "wide-only at 1 px: draws wide lines only"}},
         {Workload::Chart, {"every-way", "library"}, {"wide-only: draws wide lines only"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(workloadName(c.workload));
         SweepSettings settings = settingsFor(c.workload);
-        settings.widths = {1, 2, 8};
+        // Widths asked make families where the workload is wide or its stroke asked.
+        if (c.workload != Workload::Chart) {
+            settings.widths = {1, 2, 8};
+        }
         const SweepPlan plan = planSweep(settings, infos);
         std::vector<std::string> labels;
         for (const PlannedEntry& entry : plan.entries) {
             labels.push_back(entry.label);
             const int width = entry.family == "8 px" ? 8 : entry.family == "2 px" ? 2 : 1;
             EXPECT_EQ(entry.stroke, workloadStroke(c.workload, width, false)) << entry.label;
+            EXPECT_EQ(entry.stroke.isWide(), width > 1 || c.workload == Workload::Wide);
             for (const PlannedPoint& point : entry.points) {
                 EXPECT_EQ(point.connected, workloadSpec(c.workload).connected);
                 EXPECT_EQ(point.linesPerCall(), point.connected ? kPathVertices - 1 : 1);

@@ -3,7 +3,7 @@
 //! draws many keeps its builder.
 use std::ptr::null_mut;
 use std::slice;
-use tiny_skia::{LineCap, Paint, Path, PathBuilder, Pixmap, Stroke, StrokeDash, Transform};
+use tiny_skia::{LineCap, LineJoin, Paint, Path, PathBuilder, Pixmap, Stroke, StrokeDash, Transform};
 
 #[repr(C)]
 pub struct Point {
@@ -39,7 +39,8 @@ pub unsafe extern "C" fn zembrat_tiny_skia_free(canvas: *mut Canvas) {
     }
 }
 
-/// Width 0 is the hairline. `cap`: 0 butt, 1 square, 2 round. No dashes when `dash_count` is 0.
+/// Width 0 is the hairline. `cap`: 0 butt, 1 square, 2 round; `join`: 0 miter, 1 round, 2 bevel.
+/// No dashes when `dash_count` is 0.
 /// False where tiny-skia takes no such dash pattern.
 ///
 /// # Safety
@@ -49,6 +50,7 @@ pub unsafe extern "C" fn zembrat_tiny_skia_set_stroke(
     canvas: *mut Canvas,
     width: f32,
     cap: u32,
+    join: u32,
     dashes: *const f32,
     dash_count: usize,
     antialiased: bool,
@@ -62,7 +64,8 @@ pub unsafe extern "C" fn zembrat_tiny_skia_set_stroke(
         },
     };
     let line_cap = [LineCap::Butt, LineCap::Square, LineCap::Round][cap.min(2) as usize];
-    canvas.stroke = Stroke { width, line_cap, dash, ..Stroke::default() };
+    let line_join = [LineJoin::Miter, LineJoin::Round, LineJoin::Bevel][join.min(2) as usize];
+    canvas.stroke = Stroke { width, line_cap, line_join, dash, ..Stroke::default() };
     canvas.paint.anti_alias = antialiased;
     true
 }
