@@ -49,6 +49,10 @@ QByteArray readInput(const std::string& path, std::istream& standardInput) {
     if (path == kStandardStream) {
         return readStandardInput(standardInput);
     }
+    return readFile(path, kMaxInputBytes, tooLarge());
+}
+
+QByteArray readFile(const std::string& path, qsizetype maxBytes, const std::string& tooLarge) {
     // Opened without waiting (a FIFO would wait for a writer), by its bytes as the kernel
     // takes them, then looked at through the descriptor: what is checked is what is read.
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -67,13 +71,13 @@ QByteArray readInput(const std::string& path, std::istream& standardInput) {
     if (!S_ISREG(status.st_mode)) {
         refuse(path, "not a regular file");
     }
-    if (status.st_size > kMaxInputBytes) {
-        refuse(path, tooLarge());
+    if (status.st_size > maxBytes) {
+        refuse(path, tooLarge);
     }
     // Read no more than the limit, whatever the file grew to since.
-    QByteArray bytes = file.read(kMaxInputBytes + 1);
-    if (bytes.size() > kMaxInputBytes) {
-        refuse(path, tooLarge());
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        refuse(path, tooLarge);
     }
     return bytes;
 }

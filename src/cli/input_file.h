@@ -14,6 +14,10 @@ inline constexpr qsizetype kMaxInputBytes = 64 * 1024 * 1024;
 // before anything is read from it, with ReportFileError, as is a missing or unreadable one.
 QByteArray readInput(const std::string& path, std::istream& standardInput);
 
+// The bytes of a regular file of at most maxBytes, refused as readInput refuses, a larger one
+// for the reason given, before anything is read from it.
+QByteArray readFile(const std::string& path, qsizetype maxBytes, const std::string& tooLarge);
+
 // How the messages name what was read.
 std::string inputName(const std::string& path);
 

@@ -114,6 +114,9 @@ std::string wrapped(const std::string& text) {
 std::string workloadsHelp() {
     std::vector<std::string> each;
     for (const auto& [workload, name] : kWorkloadNames) {
+        if (workloadSpec(workload).given) {
+            continue;
+        }
         const bool byDefault = workload == SweepSettings{}.workload;
         each.push_back(std::string(name) + " (" + (byDefault ? "the default: " : "") +
                        workloadSpec(workload).help + ")");
@@ -121,11 +124,22 @@ std::string workloadsHelp() {
     return listed(each, " or ");
 }
 
-// The names of the workloads whose row passes the test.
+// The workloads --workload names: all but the one whose lines are given.
+std::vector<std::string> namedWorkloads() {
+    std::vector<std::string> names;
+    for (const auto& [workload, name] : kWorkloadNames) {
+        if (!workloadSpec(workload).given) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// The names of the workloads --workload names whose row passes the test.
 std::vector<std::string> workloadsWhere(const std::function<bool(const WorkloadSpec&)>& test) {
     std::vector<std::string> names;
     for (const auto& [workload, name] : kWorkloadNames) {
-        if (test(workloadSpec(workload))) {
+        if (!workloadSpec(workload).given && test(workloadSpec(workload))) {
             names.emplace_back(name);
         }
     }
@@ -407,16 +421,24 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
            "--workload",
            [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
            wrapped(workloadsHelp()))
-        ->check(CLI::IsMember(namesOf(kWorkloadNames)))
+        ->check(CLI::IsMember(namedWorkloads()))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
-    app.add_option("--width", sweep.sweep.widths,
-                   wrapped("comma-separated line widths in pixels, each a family of its own, 1 "
-                           "to " +
-                           std::to_string(kWidestLine) +
-                           ": for --workload wide (default "
-                           "2,3,8; 1 is a wide line one pixel wide) and for " +
-                           listed(strokedWorkloads(), " and ") + " (default 1, the thin line)"))
+    app.add_option("--geometry", sweep.geometryPath,
+                   wrapped("measure your own lines: a text file of one polyline a line, its "
+                           "points x,y separated by blanks (decimals allowed; pixel (i, j) has "
+                           "its centre at i+0.5, j+0.5), '#' starting a comment; each polyline "
+                           "a path, at its own lengths"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("FILE");
+    app.add_option(
+           "--width", sweep.sweep.widths,
+           wrapped("comma-separated line widths in pixels, each a family of its own, 1 "
+                   "to " +
+                   std::to_string(kWidestLine) +
+                   ": for --workload wide (default "
+                   "2,3,8; 1 is a wide line one pixel wide) and for " +
+                   listed(strokedWorkloads(), ", ") + " and --geometry (default 1, the thin line)"))
         ->delimiter(',')
         ->check(wholeNumber())
         ->check(CLI::Range(1, kWidestLine))
@@ -436,15 +458,16 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
            [&sweep](const std::string& name) {
                sweep.sweep.stroke.join = *valueNamed(kJoinNames, name);
            },
-           wrapped("where a wide path's segments meet, for " + listed(pathWorkloads(), " and ") +
+           wrapped("where a wide path's segments meet, for " + listed(pathWorkloads(), ", ") +
+                   " and --geometry" +
                    ": miter, round or bevel (default: each library's own); an entry that "
                    "cannot is left out"))
         ->check(CLI::IsMember(namesOf(kJoinNames)))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->option_text("NAME");
     app.add_option("--dash", sweep.sweep.stroke.dashes,
-                   wrapped("ON,OFF...: dash the lines of " + listed(strokedWorkloads(), " and ") +
-                           ", pixels on and off along each line, 1 to " +
+                   wrapped("ON,OFF...: dash the lines of " + listed(strokedWorkloads(), ", ") +
+                           " and --geometry" + ", pixels on and off along each line, 1 to " +
                            std::to_string(kLongestDash) + " each"))
         ->delimiter(',')
         ->check(wholeNumber())
@@ -745,11 +768,22 @@ Command parseCommandLine(std::span<const std::string> arguments) {
                 }
             }
         }
-        if (sweepCommand->get_option("--at")->count() > 0) {
-            sweep.sweep.lengths.insert(sweep.sweep.lengths.end(), sweep.sweep.rankAt.begin(),
-                                       sweep.sweep.rankAt.end());
+        if (sweep.geometryPath) {
+            for (const char* made : {"--workload", "--lengths", "--at"}) {
+                if (sweepCommand->get_option(made)->count() > 0) {
+                    throw UsageError(std::string("--geometry gives the lines, at their own "
+                                                 "lengths: it takes no ") +
+                                     made + " (see --help)");
+                }
+            }
+            sweep.sweep.workload = Workload::Geometry;
+        } else {
+            if (sweepCommand->get_option("--at")->count() > 0) {
+                sweep.sweep.lengths.insert(sweep.sweep.lengths.end(), sweep.sweep.rankAt.begin(),
+                                           sweep.sweep.rankAt.end());
+            }
+            sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         }
-        sweep.sweep.lengths = sweepLengths(sweep.sweep.lengths);
         refuseStrokesTheWorkloadTakesNot(*sweepCommand, sweep.sweep);
         std::ranges::sort(sweep.sweep.widths);
         sweep.sweep.widths = withoutRepeats(sweep.sweep.widths);

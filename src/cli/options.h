@@ -63,6 +63,7 @@ struct SweepOptions {
     std::optional<std::string> plotPath;
     std::optional<std::string> pixelsPath;
     std::vector<std::string> plugins;  // shared objects, each an entry after the built-in ones
+    std::optional<std::string> geometryPath;  // the geometry workload's lines, read when run
     bool list = false;
 };
 

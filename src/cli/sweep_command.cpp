@@ -3,9 +3,11 @@
 #include <iterator>
 
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/nearest_name.h"
 #include "cli/session.h"
 #include "cli/x_server.h"
+#include "lab/geometry.h"
 #include "lab/plugin_check.h"
 #include "lab/sweep_output.h"
 #include "measure/printable.h"
@@ -194,6 +196,40 @@ void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
 }
 #endif
 
+// The settings with the lines of --geometry, where it is given, measured at their mean length.
+// A file that cannot be read, or holds no polylines, is the command line's fault.
+SweepSettings withGeometry(SweepSettings settings, const std::optional<std::string>& path) {
+    if (!path) {
+        return settings;
+    }
+    const std::string name = "--geometry " + inputName(*path);
+    const QByteArray text =
+        readFile(*path, kMostGeometryBytes,
+                 "more than " + std::to_string(kMostGeometryBytes >> 20) + " MiB of lines");
+    try {
+        settings.given = parseGeometry({text.constData(), static_cast<std::size_t>(text.size())});
+    } catch (const GeometryError& error) {
+        throw UsageError(name + ": " + printable(error.what()));
+    }
+    settings.givenFrom = *path;
+    settings.lengths = {meanLength(settings.given)};
+    return settings;
+}
+
+// Lines given outside the raster are for entries that clip, every one of them.
+void refuseLinesOutsideFor(const SweepSettings& settings,
+                           const std::vector<PrimitiveEntry>& primitives) {
+    const std::optional<std::string> outside = pointOutsideRaster(settings.given);
+    const auto clipsNot = std::ranges::find_if(
+        primitives, [](const PrimitiveEntry& e) { return !e.info.capabilities.clips; });
+    if (outside && clipsNot != primitives.end()) {
+        throw UsageError("--geometry " + inputName(settings.givenFrom) + ": the point " + *outside +
+                         " lies outside the " + std::to_string(LinePrimitive::kWidth) + " by " +
+                         std::to_string(LinePrimitive::kHeight) + " raster, and " +
+                         clipsNot->info.name + " draws inside it only");
+    }
+}
+
 // Each plugin's drawing tried in a process of its own before any runs in this one: a crash
 // there is the plugin's failure, said in one line, before anything is written.
 void tryPlugins(const std::vector<PrimitiveEntry>& primitives, const RowPitch& pitch) {
@@ -217,11 +253,12 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
         chosenPrimitives(options.sweep.primitives, options.plugins, Role::MeasuringProcess).entries;
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
-    const SweepPlan plan = asUsage([&] { return planSweep(options.sweep, infosOf(primitives)); });
-    const MadePrimitives made = makePrimitives(primitives, plan, options.sweep.pitch);
+    const SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
+    const SweepPlan plan = asUsage([&] { return planSweep(settings, infosOf(primitives)); });
+    const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
     return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
                             [&](const Progress& progress) {
-                                return measureSweep(plan, made.lines, options.sweep,
+                                return measureSweep(plan, made.lines, settings,
                                                     options.common.meter, progress, place.index);
                             });
 }
@@ -241,6 +278,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     }
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
+    SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
+    refuseLinesOutsideFor(settings, primitives);
     // Kept until the pictures are drawn, which draw on it too.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter);
     tryPlugins(primitives, options.sweep.pitch);
@@ -250,7 +289,6 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     const Context context = settleMachine(common, err);
 
     // The names as run, each once: those asked for, or every one this build has.
-    SweepSettings settings = options.sweep;
     settings.primitives.clear();
     for (const PrimitiveEntry& primitive : primitives) {
         settings.primitives.push_back(primitive.info.name);

@@ -70,29 +70,11 @@ std::vector<WorkloadFamily> familiesOf(const SweepSettings& settings) {
     return families;
 }
 
-// The runs of segments each starting where the one before it ended.
-std::vector<std::pair<std::size_t, std::size_t>> pathsOf(const std::vector<Segment>& segments) {
-    std::vector<std::pair<std::size_t, std::size_t>> paths;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const bool continues =
-            i > 0 && segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
-        if (continues) {
-            ++paths.back().second;
-        } else {
-            paths.emplace_back(i, 1);
-        }
-    }
-    return paths;
-}
-
 PlannedPoint pointOf(const SweepSettings& settings, const WorkloadFamily& family, int length) {
     const WorkloadSpec& workload = workloadSpec(settings.workload);
     const std::uint32_t seed = settings.seed + static_cast<std::uint32_t>(length);
-    PlannedPoint point{length, workload.segments(length, seed, family), workload.connected};
-    if (point.connected) {
-        point.paths = pathsOf(point.segments);
-    }
-    return point;
+    WorkloadLines lines = workload.lines(length, seed, family, settings.given);
+    return {length, std::move(lines.segments), workload.connected, std::move(lines.paths)};
 }
 
 // Why an entry cannot draw an entry's segments, or nothing where it can.

@@ -33,6 +33,9 @@ struct SweepSettings {
     // workload whose stroke is asked; each a family of its own.
     std::vector<int> widths;
     AskedStroke stroke;
+    // The geometry workload's lines, and the file they came from.
+    GivenLines given;
+    std::string givenFrom;
     // For the random segments, the order of the batches and the bootstrap.
     std::uint32_t seed = 20261214;
     // Where the entries are ranked, by the measured lengths nearest these: a short, a middling
@@ -90,9 +93,8 @@ struct PlannedPoint {
     int length;
     std::vector<Segment> segments;
     bool connected = false;
-    // Where the segments are connected: each run of segments that starts where the one before
-    // ended, as (first, count), drawn as one path. A call draws them all.
-    std::vector<std::pair<std::size_t, std::size_t>> paths{};
+    // Where the segments are connected, the paths, drawn whole: a call draws them all.
+    Paths paths{};
 
     int linesPerCall() const { return connected ? static_cast<int>(segments.size()) : 1; }
 };

@@ -888,20 +888,24 @@ QJsonObject sweepJson(const SweepReport& report) {
     QJsonObject fields{
         {key::kContext, contextJson(report.context)},
         {key::kSettings,
-         QJsonObject{{"lengths", numbers(settings.lengths)},
-                     {"rounds", settings.rounds},
-                     {"warmup", settings.warmup},
-                     {"processes", settings.processes},
-                     {"primitives", names},
-                     {key::kWorkload, workloadName(settings.workload)},
-                     {"widths", familyAxisOf(settings) == FamilyAxis::Width
-                                    ? QJsonValue(numbers(familyWidths(settings)))
-                                    : QJsonValue()},
-                     {"rank_at", numbers(settings.rankAt)},
-                     {key::kSeed, static_cast<qint64>(settings.seed)},
-                     {"pitch_bytes", orNull(settings.pitch.asked)},
-                     {key::kNormalise, report.meter.normalised()},
-                     {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+         QJsonObject{
+             {"lengths", numbers(settings.lengths)},
+             {"rounds", settings.rounds},
+             {"warmup", settings.warmup},
+             {"processes", settings.processes},
+             {"primitives", names},
+             {key::kWorkload, workloadName(settings.workload)},
+             {"widths", familyAxisOf(settings) == FamilyAxis::Width
+                            ? QJsonValue(numbers(familyWidths(settings)))
+                            : QJsonValue()},
+             {"rank_at", numbers(settings.rankAt)},
+             {key::kSeed, static_cast<qint64>(settings.seed)},
+             {"pitch_bytes", orNull(settings.pitch.asked)},
+             {"geometry_file", settings.givenFrom.empty()
+                                   ? QJsonValue()
+                                   : QJsonValue(QString::fromStdString(settings.givenFrom))},
+             {key::kNormalise, report.meter.normalised()},
+             {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
         {key::kCounter, counterName(report.meter.counter())},
         {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
                                                     {"min_ns", reference->minNs},

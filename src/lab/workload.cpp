@@ -223,34 +223,65 @@ std::vector<Segment> chartSeries(int length, std::uint32_t seed) {
 
 namespace {
 
-std::vector<Segment> variedOf(int length, std::uint32_t seed, const WorkloadFamily&) {
-    return variedSegments(length, seed);
+// The runs of segments each starting where the one before it ended.
+Paths pathsOf(const std::vector<Segment>& segments) {
+    Paths paths;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const bool continues =
+            i > 0 && segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
+        if (continues) {
+            ++paths.back().second;
+        } else {
+            paths.emplace_back(i, 1);
+        }
+    }
+    return paths;
+}
+
+WorkloadLines variedOf(int length, std::uint32_t seed, const WorkloadFamily&, const GivenLines&) {
+    return {variedSegments(length, seed)};
 }
 
 // Far enough from the edges that no entry clips a wide line, where the length leaves room.
-std::vector<Segment> wideOf(int length, std::uint32_t seed, const WorkloadFamily& family) {
-    return variedSegments(length, seed,
-                          std::min(family.width, (LinePrimitive::kWidth - 1 - length) / 2));
+WorkloadLines wideOf(int length, std::uint32_t seed, const WorkloadFamily& family,
+                     const GivenLines&) {
+    return {variedSegments(length, seed,
+                           std::min(family.width, (LinePrimitive::kWidth - 1 - length) / 2))};
 }
 
-std::vector<Segment> oneSegmentOf(int length, std::uint32_t, const WorkloadFamily& family) {
-    return {family.slope ? slopeSegment(*family.slope, length) : gentleSegment(length)};
+WorkloadLines oneSegmentOf(int length, std::uint32_t, const WorkloadFamily& family,
+                           const GivenLines&) {
+    return {{family.slope ? slopeSegment(*family.slope, length) : gentleSegment(length)}};
 }
 
-std::vector<Segment> randomOf(int length, std::uint32_t seed, const WorkloadFamily&) {
-    return randomSegments(length, seed);
+WorkloadLines randomOf(int length, std::uint32_t seed, const WorkloadFamily&, const GivenLines&) {
+    return {randomSegments(length, seed)};
 }
 
-std::vector<Segment> clippedOf(int length, std::uint32_t seed, const WorkloadFamily&) {
-    return clippedSegments(length, seed);
+WorkloadLines clippedOf(int length, std::uint32_t seed, const WorkloadFamily&, const GivenLines&) {
+    return {clippedSegments(length, seed)};
 }
 
-std::vector<Segment> polylineOf(int length, std::uint32_t seed, const WorkloadFamily&) {
-    return polylinePath(length, seed);
+WorkloadLines polylineOf(int length, std::uint32_t seed, const WorkloadFamily&, const GivenLines&) {
+    std::vector<Segment> path = polylinePath(length, seed);
+    const std::size_t count = path.size();
+    return {std::move(path), {{0, count}}};
 }
 
-std::vector<Segment> chartOf(int length, std::uint32_t seed, const WorkloadFamily&) {
-    return chartSeries(length, seed);
+WorkloadLines chartOf(int length, std::uint32_t seed, const WorkloadFamily&, const GivenLines&) {
+    std::vector<Segment> series = chartSeries(length, seed);
+    Paths paths = pathsOf(series);
+    return {std::move(series), std::move(paths)};
+}
+
+// Each polyline given a path of its own, even where it starts where the one before ended.
+WorkloadLines geometryOf(int, std::uint32_t, const WorkloadFamily&, const GivenLines& given) {
+    WorkloadLines lines;
+    for (const std::vector<Segment>& polyline : given) {
+        lines.paths.emplace_back(lines.segments.size(), polyline.size());
+        lines.segments.insert(lines.segments.end(), polyline.begin(), polyline.end());
+    }
+    return lines;
 }
 
 // Rounds by default give intervals of a few per cent within a minute on a machine of two cores
@@ -309,6 +340,17 @@ std::vector<WorkloadSpec> workloadTable() {
          StrokeKind::Asked,
          true,
          chartOf},
+        {Workload::Geometry,
+         "the polylines of --geometry FILE, each a path (set by --geometry, not by name)",
+         "Geometry: the polylines given, each one path drawn whole (with one call where the "
+         "library has one), every point at the centre of the pixel it falls in; per line: per "
+         "segment; length: the segments' mean.\n",
+         {3, 6},
+         FamilyAxis::None,
+         StrokeKind::Asked,
+         true,
+         geometryOf,
+         true},
     };
     return table;
 }

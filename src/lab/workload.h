@@ -24,17 +24,19 @@ enum class Workload {
     Clipped,   // a seeded set of segments each half out of the raster, in every direction
     Polyline,  // one seeded connected path of kPathVertices, drawn whole again and again
     Chart,     // seeded series left to right, each a path, as a plotting program draws them
+    Geometry,  // the polylines a user gave, each a path
 };
 
-inline constexpr std::array<Named<Workload>, 9> kWorkloadNames{{{Workload::Varied, "varied"},
-                                                                {Workload::Gentle, "gentle"},
-                                                                {Workload::Slopes, "slopes"},
-                                                                {Workload::Random, "random"},
-                                                                {Workload::Wide, "wide"},
-                                                                {Workload::Dashed, "dashed"},
-                                                                {Workload::Clipped, "clipped"},
-                                                                {Workload::Polyline, "polyline"},
-                                                                {Workload::Chart, "chart"}}};
+inline constexpr std::array<Named<Workload>, 10> kWorkloadNames{{{Workload::Varied, "varied"},
+                                                                 {Workload::Gentle, "gentle"},
+                                                                 {Workload::Slopes, "slopes"},
+                                                                 {Workload::Random, "random"},
+                                                                 {Workload::Wide, "wide"},
+                                                                 {Workload::Dashed, "dashed"},
+                                                                 {Workload::Clipped, "clipped"},
+                                                                 {Workload::Polyline, "polyline"},
+                                                                 {Workload::Chart, "chart"},
+                                                                 {Workload::Geometry, "geometry"}}};
 
 inline const char* workloadName(Workload workload) {
     return nameOf(kWorkloadNames, workload);
@@ -120,6 +122,17 @@ struct WorkloadFamily {
     std::optional<std::string> name;  // none for the whole workload
 };
 
+// What a workload draws at a length: its segments, and where they are paths, each path as its
+// first segment and how many it holds, drawn whole a call.
+using Paths = std::vector<std::pair<std::size_t, std::size_t>>;
+struct WorkloadLines {
+    std::vector<Segment> segments;
+    Paths paths{};  // none: separate segments
+};
+
+// Polylines a user gave, each a path of segments end to end.
+using GivenLines = std::vector<std::vector<Segment>>;
+
 // The processes and rounds a workload's sweep takes unless asked for others.
 struct SweepRounds {
     int processes;
@@ -151,9 +164,12 @@ struct WorkloadSpec {
     SweepRounds rounds;
     FamilyAxis families;
     StrokeKind stroke;
-    bool connected;  // its segments are one path, drawn whole a call
-    // Its segments of a length in a family, the same for the same seed.
-    std::vector<Segment> (*segments)(int length, std::uint32_t seed, const WorkloadFamily& family);
+    bool connected;  // its segments are paths, each drawn whole a call
+    // Its lines of a length in a family, the same for the same seed; given, the user's.
+    WorkloadLines (*lines)(int length, std::uint32_t seed, const WorkloadFamily& family,
+                           const GivenLines& given);
+    // Whether its lines are the user's, the same at every length, rather than made.
+    bool given = false;
 };
 
 const WorkloadSpec& workloadSpec(Workload workload);

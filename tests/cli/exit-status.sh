@@ -277,6 +277,33 @@ check "a folder moved during the run fails the write (exit $?)" \
   grep -q "was moved or removed during the run" "$work/err"
 check "and leaves nothing in it" test -z "$(ls -A "$work/moved")"
 
+# One's own geometry: measured as a workload of its own and ranked; a line that is no
+# polyline, points outside the raster for an entry that does not clip, and a file too large
+# to keep are each one line and exit 2, the earlier results untouched.
+printf '# a series\n10.5,500.5 20,510 30,490.5 40,505\n600,20 610,40 620,30\n' >"$work/mine.txt"
+geometry=(sweep --processes 1 --rounds 2 --primitives runs,qt --quiet --format json)
+expect "a geometry of one's own" 0 \
+  "$report" "${geometry[@]}" --geometry "$work/mine.txt" --output "$work/geometry.json"
+check "is measured as the geometry workload and ranked" python3 - "$work/geometry.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["settings"]["workload"] == "geometry", report["settings"]
+assert report["settings"]["geometry_file"].endswith("mine.txt")
+assert [e["primitive"] for e in report["ranking"][0]["entries"]] == ["runs", "qt"]
+assert all(len(e["points"]) == 1 for e in report["sweep"])
+PY
+printf '10,10 20,20\n30,30 40;40\n' >"$work/bad.txt"
+printf '10,10 1500,20\n' >"$work/outside.txt"
+head -c $((9 << 20)) /dev/zero | tr '\0' 7 >"$work/huge.txt"
+for bad in "bad.txt|line 2: '40;40' is no point" \
+  "outside.txt|lies outside the 1024 by 1024 raster, and limit draws inside it only" \
+  "huge.txt|more than 8 MiB"; do
+  expect "a geometry ${bad%%|*}" 2 "$report" "${geometry[@]}" --primitives runs,limit \
+    --geometry "$work/${bad%%|*}" --output "$work/geometry.json"
+  check "says ${bad#*|}" grep -q "${bad#*|}" "$work/err"
+  check "and leaves the earlier results" grep -q '"geometry"' "$work/geometry.json"
+done
+
 # The longest names a folder takes are written, the temporary file named to fit.
 long=$(printf 'n%.0s' $(seq 250)).json
 expect "a file name of 255 bytes" 0 "$report" "${quick[@]}" --output "$work/$long"

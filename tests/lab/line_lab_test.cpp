@@ -298,9 +298,12 @@ TEST(Workloads, ChartSeriesRunLeftToRightAndWander) {
     }
 }
 
-// Each workload's row, held to what it says of its lines: a path's segments join end to end,
-// and only the clipped workload's leave the raster; its families are the axis it names.
+// Each workload's row, held to what it says of its lines: a path's segments join end to end
+// within it, paths cover every segment, and only the clipped workload's leave the raster; its
+// families are the axis it names.
 TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
+    // Two polylines given, the second starting where the first ends: two paths all the same.
+    const GivenLines given{{{10, 10, 20, 30}, {20, 30, 40, 35}}, {{40, 35, 90, 35}}};
     for (const auto& [workload, name] : kWorkloadNames) {
         SCOPED_TRACE(name);
         const WorkloadSpec& spec = workloadSpec(workload);
@@ -312,19 +315,26 @@ TEST(Workloads, EveryWorkloadHasARowWhoseLinesAreWhatItSays) {
                   thinByDefault && workload != Workload::Clipped && !spec.connected)
             << "a note says what a line is where it is more than a one-pixel segment";
         const WorkloadFamily family{std::nullopt, 3, std::nullopt};
-        const std::vector<Segment> segments = spec.segments(100, 7, family);
+        const WorkloadLines lines = spec.lines(100, 7, family, given);
+        const std::vector<Segment>& segments = lines.segments;
         ASSERT_FALSE(segments.empty());
         EXPECT_EQ(std::ranges::all_of(segments, insideRaster), workload != Workload::Clipped);
-        // The polyline is one path; a chart's series each start again at the left.
-        for (std::size_t i = 1; spec.connected && i < segments.size(); ++i) {
-            const bool joins =
-                segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
-            ASSERT_TRUE(joins || (workload == Workload::Chart && segments[i].x1 < segments[i].x2 &&
-                                  segments[i].x1 < segments[i - 1].x2))
-                << i;
+        EXPECT_EQ(lines.paths.empty(), !spec.connected);
+        std::size_t next = 0;
+        for (const auto& [first, count] : lines.paths) {
+            ASSERT_EQ(first, next);
+            for (std::size_t i = first + 1; i < first + count; ++i) {
+                ASSERT_EQ(segments[i].x1, segments[i - 1].x2) << i;
+                ASSERT_EQ(segments[i].y1, segments[i - 1].y2) << i;
+            }
+            next = first + count;
         }
+        EXPECT_EQ(next, spec.connected ? segments.size() : 0U);
+        EXPECT_EQ(lines.paths.size() > 1,
+                  workload == Workload::Chart || workload == Workload::Geometry);
         SweepSettings settings;
         settings.workload = workload;
+        settings.given = given;
         settings.lengths = {10};
         const PrimitiveInfo drawsAll{"all",
                                      PrimitiveKind::Library,
