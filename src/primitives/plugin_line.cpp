@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "primitives/shared_object.h"
 
@@ -94,15 +95,37 @@ private:
     std::array<int, kStreams> saved_{-1, -1, -1};
 };
 
+// What the lab calls of a plugin, read only as far as its ABI reaches: a plugin of ABI 1 has
+// no draw_path, and its struct may end before one.
+struct PluginCalls {
+    std::uint32_t flags;
+    void* (*create)(const zembrat_raster* raster);
+    void (*destroy)(void* state);
+    void (*draw)(void* state, const zembrat_raster* raster, int32_t x0, int32_t y0, int32_t x1,
+                 int32_t y1, uint8_t value);
+    void (*drawPath)(void* state, const zembrat_raster* raster, const zembrat_point* points,
+                     int32_t count, const zembrat_stroke* stroke);
+
+    bool rgba() const { return (flags & ZEMBRAT_RGBA) != 0; }
+};
+
+PluginCalls callsOf(const zembrat_line_plugin& plugin) {
+    return {plugin.flags, plugin.create, plugin.destroy, plugin.draw,
+            plugin.abi >= 2 ? plugin.draw_path : nullptr};
+}
+
+// Black ink, a plugin's raster white where it is RGBA, its bytes 0 where it is grey: either way
+// the coverage is how far a pixel is from the background.
 class PluginPrimitive : public LinePrimitive {
 public:
-    PluginPrimitive(Library library, const zembrat_line_plugin& plugin,
-                    StandardOutput standardOutput, const RowPitch& pitch)
+    PluginPrimitive(Library library, const PluginCalls& plugin, StandardOutput standardOutput,
+                    const RowPitch& pitch)
         : library_(std::move(library)),
           plugin_(plugin),
           standardOutput_(standardOutput),
-          pixels_(pitch.bytesFor(1)),
-          raster_{pixels_.pixels(), kWidth, kHeight, pitch.bytesFor(1)} {
+          pixels_(pitch.bytesFor(pixelBytes())),
+          raster_{pixels_.pixels(), kWidth, kHeight, pitch.bytesFor(pixelBytes()),
+                  plugin.rgba() ? ZEMBRAT_RGBA8888 : ZEMBRAT_GREY8} {
         clear();
         const StandardStreamsKept aside(standardOutput_);
         state_ = plugin_.create != nullptr ? plugin_.create(&raster_) : nullptr;
@@ -116,14 +139,36 @@ public:
     PluginPrimitive(const PluginPrimitive&) = delete;
     PluginPrimitive& operator=(const PluginPrimitive&) = delete;
 
-    void draw(const Segment& s, const Stroke& /*one pixel*/) override {
+    void draw(const Segment& s, const Stroke& stroke) override {
         const StandardStreamsKept aside(standardOutput_);
-        plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
+        if (plugin_.drawPath == nullptr) {
+            plugin_.draw(state_, &raster_, s.x1, s.y1, s.x2, s.y2, kInk);
+            return;
+        }
+        const std::array<zembrat_point, 2> ends{centreOf(s.x1, s.y1), centreOf(s.x2, s.y2)};
+        const zembrat_stroke asked = strokeOf(stroke);
+        plugin_.drawPath(state_, &raster_, ends.data(), 2, &asked);
     }
 
-    void clear() override { std::memset(raster_.pixels, 0, rasterBytes()); }
+    // Whole, with one call, where the plugin draws paths.
+    void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
+        if (plugin_.drawPath == nullptr) {
+            LinePrimitive::drawPath(path, stroke);
+            return;
+        }
+        const StandardStreamsKept aside(standardOutput_);
+        pathVertices(path, vertices_, centreOf);
+        const zembrat_stroke asked = strokeOf(stroke);
+        plugin_.drawPath(state_, &raster_, vertices_.data(), static_cast<int32_t>(vertices_.size()),
+                         &asked);
+    }
+
+    void clear() override { std::memset(raster_.pixels, plugin_.rgba() ? 0xFF : 0, rasterBytes()); }
 
     Coverage coverage() const override {
+        if (plugin_.rgba()) {
+            return coverageOfInkOnWhite(raster_.pixels, raster_.stride);
+        }
         Coverage coverage{kWidth, kHeight, {}};
         for (int y = 0; y < kHeight; ++y) {
             const std::uint8_t* row = raster_.pixels + std::ptrdiff_t{y} * raster_.stride;
@@ -135,13 +180,32 @@ public:
     std::optional<int> pitchBytes() const override { return raster_.stride; }
 
 private:
+    int pixelBytes() const { return plugin_.rgba() ? 4 : 1; }
     std::size_t rasterBytes() const { return static_cast<std::size_t>(raster_.stride) * kHeight; }
 
+    static zembrat_point centreOf(int x, int y) {
+        return {static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F};
+    }
+
+    // The lab's stroke as the plugin takes it: black, full on a grey raster.
+    static zembrat_stroke strokeOf(const Stroke& stroke) {
+        constexpr std::array<int32_t, 3> kJoins{ZEMBRAT_JOIN_MITER, ZEMBRAT_JOIN_ROUND,
+                                                ZEMBRAT_JOIN_BEVEL};
+        return {.width = stroke.isWide() ? static_cast<float>(stroke.width) : 1.0F,
+                .r = 0,
+                .g = 0,
+                .b = 0,
+                .a = kInk,
+                .join = kJoins[static_cast<std::size_t>(stroke.join.value_or(Join::Miter))],
+                .antialiased = stroke.antialiased ? 1 : 0};
+    }
+
     Library library_;
-    const zembrat_line_plugin& plugin_;
+    PluginCalls plugin_;
     StandardOutput standardOutput_;
     GuardedRaster pixels_;
     zembrat_raster raster_;
+    std::vector<zembrat_point> vertices_;
     void* state_ = nullptr;
 };
 
@@ -150,7 +214,10 @@ std::string asFile(const std::string& path) {
     return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
-constexpr std::uint32_t kKnownFlags = ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_COVERAGE;
+// The flags each ABI knows, from 1.
+constexpr std::array<std::uint32_t, 2> kKnownFlags{
+    ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_COVERAGE,
+    ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_COVERAGE | ZEMBRAT_WIDE | ZEMBRAT_RGBA};
 constexpr std::size_t kLongestVersion = 64;
 
 // A version the lab shows in its tables, documents and terminal as it is: printable ASCII
@@ -170,15 +237,16 @@ const zembrat_line_plugin& checkedPlugin(const std::string& path, void* library)
     if (plugin == nullptr) {
         throw PluginError("--plugin '" + path + "': zembrat_line_plugin_entry gave no plugin");
     }
-    if (plugin->abi != ZEMBRAT_LINE_PLUGIN_ABI) {
+    if (plugin->abi < 1 || plugin->abi > ZEMBRAT_LINE_PLUGIN_ABI) {
         throw PluginError("--plugin '" + path + "': built for ABI " + std::to_string(plugin->abi) +
-                          "; this lab takes ABI " + std::to_string(ZEMBRAT_LINE_PLUGIN_ABI));
+                          "; this lab takes ABI 1 to " + std::to_string(ZEMBRAT_LINE_PLUGIN_ABI));
     }
+    const PluginCalls calls = callsOf(*plugin);
     if (plugin->name == nullptr || !pluginNameIsWellFormed(plugin->name)) {
         throw PluginError("--plugin '" + path +
                           "': its name must be lower-case letters, digits and '-'");
     }
-    if (plugin->draw == nullptr) {
+    if (calls.draw == nullptr && calls.drawPath == nullptr) {
         throw PluginError("--plugin '" + path + "': " + plugin->name + " has no draw function");
     }
     if (plugin->version != nullptr && !versionIsWellFormed(plugin->version)) {
@@ -186,18 +254,35 @@ const zembrat_line_plugin& checkedPlugin(const std::string& path, void* library)
                           "'s version must be at most " + std::to_string(kLongestVersion) +
                           " printable characters");
     }
-    if (const std::uint32_t unknown = plugin->flags & ~kKnownFlags; unknown != 0) {
+    if (const std::uint32_t unknown = plugin->flags & ~kKnownFlags[plugin->abi - 1]; unknown != 0) {
         throw PluginError("--plugin '" + path + "': " + plugin->name + " sets flags " +
-                          std::to_string(unknown) + " that this lab does not know");
+                          std::to_string(unknown) + " that ABI " + std::to_string(plugin->abi) +
+                          " does not know");
+    }
+    if ((plugin->flags & (ZEMBRAT_WIDE | ZEMBRAT_RGBA)) != 0 && calls.drawPath == nullptr) {
+        throw PluginError("--plugin '" + path + "': " + plugin->name +
+                          " sets ZEMBRAT_WIDE or ZEMBRAT_RGBA, which draw_path draws, and has "
+                          "none");
     }
     return *plugin;
 }
 
-Capabilities capabilitiesOf(const zembrat_line_plugin& plugin) {
-    return {.directions = (plugin.flags & ZEMBRAT_ALL_DIRECTIONS) != 0
-                              ? Directions::All
-                              : Directions::GentleLeftToRight,
-            .antialiased = (plugin.flags & ZEMBRAT_COVERAGE) != 0};
+// What its flags and calls say it draws: a path with one call where it has draw_path, any width
+// and join where it sets ZEMBRAT_WIDE (with butt ends: the interface asks for no other), on
+// four-byte pixels where it sets ZEMBRAT_RGBA. Its segments lie in its raster.
+Capabilities capabilitiesOf(const PluginCalls& plugin) {
+    const bool wide = (plugin.flags & ZEMBRAT_WIDE) != 0;
+    Capabilities can{.directions = (plugin.flags & ZEMBRAT_ALL_DIRECTIONS) != 0
+                                       ? Directions::All
+                                       : Directions::GentleLeftToRight,
+                     .widestStroke = wide ? kAnyWidth : 1,
+                     .antialiased = (plugin.flags & ZEMBRAT_COVERAGE) != 0,
+                     .pathInOneCall = plugin.drawPath != nullptr,
+                     .pixelBytes = plugin.rgba() ? 4 : 1};
+    if (wide) {
+        can.joins = {Join::Miter, Join::Round, Join::Bevel};
+    }
+    return can;
 }
 
 }  // namespace
@@ -221,10 +306,11 @@ PrimitiveEntry loadPlugin(const std::string& path, StandardOutput standardOutput
         dlclose(opened);
     });
     const zembrat_line_plugin& plugin = checkedPlugin(path, handle);
+    const PluginCalls calls = callsOf(plugin);
     return {{plugin.name, PrimitiveKind::Plugin, plugin.version != nullptr ? plugin.version : "",
-             capabilitiesOf(plugin), path},
-            [library, &plugin, standardOutput](const RowPitch& pitch) {
-                return std::make_unique<PluginPrimitive>(library, plugin, standardOutput, pitch);
+             capabilitiesOf(calls), path},
+            [library, calls, standardOutput](const RowPitch& pitch) {
+                return std::make_unique<PluginPrimitive>(library, calls, standardOutput, pitch);
             }};
 }
 

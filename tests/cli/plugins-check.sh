@@ -71,7 +71,7 @@ refused() {  # description, pattern, sweep arguments...
 }
 echo "not a shared object" >"$work/text.so"
 refused "a file that is no shared object" "not a shared object" --plugin "$work/text.so"
-refused "a plugin of another ABI" "built for ABI 2; this lab takes ABI 1" \
+refused "a plugin of another ABI" "built for ABI 3; this lab takes ABI 1 to 2" \
   --plugin "$faulty/wrong_abi.so"
 refused "a plugin without the entry symbol" "no zembrat_line_plugin_entry" \
   --plugin "$faulty/no_entry.so"
@@ -84,8 +84,12 @@ refused "a version with a newline and an escape" "version must be at most 64 pri
   --plugin "$faulty/bad_version.so"
 refused "a version past 64 characters" "version must be at most 64 printable" \
   --plugin "$faulty/long_version.so"
-refused "flags this lab does not know" "sets flags 256 that this lab does not know" \
+refused "flags this lab does not know" "sets flags 256 that ABI 2 does not know" \
   --plugin "$faulty/unknown_flags.so"
+refused "a flag of the second interface in a plugin of the first" \
+  "sets flags 4 that ABI 1 does not know" --plugin "$faulty/first_abi_wide.so"
+refused "a wide plugin without draw_path" "sets ZEMBRAT_WIDE or ZEMBRAT_RGBA, which draw_path" \
+  --plugin "$faulty/wide_no_path.so"
 escaped=$work/$'a\e[31mred'.so
 echo "not a shared object" >"$escaped"
 refused "a path with an escape in it, echoed printable" 'a\\x1b\[31mred.so' --plugin "$escaped"
@@ -93,7 +97,7 @@ check "no escape reaches the terminal" sh -c "! grep -q \$(printf '\033') '$work
 
 # Stopped when its drawing is tried: one line naming it, the segment and the signal; exit 1;
 # the output file neither written nor replaced.
-for fault in crashes scribbles scribbles_far scribbles_before; do
+for fault in crashes crashes_path scribbles scribbles_far scribbles_before; do
   echo "the previous report" >"$work/kept.json"
   "$report" sweep --plugin "$faulty/$fault.so" "${quick[@]}" --format json \
     --output "$work/kept.json" --plot "$work/new.png" 2>"$work/err"
@@ -232,10 +236,33 @@ check "a plugin that ignores TERM: its measuring process ends with the killed sw
   sh -c "! kill -0 $measuring 2>/dev/null"
 kill -KILL "$measuring" 2>/dev/null
 
-# The example's own Makefile, with the pkg-config file, builds a plugin the lab takes.
-cp "$example_source/my_line.c" "$example_source/Makefile" "$work/"
-PKG_CONFIG_PATH=$pc_dir make -s -C "$work" my_line.so >/dev/null
-check "the example's Makefile builds it" test -f "$work/my_line.so"
+# A plugin built for the first interface is measured as it always was.
+"$report" sweep --plugin "$faulty/first_abi.so" --primitives runs "${quick[@]}" --format json \
+  --output "$work/first.json"
+check "a plugin of the first interface is measured, its lines one a call" \
+  python3 - "$work/first.json" <<'PY'
+import json, sys
+entry = next(e for e in json.load(open(sys.argv[1]))["sweep"] if e["name"] == "first-abi")
+assert entry["fit"]["per_pixel_ns"] > 0 and entry["pitch_bytes"] == 1088, entry
+PY
+
+# The example's own Makefile, with the pkg-config file, builds both plugins the lab takes; the
+# path plugin, on a raster of 32-bit pixels, draws the chart's series whole at width 3 and is
+# ranked beside Qt and cairo there.
+cp "$example_source/my_line.c" "$example_source/my_path.c" "$example_source/Makefile" "$work/"
+PKG_CONFIG_PATH=$pc_dir make -s -C "$work" >/dev/null
+check "the example's Makefile builds them" test -f "$work/my_line.so" -a -f "$work/my_path.so"
+"$report" sweep --plugin "$work/my_path.so" --primitives qt,cairo --workload chart --width 1,3 \
+  --lengths 5,20,100 --rounds 3 --processes 2 --quiet --format json --output "$work/path.json"
+check "the path plugin is ranked beside Qt and cairo at width 3, on 4-byte pixels" \
+  python3 - "$work/path.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+ranked = {e["primitive"] for k in report["ranking"] if k["family"] == "3 px" for e in k["entries"]}
+assert ranked == {"my-path", "qt", "cairo"}, ranked
+entry = next(e for e in report["sweep"] if e["name"] == "my-path" and e["family"] == "3 px")
+assert entry["stroke"]["width"] == 3 and entry["pitch_bytes"] == 4160, entry
+PY
 (cd "$work" && "$report" sweep --plugin my_line.so --list) >"$work/list"
 check "a plugin named without a folder is taken from the working folder" \
   grep -q '^my-line ' "$work/list"

@@ -1,5 +1,6 @@
 /* Plugins that are wrong in one way each, chosen by a FAULT_ macro, to hold the lab's checks
- * to: each draws the pixel at the top of its step's ceiling, or fails as its name says. */
+ * to: each draws the pixel at the top of its step's ceiling, or fails as its name says; and one
+ * built for the first interface (FAULT_FIRST_ABI), which is not wrong at all. */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,7 +21,7 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     const int steep = dy > dx;
     const int32_t major = steep ? dy : dx;
     const int32_t minor = steep ? dx : dy;
-#ifdef FAULT_CRASHES
+#if defined(FAULT_CRASHES) || defined(FAULT_CRASHES_PATH)
     if (major > 300) {
         *(volatile uint8_t*)(uintptr_t)16 = value; /* no memory of anyone's */
     }
@@ -77,6 +78,17 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     }
 }
 
+#ifdef FAULT_CRASHES_PATH
+/* The second interface's path, drawn a segment at a time, that crashes on a long one. */
+static void draw_path(void* state, const zembrat_raster* raster, const zembrat_point* points,
+                      int32_t count, const zembrat_stroke* stroke) {
+    for (int32_t i = 1; i < count; ++i) {
+        draw(state, raster, (int32_t)points[i - 1].x, (int32_t)points[i - 1].y,
+             (int32_t)points[i].x, (int32_t)points[i].y, stroke->a);
+    }
+}
+#endif
+
 #ifdef FAULT_CRASHES_LOADING
 /* Code that runs as the library is loaded, before the lab has seen any of it. */
 __attribute__((constructor)) static void crashAsLoaded(void) {
@@ -110,8 +122,10 @@ static void* create(const zembrat_raster* raster) {
 #endif
 
 static const zembrat_line_plugin kPlugin = {
-#ifdef FAULT_WRONG_ABI
+#if defined(FAULT_WRONG_ABI)
     ZEMBRAT_LINE_PLUGIN_ABI + 1,
+#elif defined(FAULT_FIRST_ABI) || defined(FAULT_FIRST_ABI_WIDE)
+    1, /* built before the second interface: the lab reads nothing past draw */
 #else
     ZEMBRAT_LINE_PLUGIN_ABI,
 #endif
@@ -123,8 +137,14 @@ static const zembrat_line_plugin kPlugin = {
 #else
     NULL,
 #endif
-#ifdef FAULT_UNKNOWN_FLAGS
+#if defined(FAULT_UNKNOWN_FLAGS)
     ZEMBRAT_ALL_DIRECTIONS | 0x100,
+#elif defined(FAULT_FIRST_ABI_WIDE)
+    ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_WIDE, /* a flag its ABI did not have */
+#elif defined(FAULT_WIDE_NO_PATH)
+    ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_WIDE,
+#elif defined(FAULT_CRASHES_PATH)
+    ZEMBRAT_ALL_DIRECTIONS | ZEMBRAT_WIDE | ZEMBRAT_RGBA,
 #else
     ZEMBRAT_ALL_DIRECTIONS,
 #endif
@@ -134,10 +154,15 @@ static const zembrat_line_plugin kPlugin = {
     NULL,
 #endif
     NULL,
-#ifdef FAULT_NO_DRAW
+#if defined(FAULT_NO_DRAW) || defined(FAULT_CRASHES_PATH)
     NULL,
 #else
     draw,
+#endif
+#ifdef FAULT_CRASHES_PATH
+    draw_path,
+#else
+    NULL,
 #endif
 };
 
