@@ -44,7 +44,7 @@ run: build
 report: build
 	@$(BUILD_DIR)/src/zembrat-report
 
-# The line lab, pinned to the last CPU (the first takes most interrupts), with the README's
+# The line lab, pinned to the last CPU (the first takes most interrupts), with the manual's
 # charts and pixel picture: the default sweep, the slopes, then the lines with a stroke.
 lab: build
 	@$(BUILD_DIR)/src/zembrat-report sweep --cpu $$(($$(nproc) - 1)) --plot docs/line-lab.png \

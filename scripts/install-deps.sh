@@ -54,7 +54,7 @@ packages=(
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
   echo "This is not a Debian-like system: install these yourself, then build with CMake" \
-    "(see \"Other distributions\" in the README)." >&2
+    "(see \"Other distributions\" in docs/install.md)." >&2
   printf '  %-20s %s\n' "Debian" "Fedora" >&2
   for pair in "${packages[@]}"; do
     read -r debian fedora <<<"$pair"

@@ -25,9 +25,10 @@ for file in bin/zembrat bin/zembrat-report \
   share/icons/hicolor/256x256/apps/$id.png \
   share/man/man1/zembrat.1.gz share/man/man1/zembrat-report.1.gz \
   share/doc/zembrat/README.md share/doc/zembrat/copyright share/doc/zembrat/changelog.Debian.gz \
-  share/doc/zembrat/report-json.md include/zembrat/line_plugin.h \
+  share/doc/zembrat/docs/report-json.md share/doc/zembrat/docs/lab.md \
+  share/doc/zembrat/docs/screenshot.png include/zembrat/line_plugin.h \
   share/pkgconfig/zembrat-line-plugin.pc share/doc/zembrat/examples/line-plugin/my_line.c \
-  share/doc/zembrat/examples/line-plugin/Makefile; do
+  share/doc/zembrat/examples/line-plugin/my_path.c share/doc/zembrat/examples/line-plugin/Makefile; do
   [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
 for program in zembrat zembrat-report; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual pages document the options --help lists, and no other: every option of every
 # command's --help is an item of its program's OPTIONS section, and every item there is an
-# option some --help lists. Run with the two programs and the manual pages' source folder.
+# option some --help lists; and the manual in docs/ names each. Run with the two programs, the
+# manual pages' source folder and the docs folder.
 set -uo pipefail
 report=$1
 window=$2
@@ -52,6 +53,20 @@ compare_lists zembrat-report "$work/report-help" "$work/report-manual"
 "$window" --help | sed -E 's/^  -h, --help/  --help/' | help_options >"$work/window-help"
 manual_options "$manuals/zembrat.1.in" >"$work/window-manual"
 compare_lists zembrat "$work/window-help" "$work/window-manual"
+
+# And the manual in docs/ names each of them somewhere.
+if [ -n "${4:-}" ]; then
+  undocumented=""
+  for option in $(cat "$work/report-help" "$work/window-help"); do
+    grep -qE -- "$option([^a-z-]|\$)" "$4"/*.md || undocumented="$undocumented $option"
+  done
+  if [ -n "$undocumented" ]; then
+    echo "FAIL: the manual in docs/ names none of:$undocumented"
+    failures=$((failures + 1))
+  else
+    echo "ok: every option --help lists is in the manual in docs/"
+  fi
+fi
 
 [ "$(wc -l <"$work/report-help")" -gt 20 ] || {
   echo "FAIL: zembrat-report's --help listed too few options to be read"
