@@ -27,6 +27,7 @@ constexpr double kMaxTimeLimitS = 86400;
 constexpr int kFewestPitchBytes = 1024;
 constexpr int kMostPitchBytes = 8192;
 constexpr int kLongestDash = 255;
+constexpr std::size_t kLongestLabel = 80;
 // Help lines stay within a terminal of 80 columns: CLI11 sets the descriptions off by this.
 constexpr std::size_t kHelpColumn = 30;
 constexpr std::size_t kHelpWidth = 80;
@@ -282,6 +283,22 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
             ->check(CLI::IsMember(namesOf(kCounterNames)))
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->option_text("COUNTER"),
+        app.add_option("--label", common.label,
+                       wrapped("name this run in its document's context: a commit, a version of "
+                               "your plugin (at most " +
+                               std::to_string(kLongestLabel) + " printable characters)"))
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    const bool printable =
+                        std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
+                    return printable && !text.empty() && text.size() <= kLongestLabel
+                               ? std::string()
+                               : "not 1 to " + std::to_string(kLongestLabel) +
+                                     " printable characters";
+                },
+                "", "label"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("TEXT"),
         addWholeNumber(app, "--cpu", common.cpu, "pin the process to this CPU for the runs", 0,
                        CPU_SETSIZE - 1),
         addFormat(app, common.format), addOutput(app, common.outputPath, "results")};

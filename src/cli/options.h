@@ -34,7 +34,8 @@ struct MeasuringOptions {
     std::optional<std::string> outputPath;  // "-" or none: standard output
     std::vector<Export> exports;
     Chatter chatter;
-    bool wide = false;  // the table as wide as its cells, whatever the terminal
+    bool wide = false;                 // the table as wide as its cells, whatever the terminal
+    std::optional<std::string> label;  // names the run in its document's context
 };
 
 // zembrat-report [run]: measure and report.

@@ -92,7 +92,7 @@ TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath) {
 
 Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
     pin(options.cpu);
-    Context context = gatherContext(options.cpu);
+    Context context = gatherContext(options.cpu, options.label);
     // A busy machine changes times, not instruction counts.
     if (options.chatter.warnings && options.meter.varies()) {
         for (const std::string& warning : noiseWarnings(context)) {

@@ -17,6 +17,11 @@ inline constexpr char kRoundsByProcess[] = "rounds_by_process";
 inline constexpr char kVersion[] = "version";
 inline constexpr char kDate[] = "date";
 inline constexpr char kCpu[] = "cpu";
+inline constexpr char kCpuFamily[] = "cpu_family";
+inline constexpr char kCpuModel[] = "cpu_model";
+inline constexpr char kCpuStepping[] = "cpu_stepping";
+inline constexpr char kCaches[] = "caches";
+inline constexpr char kLabel[] = "label";
 inline constexpr char kBuildType[] = "build_type";
 // Of a run report's results.
 inline constexpr char kResults[] = "results";

@@ -4,11 +4,14 @@
 #include <sys/utsname.h>
 
 #include <QtGlobal>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -31,16 +34,65 @@ std::string utcNow() {
     return text;
 }
 
-std::string cpuModel() {
+// The first CPU's value of a key of /proc/cpuinfo ("model name"), as it stands.
+std::optional<std::string> cpuinfoValue(const std::string& key) {
     std::ifstream cpuinfo("/proc/cpuinfo");
-    const std::string key = "model name";
     for (std::string line; std::getline(cpuinfo, line);) {
         const std::size_t colon = line.find(':');
-        if (line.rfind(key, 0) == 0 && colon != std::string::npos) {
-            return printable(line.substr(line.find_first_not_of(' ', colon + 1)));
+        const std::string name = line.substr(0, line.find_last_not_of(" \t", colon - 1) + 1);
+        if (colon != std::string::npos && name == key) {
+            const std::size_t value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? "" : line.substr(value);
         }
     }
-    return "unknown";
+    return std::nullopt;
+}
+
+std::optional<int> wholeNumberIn(const std::optional<std::string>& text) {
+    int value = 0;
+    if (!text ||
+        std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string firstLineOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The first CPU's caches: /sys/devices/system/cpu/cpu0/cache/indexN, each its level, type and
+// size ("32K").
+std::vector<CacheLevel> caches() {
+    std::vector<CacheLevel> found;
+    for (int index = 0;; ++index) {
+        const std::filesystem::path folder =
+            "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index);
+        const std::optional<int> level = wholeNumberIn(firstLineOf(folder / "level"));
+        const std::string size = firstLineOf(folder / "size");
+        const std::optional<int> kib =
+            size.ends_with('K') ? wholeNumberIn(size.substr(0, size.size() - 1)) : std::nullopt;
+        if (!level || !kib) {
+            return found;
+        }
+        found.push_back({*level, printable(firstLineOf(folder / "type")), *kib});
+    }
+}
+
+std::optional<long> memoryKiB() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    long value = 0;
+    while (meminfo >> key >> value) {
+        if (key == "MemTotal:") {
+            return value;
+        }
+        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return std::nullopt;
 }
 
 std::string kernel() {
@@ -77,10 +129,16 @@ double loadAverage() {
 
 }  // namespace
 
-Context gatherContext(std::optional<int> pinnedCpu) {
+Context gatherContext(std::optional<int> pinnedCpu, std::optional<std::string> label) {
     return {.version = kVersion,
             .date = utcNow(),
-            .cpu = cpuModel(),
+            .cpu = printable(cpuinfoValue("model name").value_or("unknown")),
+            .cpuFamily = wholeNumberIn(cpuinfoValue("cpu family")),
+            .cpuModel = wholeNumberIn(cpuinfoValue("model")),
+            .cpuStepping = wholeNumberIn(cpuinfoValue("stepping")),
+            .caches = caches(),
+            .memoryKiB = memoryKiB(),
+            .label = std::move(label),
             .cores = static_cast<int>(std::thread::hardware_concurrency()),
             .kernel = kernel(),
             .compiler = compiler(),
@@ -94,7 +152,8 @@ Context gatherContext(std::optional<int> pinnedCpu) {
 std::string contextLine(const Context& context) {
     return "zembrat-report " + context.version + ", " + context.date + "; " + context.cpu + ", " +
            std::to_string(context.cores) + " cores, " + context.kernel + "; " + context.compiler +
-           ", " + context.buildType + ", Qt " + context.qt;
+           ", " + context.buildType + ", Qt " + context.qt +
+           (context.label ? "; " + *context.label : "");
 }
 
 std::vector<std::string> noiseWarnings(const Context& context) {

@@ -80,9 +80,21 @@ Fields<SpreadComponents> spreadFields(const std::string& prefix) {
 }
 
 QJsonObject contextJson(const Context& context) {
+    QJsonArray caches;
+    for (const CacheLevel& cache : context.caches) {
+        caches.append(QJsonObject{
+            {"level", cache.level}, {"type", text(cache.type)}, {"size_kib", cache.sizeKiB}});
+    }
     return {{key::kVersion, text(context.version)},
             {key::kDate, text(context.date)},
             {key::kCpu, text(context.cpu)},
+            {key::kCpuFamily, orNull(context.cpuFamily)},
+            {key::kCpuModel, orNull(context.cpuModel)},
+            {key::kCpuStepping, orNull(context.cpuStepping)},
+            {key::kCaches, caches},
+            {"memory_kib", context.memoryKiB ? QJsonValue(static_cast<qint64>(*context.memoryKiB))
+                                             : QJsonValue()},
+            {key::kLabel, orNull(context.label)},
             {"cores", context.cores},
             {"kernel", text(context.kernel)},
             {"compiler", text(context.compiler)},

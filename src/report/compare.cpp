@@ -153,7 +153,19 @@ std::string verdictText(Verdict verdict, Counter counter) {
 
 std::string contextText(const SavedContext& context) {
     return "zembrat-report " + context.version + ", " + context.date + "; " + context.cpu + ", " +
-           context.buildType;
+           context.buildType + (context.label ? "; " + *context.label : "");
+}
+
+// Where the two documents' machines differ, a line saying so: their figures then compare two
+// machines, not two builds.
+std::string machinesText(const SavedContext& older, const SavedContext& newer) {
+    if (older.cpu == newer.cpu && older.machine == newer.machine) {
+        return "";
+    }
+    const auto machine = [](const SavedContext& c) {
+        return c.cpu + (c.machine.empty() ? "" : " (" + c.machine + ")");
+    };
+    return "Different machines: old " + machine(older) + "; new " + machine(newer) + ".\n";
 }
 
 // The names of a row's two keys: a run's method and mode, or a sweep's entry and length.
@@ -274,7 +286,9 @@ QJsonObject savedContextJson(const SavedContext& context) {
     return {{"version", textValue(context.version)},
             {"date", textValue(context.date)},
             {"cpu", textValue(context.cpu)},
-            {"build_type", textValue(context.buildType)}};
+            {"build_type", textValue(context.buildType)},
+            {"machine", textValue(context.machine)},
+            {"label", context.label ? textValue(*context.label) : QJsonValue()}};
 }
 
 constexpr const char* kTimeNote =
@@ -410,12 +424,13 @@ Document comparisonDocument(const ComparisonReport& report) {
     return {kComparisonDocument,
             {},
             {words("old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) +
-                   "\n\n"),
+                   "\n" + machinesText(report.older, report.newer) + "\n"),
              table(sheetOf(declared.table, report.comparisons, 2)), words(noteOf(report))},
             comparisons,
             {{"counter", counterName(report.counter)},
              {"old", savedContextJson(report.older)},
              {"new", savedContextJson(report.newer)},
+             {"same_machine", machinesText(report.older, report.newer).empty()},
              {"comparison", comparisons.objects()}}};
 }
 

@@ -211,12 +211,41 @@ void refuseRepeats(const std::string& name, const std::vector<SavedResult>& resu
     }
 }
 
+// The CPU's family, model and stepping, its caches and the memory, as the context holds them:
+// what tells two machines with one model name apart.
+std::string machineOf(const QJsonObject& context) {
+    std::string text;
+    const auto number = [&context](const char* key) {
+        return std::to_string(context[QLatin1String(key)].toInteger());
+    };
+    if (context[key::kCpuFamily].isDouble()) {
+        text = "family " + number(key::kCpuFamily) + ", model " + number(key::kCpuModel) +
+               ", stepping " + number(key::kCpuStepping);
+    }
+    for (const QJsonValue cache : context[key::kCaches].toArray()) {
+        text += (text.empty() ? "" : "; ") + std::string("L") +
+                std::to_string(cache["level"].toInteger()) + " " + shown(cache["type"].toString()) +
+                " " + std::to_string(cache["size_kib"].toInteger()) + "K";
+    }
+    if (context["memory_kib"].isDouble()) {
+        text += (text.empty() ? "" : "; ") +
+                std::to_string(context["memory_kib"].toInteger() / 1024) + " MiB";
+    }
+    return text;
+}
+
 SavedContext savedContext(const QJsonValue& value) {
     const QJsonObject context = value.toObject();
     const auto field = [&context](const char* key) {
         return shown(context[QLatin1String(key)].toString());
     };
-    return {field(key::kVersion), field(key::kDate), field(key::kCpu), field(key::kBuildType)};
+    const QJsonValue label = context[key::kLabel];
+    return {field(key::kVersion),
+            field(key::kDate),
+            field(key::kCpu),
+            field(key::kBuildType),
+            machineOf(context),
+            label.isString() ? std::optional(shown(label.toString())) : std::nullopt};
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ struct SavedContext {
     std::string date;
     std::string cpu;
     std::string buildType;
+    // What tells machines apart beyond the model name: "family 25, model 1, stepping 1; L1
+    // Data 32K, ..., 24102 MiB"; empty in a document written before it kept them.
+    std::string machine{};
+    std::optional<std::string> label{};
 };
 
 // What compare can read: run reports and sweeps, timed (a sweep in two processes or more) or

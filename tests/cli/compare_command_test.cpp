@@ -109,6 +109,47 @@ TEST_F(ReportFiles, CompareJudgesEachMethodAndModeFromTheSamples) {
     EXPECT_NE(reversed.out.find("faster"), std::string::npos) << reversed.out;
 }
 
+// Two machines of one model name are told apart by their family, model, stepping, caches and
+// memory, and a label names each run.
+TEST_F(ReportFiles, CompareSaysWhereTheMachinesDifferAndShowsTheLabels) {
+    const auto onMachine = [](int model, const QString& label) {
+        QJsonObject report = savedReport({{"digital", "long", kDigital}}, "AMD EPYC");
+        QJsonObject context = report["context"].toObject();
+        context["cpu_family"] = 25;
+        context["cpu_model"] = model;
+        context["cpu_stepping"] = 1;
+        context["caches"] =
+            QJsonArray{QJsonObject{{"level", 2}, {"type", "Unified"}, {"size_kib", 1024}}};
+        context["memory_kib"] = 24680700;
+        context["label"] = label;
+        report["context"] = context;
+        return report;
+    };
+    write(path("v1.json"), onMachine(17, "v1"));
+    write(path("v2.json"), onMachine(17, "v2"));
+    write(path("other.json"), onMachine(1, "v2"));
+    const Outcome same = report({"compare", path("v1.json"), path("v2.json")});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out.rfind("old: zembrat-report 0.2.0, ; AMD EPYC, Release; v1\n"
+                             "new: zembrat-report 0.2.0, ; AMD EPYC, Release; v2\n\n",
+                             0),
+              0U)
+        << same.out;
+    const Outcome differ = report({"compare", path("v1.json"), path("other.json"), "--wide"});
+    EXPECT_NE(differ.out.find("Different machines: old AMD EPYC (family 25, model 17, stepping 1; "
+                              "L2 Unified 1024K; 24102 MiB); new AMD EPYC (family 25, model 1,"),
+              std::string::npos)
+        << differ.out;
+    const Outcome json =
+        report({"compare", path("v1.json"), path("other.json"), "--format", "json"});
+    const QJsonDocument document = parsed(json.out);
+    EXPECT_FALSE(document["same_machine"].toBool(true));
+    EXPECT_EQ(document["new"]["label"].toString(), "v2");
+    EXPECT_TRUE(parsed(report({"compare", path("v1.json"), path("v2.json"), "--format", "json"})
+                           .out)["same_machine"]
+                    .toBool(false));
+}
+
 TEST_F(ReportFiles, TooFewSamplesAreUndecidedAndFailTheGuard) {
     // Three times slower, but four samples a side can never give p < 0.01.
     const std::vector<double> four{4.0, 4.1, 3.9, 4.2};

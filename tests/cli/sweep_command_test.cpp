@@ -54,6 +54,7 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
          "--join is for the paths of --workload polyline or chart"},
         {{"sweep", "--workload", "chart", "--join", "bevel"},
          "--join shapes wide lines: give --width above 1"},
+        {{"sweep", "--label", "v1\x1b[2J"}, "--label: not 1 to 80 printable characters"},
         {{"sweep", "--workload", "chart", "--dash", "3,2,1"},
          "--dash takes pixels on and off in pairs"},
         {{"sweep", "--workload", "chart", "--dash", "3,0"},
