@@ -229,4 +229,18 @@ std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const do
     return result;
 }
 
+std::vector<double> holmAdjusted(std::span<const double> pValues) {
+    std::vector<std::size_t> order(pValues.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, {}, [&pValues](std::size_t i) { return pValues[i]; });
+    std::vector<double> adjusted(pValues.size());
+    double highest = 0;
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const double tests = static_cast<double>(order.size() - rank);
+        highest = std::max(highest, std::min(1.0, tests * pValues[order[rank]]));
+        adjusted[order[rank]] = highest;
+    }
+    return adjusted;
+}
+
 }  // namespace zembrat

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace zembrat {
 
@@ -69,5 +70,11 @@ struct PairRatio {
     std::optional<Interval> ci95;
 };
 std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const double> b);
+
+// Holm's step-down adjustment of p-values tested together: the smallest times the number of
+// tests, the next times one fewer, each at least the one before it and at most 1. A result
+// whose adjusted p lies below alpha is significant with the chance of any false one among all
+// of them below alpha, whatever the tests' dependence. In the order given.
+std::vector<double> holmAdjusted(std::span<const double> pValues);
 
 }  // namespace zembrat

@@ -81,7 +81,32 @@ Comparison compareTimes(const SavedResult& older, const SavedResult& newer) {
                   : test.side > 0         ? Verdict::Slower
                                           : Verdict::Faster;
     }
-    return {older.row, older.column, oldMedian, newMedian, change, change95, test.pValue, verdict};
+    Comparison comparison{older.row, older.column, oldMedian,   newMedian,
+                          change,    change95,     test.pValue, verdict};
+    comparison.reachable = test.smallestPValue < kSignificance;
+    return comparison;
+}
+
+// Every row is tested at once, and of twenty-five rows of one program one would read "slower"
+// at p < 0.01 by chance a quarter of the time: Holm's method over the rows that could be
+// significant keeps the chance of any false "faster" or "slower" among them below
+// kSignificance. A row whose adjusted p is not below it shows no significant difference.
+void correctForManyComparisons(std::vector<Comparison>& comparisons) {
+    std::vector<Comparison*> tested;
+    std::vector<double> pValues;
+    for (Comparison& c : comparisons) {
+        if (c.pValue && c.reachable) {
+            tested.push_back(&c);
+            pValues.push_back(*c.pValue);
+        }
+    }
+    const std::vector<double> adjusted = holmAdjusted(pValues);
+    for (std::size_t i = 0; i < tested.size(); ++i) {
+        tested[i]->holmP = adjusted[i];
+        if (adjusted[i] >= kSignificance) {
+            tested[i]->verdict = Verdict::Same;
+        }
+    }
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
@@ -238,9 +263,10 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
         [](const Comparison& c) { return c.column; });
     const F oldValue = figure("old_" + value.key, "old " + value.header, &Comparison::oldValue);
     const F newValue = figure("new_" + value.key, "new " + value.header, &Comparison::newValue);
-    const F pValue = F::shown(
-        "p_value", "p", [](const Comparison& c) { return orNull(c.pValue); },
-        [](const Comparison& c) { return optionalFixed(c.pValue, 4); }, Align::Right);
+    const F pValue = F::dataOnly("p_value", [](const Comparison& c) { return orNull(c.pValue); });
+    const F holmP = F::shown(
+        "p_holm", counted ? "p" : "p (Holm)", [](const Comparison& c) { return orNull(c.holmP); },
+        [](const Comparison& c) { return optionalFixed(c.holmP, 4); }, Align::Right);
     const F verdict = F::shown(
         "verdict", "verdict",
         [](const Comparison& c) { return QJsonValue(verdictName(c.verdict)); },
@@ -248,19 +274,16 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
             return verdictText(c.verdict, counter);
         });
     Fields<Comparison> data{
-        row,
-        rowInCsv,
-        column,
-        oldValue,
-        newValue,
+        row, rowInCsv, column, oldValue, newValue,
         F::dataOnly("change_pct", [](const Comparison& c) { return orNull(c.changePct); }),
         F::dataOnly("change_ci95_low_pct",
                     [](const Comparison& c) { return intervalEnd(c.change95Pct, &Interval::low); }),
         F::dataOnly(
             "change_ci95_high_pct",
             [](const Comparison& c) { return intervalEnd(c.change95Pct, &Interval::high); }),
-        pValue,
-        verdict,
+        pValue, verdict,
+        // Last, after the columns CSV has always had.
+        F::dataOnly("p_holm", [](const Comparison& c) { return orNull(c.holmP); }),
         F::dataOnly(
             "decided_by",
             [](const Comparison& c) {
@@ -279,7 +302,12 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
             return counted ? signedPercent(c.changePct) : ratioText(c);
         },
         Align::Right);
-    return {data, {row, column, change, verdict, pValue, oldValue, newValue}};
+    Fields<Comparison> table{row, column, change, verdict};
+    if (!counted) {
+        table.push_back(holmP);
+    }
+    table.insert(table.end(), {oldValue, newValue});
+    return {data, table};
 }
 
 QJsonObject savedContextJson(const SavedContext& context) {
@@ -294,7 +322,7 @@ QJsonObject savedContextJson(const SavedContext& context) {
 constexpr const char* kTimeNote =
     "new against old: the median of the ratios of every pair of samples (Hodges-Lehmann), ± "
     "the further end of its 95% interval (Moses's). p: two-sided Mann-Whitney U test on the "
-    "samples; \"faster\" or \"slower\" where p < 0.01, the way the test's U lies; "
+    "samples; \"faster\" or \"slower\" where p (Holm) < 0.01, the way the test's U lies; "
     "\"undecided\" where these samples can never reach it by the test's method; \"missing\" "
     "and \"new\": in one report only.\n";
 
@@ -302,20 +330,42 @@ constexpr const char* kProcessNote =
     "Both reports ran several processes, and a process is what is replicated.\n"
     "new against old: the ratio of the process medians' geometric means, ± the further end of "
     "its 95% interval. p: two-sided, Welch's t-test on the logarithms of the process medians; "
-    "\"faster\" or \"slower\" where p < 0.01. \"missing\" and \"new\": in one report "
+    "\"faster\" or \"slower\" where p (Holm) < 0.01. \"missing\" and \"new\": in one report "
     "only.\n";
+
+// How the many rows are held together, under the note of their test.
+std::string correctionNote(const ComparisonReport& report) {
+    const auto tested = std::ranges::count_if(
+        report.comparisons, [](const Comparison& c) { return c.holmP.has_value(); });
+    return "p (Holm): each p adjusted by Holm's method over the " + std::to_string(tested) +
+           " rows tested, so that the chance of any false \"faster\" or \"slower\" among them "
+           "stays below 1%.\n";
+}
+
+// benchstat's summary row: the changes' geometric mean, under the table.
+std::string geometricMeanText(const ComparisonReport& report) {
+    const std::optional<double> pct = geometricMeanChangePct(report.comparisons);
+    if (!pct) {
+        return "";
+    }
+    const bool counted = report.counter == Counter::Instructions;
+    Comparison summary{};
+    summary.changePct = pct;
+    return "geometric mean of the changes: " + (counted ? signedPercent(pct) : ratioText(summary)) +
+           "\n";
+}
 
 constexpr const char* kCountNote =
     "change: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
     "0.1%; \"missing\" and \"new\": in one report only.\n";
 
-const char* noteOf(const ComparisonReport& report) {
+std::string noteOf(const ComparisonReport& report) {
     if (report.counter == Counter::Instructions) {
         return kCountNote;
     }
     const bool byProcesses =
         std::ranges::any_of(report.comparisons, [](const Comparison& c) { return c.byProcesses; });
-    return byProcesses ? kProcessNote : kTimeNote;
+    return (byProcesses ? kProcessNote : kTimeNote) + correctionNote(report);
 }
 
 }  // namespace
@@ -394,7 +444,25 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
             report.comparisons.back().family = result.family;
         }
     }
+    if (report.counter == Counter::Time) {
+        correctForManyComparisons(report.comparisons);
+    }
     return report;
+}
+
+std::optional<double> geometricMeanChangePct(const std::vector<Comparison>& comparisons) {
+    double logs = 0;
+    int count = 0;
+    for (const Comparison& c : comparisons) {
+        if (c.changePct && c.oldValue && c.newValue) {
+            logs += std::log1p(*c.changePct / 100);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return 100 * std::expm1(logs / count);
 }
 
 bool failsGuard(const std::vector<Comparison>& comparisons, double pct) {
@@ -425,12 +493,15 @@ Document comparisonDocument(const ComparisonReport& report) {
             {},
             {words("old: " + contextText(report.older) + "\nnew: " + contextText(report.newer) +
                    "\n" + machinesText(report.older, report.newer) + "\n"),
-             table(sheetOf(declared.table, report.comparisons, 2)), words(noteOf(report))},
+             table(sheetOf(declared.table, report.comparisons, 2)),
+             words(geometricMeanText(report) + "\n" + noteOf(report))},
             comparisons,
             {{"counter", counterName(report.counter)},
              {"old", savedContextJson(report.older)},
              {"new", savedContextJson(report.newer)},
              {"same_machine", machinesText(report.older, report.newer).empty()},
+             {"correction", report.counter == Counter::Time ? QJsonValue("holm") : QJsonValue()},
+             {"geometric_mean_change_pct", orNull(geometricMeanChangePct(report.comparisons))},
              {"comparison", comparisons.objects()}}};
 }
 

@@ -40,6 +40,10 @@ struct Comparison {
     Verdict verdict;
     bool byProcesses = false;             // decided from the process medians
     std::optional<std::string> family{};  // the sweep's family of the row, where it has one
+    // Whether the test's method could reach kSignificance with these samples at all.
+    bool reachable = true;
+    // Of times: p by Holm's method over every row tested, which the verdict rests on.
+    std::optional<double> holmP{};
 };
 
 struct ComparisonReport {
@@ -50,6 +54,10 @@ struct ComparisonReport {
     SavedContext newer;
     std::vector<Comparison> comparisons;  // the old report's rows in order, then the new ones
 };
+
+// The geometric mean of the changes of every row both reports have, in per cent: benchstat's
+// summary row. None where no row has both.
+std::optional<double> geometricMeanChangePct(const std::vector<Comparison>& comparisons);
 
 // Throws ReportFileError when one report times and the other counts, or they are not of one
 // kind.

@@ -260,6 +260,36 @@ TEST(Compare, ReportsOfSeveralProcessesAreJudgedByProcess) {
               std::string::npos);
 }
 
+// Two reports of one program, twenty rows each: without a correction one compare in five would
+// call some row "slower" or "faster" at p < 0.01 by chance. Holm's method over the rows keeps
+// that to about one in a hundred, and a real change of every row is still found; the summary
+// row is the changes' geometric mean.
+TEST(Compare, ManyRowsOfOneProgramAreHeldToOneErrorRate) {
+    std::mt19937 random(11);
+    int withAFinding = 0;
+    constexpr int kCompares = 400;
+    for (int i = 0; i < kCompares; ++i) {
+        const ComparisonReport again =
+            compareReports(threeProcessReport(random, 1.0, 0.02),
+                           threeProcessReport(random, 1.0, 0.02), "old", "new");
+        withAFinding += countOf(again, Verdict::Same) < 20 ? 1 : 0;
+        for (const Comparison& c : again.comparisons) {
+            ASSERT_TRUE(c.holmP && c.pValue);
+            EXPECT_GE(*c.holmP, *c.pValue);
+        }
+    }
+    EXPECT_LE(withAFinding, kCompares * 5 / 100) << "at least 95% find nothing anywhere";
+    const ComparisonReport slower = compareReports(
+        threeProcessReport(random, 1.0, 0.01), threeProcessReport(random, 1.2, 0.01), "old", "new");
+    EXPECT_EQ(countOf(slower, Verdict::Slower), 20) << "every row 20% slower";
+    ASSERT_TRUE(geometricMeanChangePct(slower.comparisons));
+    EXPECT_NEAR(*geometricMeanChangePct(slower.comparisons), 20, 2);
+    const std::string table = rendered(comparisonDocument(slower), Format::Table, 120);
+    EXPECT_NE(table.find("p (Holm)"), std::string::npos) << table;
+    EXPECT_NE(table.find("geometric mean of the changes: 1.2"), std::string::npos) << table;
+    EXPECT_NE(table.find("Holm's method over the 20 rows tested"), std::string::npos) << table;
+}
+
 TEST(Compare, TablesGiveEachChangeAsARatioWithItsIntervalHyperfinesWay) {
     const SavedContext context{"0.2.0", "2026-12-14", "AMD EPYC", "Release"};
     const auto row = [](double pct, double low, double high, Verdict verdict) {
@@ -361,10 +391,10 @@ TEST_F(ReportFiles, RowsInOneReportOnlyAreListedAndAMissingOneFailsTheGuard) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out,
               "method,mode,old_median_ms,new_median_ms,change_pct,change_ci95_low_pct,"
-              "change_ci95_high_pct,p_value,verdict\n"
-              "digital,long,4.025,4.025,0,-3.658536585365846,3.7974683544303556,1,same\n"
-              "real,short,29.15,,,,,,missing\n"
-              "traditional,long,,29.15,,,,,new\n");
+              "change_ci95_high_pct,p_value,verdict,p_holm\n"
+              "digital,long,4.025,4.025,0,-3.658536585365846,3.7974683544303556,1,same,1\n"
+              "real,short,29.15,,,,,,missing,\n"
+              "traditional,long,,29.15,,,,,new,\n");
     std::ostringstream out;
     std::ostringstream err;  // with the warnings, which the fixture sets aside
     const std::vector<std::string> arguments{"compare", path("old.json"), path("new.json")};
@@ -455,9 +485,9 @@ TEST_F(ReportFiles, CountedSweepsCompareEntryByEntryAndLengthByLength) {
     EXPECT_EQ(outcome.status, 1) << "800 px grew by 5.6%";
     EXPECT_EQ(outcome.out,
               "primitive,length,old_instructions_per_line,new_instructions_per_line,change_pct,"
-              "change_ci95_low_pct,change_ci95_high_pct,p_value,verdict\n"
-              "runs,100,300,300,0,,,,same\n"
-              "runs,800,900,950,5.555555555555555,,,,more\n");
+              "change_ci95_low_pct,change_ci95_high_pct,p_value,verdict,p_holm\n"
+              "runs,100,300,300,0,,,,same,\n"
+              "runs,800,900,950,5.555555555555555,,,,more,\n");
 
     write(path("run.json"), savedReport({{"digital", "long", kDigital}}));
     const Outcome mixed = report({"compare", path("run.json"), path("new.json")});
@@ -516,9 +546,9 @@ TEST_F(ReportFiles, SweepsCompareFamilyByFamily) {
     const Outcome outcome =
         report({"compare", path("old.json"), path("new.json"), "--format", "csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("runs-wide 3 px,100,900,900,0,,,,same\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("runs-wide 3 px,100,900,900,0,,,,same,\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("runs-wide 8 px,100,2000,2100,5,,,,more\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("runs-wide 8 px,100,2000,2100,5,,,,more,\n"), std::string::npos)
         << outcome.out;
     // In the JSON the entry is its name, and the family a field of its own, as the sweep has it.
     const Outcome json =
@@ -719,11 +749,12 @@ TEST_F(ReportFiles, CompareOfAReportWithItselfFindsNoChange) {
     std::getline(lines, line);
     EXPECT_EQ(line,
               "method,mode,old_median_ms,new_median_ms,change_pct,change_ci95_low_pct,"
-              "change_ci95_high_pct,p_value,verdict");
+              "change_ci95_high_pct,p_value,verdict,p_holm");
     int rows = 0;
     for (; std::getline(lines, line); ++rows) {
         // No change, in an interval about it.
-        EXPECT_TRUE(std::regex_search(line, std::regex(",0,-[0-9.e-]+,[0-9.e-]+,1,same$"))) << line;
+        EXPECT_TRUE(std::regex_search(line, std::regex(",0,-[0-9.e-]+,[0-9.e-]+,1,same,1$")))
+            << line;
     }
     EXPECT_EQ(rows, 6);
 

@@ -55,7 +55,7 @@ ours=(sweep --counter instructions --primitives limit,runs,wu,digital --format j
 "$report" "${ours[@]}" --seed 20261214 --output "$work/seeded-sweep.json"
 for other in pinned seeded; do
   check "a $other counted sweep counts the same at every point" test -z "$("$report" compare \
-    "$work/plain-sweep.json" "$work/$other-sweep.json" --format csv | sed 1d | grep -v ',same$')"
+    "$work/plain-sweep.json" "$work/$other-sweep.json" --format csv | sed 1d | grep -v ',same,$')"
 done
 
 # Valgrind settings of the user's own: they may neither move the dumps nor stop the counting.

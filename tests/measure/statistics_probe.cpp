@@ -3,7 +3,8 @@
 // "fit", reads pairs of lines instead (pixels, then ns) and prints the cost fit of each pair;
 // with "processes", pairs of process medians (before, then after) and prints their comparison;
 // with "spread", pairs of a line of samples and a line of rounds a process, and prints the
-// spread between and within processes.
+// spread between and within processes; with "holm", sets of p-values, and prints each set's
+// Holm adjustment.
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -37,6 +38,16 @@ int main(int argc, char** argv) {
             const auto comparison = zembrat::compareProcesses(sets[i], sets[i + 1]);
             std::cout << "compare " << comparison->ratio << ' ' << comparison->ratio95.low << ' '
                       << comparison->ratio95.high << ' ' << comparison->pValue << '\n';
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "holm") {
+        for (const std::vector<double>& pValues : sets) {
+            std::cout << "holm";
+            for (const double adjusted : zembrat::holmAdjusted(pValues)) {
+                std::cout << ' ' << adjusted;
+            }
+            std::cout << '\n';
         }
         return 0;
     }

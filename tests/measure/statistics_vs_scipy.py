@@ -134,6 +134,34 @@ def expected_spread(samples, rounds):
     return [100 * np.sqrt(between) / centre, 100 * np.sqrt(within) / centre]
 
 
+def holm_cases():
+    """p-values tested together: spread, tied, past 1 when multiplied, and one alone."""
+    rng = np.random.default_rng(9)
+    return [list(rng.uniform(0, 0.05, 12)), [0.01, 0.04, 0.03, 0.005], [0.2, 0.2, 0.2],
+            [0.3, 0.001, 0.6, 0.02, 0.02], [0.04]]
+
+
+def expected_holm(p):
+    """Holm's step-down, by NumPy: sorted, times m - i, the running maximum, capped at 1."""
+    p = np.asarray(p)
+    order = np.argsort(p, kind="stable")
+    stepped = np.minimum(1, np.maximum.accumulate((len(p) - np.arange(len(p))) * p[order]))
+    adjusted = np.empty(len(p))
+    adjusted[order] = stepped
+    return adjusted
+
+
+def check_holm():
+    cases = holm_cases()
+    failures = 0
+    for i, (line, case) in enumerate(zip(probe(["holm"], cases), cases)):
+        got = list(map(float, line.split()[1:]))
+        if not np.allclose(got, expected_holm(case), rtol=1e-12, atol=0):
+            print(f"FAIL holm {i}: {got} against NumPy {list(expected_holm(case))}")
+            failures += 1
+    return len(cases), failures
+
+
 def check_pairs(mode, cases, expect, names):
     failures = 0
     lines = probe([mode], [values for case in cases for values in case])
@@ -169,7 +197,8 @@ def main():
                             check_pairs("processes", process_cases(), expected_comparison,
                                         ["ratio", "ratio low", "ratio high", "p-value"]),
                             check_pairs("spread", spread_cases(), expected_spread,
-                                        ["between", "within"])]:
+                                        ["between", "within"]),
+                            check_holm()]:
         checks += counted
         failures += failed
     print(f"{checks - failures} passed, {failures} failed")
