@@ -61,6 +61,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (const auto* options = std::get_if<CompareOptions>(&command)) {
             return compareCommand(*options, out, err);
         }
+        if (const auto* options = std::get_if<PlotOptions>(&command)) {
+            return plotCommand(*options);
+        }
         place = measuringProcessPlace();
         if (const auto* options = std::get_if<SweepOptions>(&command)) {
             if (place) {

@@ -24,5 +24,6 @@ int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& er
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& err,
                    bool showProgress);
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err);
+int plotCommand(const PlotOptions& options);
 
 }  // namespace zembrat

@@ -544,6 +544,28 @@ void addCompareOptions(CLI::App& app, CompareOptions& compare) {
     addWide(app, compare.wide);
 }
 
+void addPlotOptions(CLI::App& app, PlotOptions& plot) {
+    app.add_option("SWEEP", plot.sweepPath,
+                   wrapped("a sweep saved as JSON (--format json, --export-json; '-': standard "
+                           "input)"))
+        ->required();
+    app.add_option("--primitives", plot.primitives,
+                   wrapped("comma-separated entries to draw, in the sweep's order (default: "
+                           "all it has)"))
+        ->delimiter(',')
+        ->option_text("LIST");
+    app.add_option_function<std::string>(
+           "--workload", [&plot](const std::string& name) { plot.workload = *workloadNamed(name); },
+           wrapped("the workload the sweep must be of: a script's check"))
+        ->check(CLI::IsMember(namedWorkloads()))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("NAME");
+    app.add_option("--output", plot.outputPath, wrapped("write the chart to FILE.png"))
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("FILE.png");
+}
+
 // Each once, in the order first named.
 template <typename Item>
 std::vector<Item> withoutRepeats(const std::vector<Item>& items) {
@@ -665,7 +687,7 @@ void refuseExtras(const CLI::App& app, const CLI::App& command) {
 // "--plot --quiet" would write a picture named --quiet. A value that starts with "--" is only
 // taken written onto its option ("--output=--odd-name"), or as a path ("./--odd-name").
 void refuseOptionsAsValues(std::span<const std::string> arguments,
-                           std::initializer_list<const CLI::App*> commands) {
+                           std::span<const CLI::App* const> commands) {
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (!arguments[i + 1].starts_with("--")) {
             continue;
@@ -684,7 +706,7 @@ void refuseOptionsAsValues(std::span<const std::string> arguments,
 // CLI11 drops an empty item of a list ("--lengths 1,,2" measures 1 and 2): it is more likely a
 // slip than meant, and refused.
 void refuseEmptyListItems(std::span<const std::string> arguments,
-                          std::initializer_list<const CLI::App*> commands) {
+                          std::span<const CLI::App* const> commands) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const std::size_t equals = word.find('=');
@@ -736,18 +758,27 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     sweepCommand->footer(kExitStatus);
     MeterWords sweepMeterWords;
     addSweepOptions(*sweepCommand, sweep, sweepMeterWords);
-    for (CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+
+    PlotOptions plot;
+    CLI::App* plotCommand =
+        app.add_subcommand("plot", "a saved sweep's chart, for the entries asked");
+    plotCommand->footer(kExitStatus);
+    addPlotOptions(*plotCommand, plot);
+
+    const std::vector<CLI::App*> commands{runCommand, compareCommand, sweepCommand, plotCommand};
+    for (CLI::App* command : commands) {
         command->allow_extras();
     }
-
-    refuseOptionsAsValues(arguments, {&app, runCommand, compareCommand, sweepCommand});
-    refuseEmptyListItems(arguments, {&app, runCommand, compareCommand, sweepCommand});
+    std::vector<const CLI::App*> every{&app};
+    every.insert(every.end(), commands.begin(), commands.end());
+    refuseOptionsAsValues(arguments, every);
+    refuseEmptyListItems(arguments, every);
     // CLI11 takes the arguments from the back of the list.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        for (const CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+        for (const CLI::App* command : commands) {
             if (command->parsed()) {
                 return Information{command->help("zembrat-report")};
             }
@@ -763,13 +794,13 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         throw UsageError(oneLine(error.what()) + " (see --help)");
     }
     const CLI::App* parsed = &app;
-    for (const CLI::App* command : {runCommand, compareCommand, sweepCommand}) {
+    for (const CLI::App* command : commands) {
         parsed = command->parsed() ? command : parsed;
     }
     refuseExtras(app, *parsed);
 
     for (const auto& [command, name] :
-         {std::pair{sweepCommand, "sweep"}, {compareCommand, "compare"}}) {
+         {std::pair{sweepCommand, "sweep"}, {compareCommand, "compare"}, {plotCommand, "plot"}}) {
         if (command->parsed() && anyGiven(runOptions)) {
             throw UsageError(std::string("options go after the subcommand: give ") + name +
                              " its options after the word " + name + " (see " + name + " --help)");
@@ -813,6 +844,10 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         sweep.sweep.processes =
             processesOf(sweepMeterWords, sweep.common.meter, byDefault.processes);
         return sweep;
+    }
+    if (plotCommand->parsed()) {
+        plot.primitives = withoutRepeats(plot.primitives);
+        return plot;
     }
     if (compareCommand->parsed()) {
         if (compare.oldPath == "-" && compare.newPath == "-") {

@@ -57,6 +57,14 @@ struct CompareOptions {
     std::optional<std::string> outputPath;
 };
 
+// zembrat-report plot SWEEP.json: a saved sweep's chart drawn again.
+struct PlotOptions {
+    std::string sweepPath;                // "-": standard input
+    std::vector<std::string> primitives;  // the entries to draw; all where none are named
+    std::optional<Workload> workload;     // the workload the sweep must be of
+    std::string outputPath;
+};
+
 // zembrat-report sweep: the line lab.
 struct SweepOptions {
     SweepSettings sweep;
@@ -73,7 +81,7 @@ struct Information {
     std::string text;
 };
 
-using Command = std::variant<RunOptions, CompareOptions, SweepOptions, Information>;
+using Command = std::variant<RunOptions, CompareOptions, SweepOptions, PlotOptions, Information>;
 
 // The arguments after the program name. Throws UsageError.
 Command parseCommandLine(std::span<const std::string> arguments);

@@ -326,7 +326,10 @@ QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Worklo
     std::vector<Series> series;
     Bounds lengths;
     for (const SweepResult& result : results) {
-        styled.push_back({result.info.name, entryStyle(result.info.name)});
+        // A family of a stroke asked ("qt 3 px") keeps its entry's colour, named apart.
+        styled.push_back(
+            {result.family ? result.info.name + " " + *result.family : result.info.name,
+             entryStyle(result.info.name)});
         Series& line = series.emplace_back();
         for (const SweepPoint& point : result.points) {
             lengths.take(std::log10(point.length));

@@ -304,6 +304,24 @@ for bad in "bad.txt|line 2: '40;40' is no point" \
   check "and leaves the earlier results" grep -q '"geometry"' "$work/geometry.json"
 done
 
+# A saved sweep's chart drawn again for the entries asked; a file that is no sweep, an entry it
+# lacks and another workload are each one line and exit 2, with no chart written.
+"$report" sweep --processes 1 --rounds 2 --primitives runs,limit,digital --lengths 10,20,40 \
+  --quiet --format json --output "$work/saved.json"
+expect "a saved sweep's chart, for two entries" 0 \
+  "$report" plot "$work/saved.json" --primitives runs,limit --output "$work/two.png"
+check "is a PNG" sh -c "head -c 8 '$work/two.png' | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a'"
+for bad in "$work/geometry.json|--primitives|cairo|no entry cairo" \
+  "$work/err|--primitives|runs|not JSON" \
+  "$work/saved.json|--workload|chart|not chart"; do
+  IFS='|' read -r file option value says <<<"$bad"
+  rm -f "$work/none.png"
+  expect "plot of $(basename "$file") $option $value" 2 \
+    "$report" plot "$file" "$option" "$value" --output "$work/none.png"
+  check "says $says" grep -q "$says" "$work/err"
+  check "and writes no chart" test ! -e "$work/none.png"
+done
+
 # The longest names a folder takes are written, the temporary file named to fit.
 long=$(printf 'n%.0s' $(seq 250)).json
 expect "a file name of 255 bytes" 0 "$report" "${quick[@]}" --output "$work/$long"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/render.h"
+#include "lab/saved_sweep.h"
 #include "lab/sweep.h"
 #include "lab/sweep_output.h"
 
@@ -353,6 +355,55 @@ std::vector<RoundSamples> threeProcesses(const SweepPlan& plan) {
         processes.push_back(std::move(samples));
     }
     return processes;
+}
+
+// A sweep's JSON read back holds what its charts draw: every entry's name, family, stroke, its
+// points' medians and intervals and its fit, the workload, the unit and the reference's drift;
+// and the entries asked for alone, or a name it lacks refused.
+TEST(SavedSweeps, ReadBackWhatTheChartsDraw) {
+    SweepSettings settings = settingsFor(Workload::Chart);
+    settings.widths = {1, 3};
+    const PrimitiveInfo stroker{"stroker", PrimitiveKind::Library, "lib 3",
+                                strokerCapabilities(false)};
+    const std::vector<PrimitiveInfo> infos{kEveryWay, stroker};
+    const SweepPlan plan = planSweep(settings, infos);
+    const std::vector<std::optional<Accuracy>> accuracies(2);
+    const SweepOutcome outcome =
+        summariseSweep(plan, pooled(threeProcesses(plan)), infos, accuracies, settings, Meter());
+    const SweepReport report{{}, settings, Meter(), outcome};
+    const SavedSweep saved =
+        readSavedSweep(rendered(sweepDocument(report), Format::Json, std::nullopt));
+    EXPECT_EQ(saved.workload, Workload::Chart);
+    EXPECT_EQ(saved.meter, Meter());
+    ASSERT_EQ(saved.outcome.results.size(), outcome.results.size());
+    for (std::size_t i = 0; i < outcome.results.size(); ++i) {
+        const SweepResult& want = outcome.results[i];
+        const SweepResult& got = saved.outcome.results[i];
+        SCOPED_TRACE(want.info.name);
+        EXPECT_EQ(got.info.name, want.info.name);
+        EXPECT_EQ(got.family, want.family);
+        EXPECT_EQ(got.stroke.width, want.stroke.width);
+        ASSERT_EQ(got.points.size(), want.points.size());
+        for (std::size_t p = 0; p < want.points.size(); ++p) {
+            EXPECT_EQ(got.points[p].length, want.points[p].length);
+            EXPECT_DOUBLE_EQ(got.points[p].median, want.points[p].median);
+            ASSERT_TRUE(got.points[p].ci95 && want.points[p].ci95);
+            EXPECT_DOUBLE_EQ(got.points[p].ci95->low, want.points[p].ci95->low);
+        }
+        ASSERT_TRUE(got.fit && want.fit);
+        EXPECT_DOUBLE_EQ(got.fit->fit.perPixelNs, want.fit->fit.perPixelNs);
+        EXPECT_EQ(got.fit->perPixelCi95.has_value(), want.fit->perPixelCi95.has_value());
+    }
+    ASSERT_TRUE(saved.outcome.reference && outcome.reference);
+    EXPECT_DOUBLE_EQ(saved.outcome.reference->driftPct, outcome.reference->driftPct);
+
+    const SweepOutcome one = onlyEntries(saved.outcome, {"stroker"});
+    ASSERT_EQ(one.results.size(), 2U) << "its two families";
+    EXPECT_TRUE(std::ranges::all_of(one.results,
+                                    [](const SweepResult& r) { return r.info.name == "stroker"; }));
+    EXPECT_THROW(onlyEntries(saved.outcome, {"stroker", "qt"}), SavedSweepError);
+    EXPECT_THROW(readSavedSweep("{\"document\": \"run\", \"schema\": 2}"), SavedSweepError);
+    EXPECT_THROW(readSavedSweep("not json"), SavedSweepError);
 }
 
 // Intervals over processes take in how far apart the processes lie; each point and fit says
