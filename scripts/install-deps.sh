@@ -33,6 +33,7 @@ packages=(
   "g++-aarch64-linux-gnu gcc-c++-aarch64-linux-gnu"
   "qemu-user qemu-user"
   "libcli11-dev cli11-devel"
+  "libsqlite3-dev sqlite-devel"
   "libboost-dev boost-devel"
   "libcairo2-dev cairo-devel"
   "libsdl2-dev SDL2-devel"

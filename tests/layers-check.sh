@@ -17,7 +17,8 @@ declare -A allowed=(
   [measure]="document"
   [report]="document measure bench surface"
   [lab]="document measure primitives bench surface"
-  [cli]="report lab document measure primitives bench surface surface/png"
+  [history]="report document measure bench surface"
+  [cli]="history report lab document measure primitives bench surface surface/png"
 )
 
 failures=0

@@ -566,6 +566,30 @@ void addPlotOptions(CLI::App& app, PlotOptions& plot) {
         ->option_text("FILE.png");
 }
 
+// history's own commands, each with the database and where its answer goes.
+std::vector<CLI::App*> addHistoryCommands(CLI::App& history, HistoryOptions& options) {
+    CLI::App* add = history.add_subcommand("add", "add saved run reports and sweeps");
+    add->add_option("FILE", options.documents, wrapped("a run report or sweep saved as JSON"))
+        ->required();
+    CLI::App* list = history.add_subcommand("list", "list the runs kept");
+    CLI::App* regressions = history.add_subcommand(
+        "regressions", "where a figure stepped between one run and the next");
+    for (CLI::App* command : {add, list, regressions}) {
+        command
+            ->add_option("--db", options.databasePath,
+                         wrapped("the history's database (default "
+                                 "$XDG_DATA_HOME/zembrat/history.sqlite)"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->option_text("PATH");
+    }
+    for (CLI::App* command : {list, regressions}) {
+        addFormat(*command, options.format);
+        addOutput(*command, options.outputPath, "answer");
+    }
+    history.require_subcommand(1);
+    return {add, list, regressions};
+}
+
 // Each once, in the order first named.
 template <typename Item>
 std::vector<Item> withoutRepeats(const std::vector<Item>& items) {
@@ -765,7 +789,15 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     plotCommand->footer(kExitStatus);
     addPlotOptions(*plotCommand, plot);
 
-    const std::vector<CLI::App*> commands{runCommand, compareCommand, sweepCommand, plotCommand};
+    HistoryOptions history;
+    CLI::App* historyCommand =
+        app.add_subcommand("history", "the runs kept: add, list, regressions");
+    historyCommand->footer(kExitStatus);
+    const std::vector<CLI::App*> historyCommands = addHistoryCommands(*historyCommand, history);
+
+    std::vector<CLI::App*> commands{runCommand, compareCommand, sweepCommand, plotCommand,
+                                    historyCommand};
+    commands.insert(commands.end(), historyCommands.begin(), historyCommands.end());
     for (CLI::App* command : commands) {
         command->allow_extras();
     }
@@ -778,9 +810,12 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        for (const CLI::App* command : commands) {
-            if (command->parsed()) {
-                return Information{command->help("zembrat-report")};
+        // The innermost command parsed: "history add --help" is add's.
+        for (auto command = commands.rbegin(); command != commands.rend(); ++command) {
+            if ((*command)->parsed()) {
+                const CLI::App* parent = (*command)->get_parent();
+                return Information{(*command)->help(
+                    parent == &app ? "zembrat-report" : "zembrat-report " + parent->get_name())};
             }
         }
         return Information{app.help()};
@@ -848,6 +883,14 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     if (plotCommand->parsed()) {
         plot.primitives = withoutRepeats(plot.primitives);
         return plot;
+    }
+    if (historyCommand->parsed()) {
+        constexpr std::array kActions{HistoryAction::Add, HistoryAction::List,
+                                      HistoryAction::Regressions};
+        for (std::size_t i = 0; i < historyCommands.size(); ++i) {
+            history.action = historyCommands[i]->parsed() ? kActions[i] : history.action;
+        }
+        return history;
     }
     if (compareCommand->parsed()) {
         if (compare.oldPath == "-" && compare.newPath == "-") {

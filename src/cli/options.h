@@ -65,6 +65,16 @@ struct PlotOptions {
     std::string outputPath;
 };
 
+// zembrat-report history add|list|regressions: the runs kept.
+enum class HistoryAction { Add, List, Regressions };
+struct HistoryOptions {
+    HistoryAction action = HistoryAction::List;
+    std::vector<std::string> documents;       // to add
+    std::optional<std::string> databasePath;  // none: defaultHistoryPath()
+    Format format = Format::Table;
+    std::optional<std::string> outputPath;
+};
+
 // zembrat-report sweep: the line lab.
 struct SweepOptions {
     SweepSettings sweep;
@@ -81,7 +91,8 @@ struct Information {
     std::string text;
 };
 
-using Command = std::variant<RunOptions, CompareOptions, SweepOptions, PlotOptions, Information>;
+using Command = std::variant<RunOptions, CompareOptions, SweepOptions, PlotOptions, HistoryOptions,
+                             Information>;
 
 // The arguments after the program name. Throws UsageError.
 Command parseCommandLine(std::span<const std::string> arguments);

@@ -157,11 +157,14 @@ void warnOfModulesNotTaken(const std::vector<ModuleStatus>& modules, const Chatt
 // The batches measured here, or in measuring processes one after another and pooled. A
 // plugin's code is timed in a measuring process even where one is asked for, never in this
 // one: whatever way it ends its process before the samples are handed back is seen and named.
+// Counted, it runs here: callgrind follows no child, and the counting process is one already.
 MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
                           std::span<const std::string> arguments, const Progress& progress,
                           const std::vector<PrimitiveEntry>& primitives) {
-    const bool aPlugin = std::ranges::any_of(
-        primitives, [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
+    const bool aPlugin =
+        meter.varies() && std::ranges::any_of(primitives, [](const PrimitiveEntry& e) {
+            return e.info.kind == PrimitiveKind::Plugin;
+        });
     return [&settings, &meter, arguments, progress, aPlugin](
                const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
         return measuredAcross(

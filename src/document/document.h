@@ -27,6 +27,7 @@ inline constexpr DocumentKind kRunReportDocument{"run", 2};
 inline constexpr DocumentKind kComparisonDocument{"comparison", 3};
 inline constexpr DocumentKind kSweepDocument{"sweep", 4};
 inline constexpr DocumentKind kPrimitiveListDocument{"primitives", 1};
+inline constexpr DocumentKind kHistoryDocument{"history", 1};
 
 // The formats that show a field: those people read (the table and Markdown), CSV and JSON.
 enum class ShownIn : unsigned { Text = 1, Csv = 2, Json = 4, Data = Csv | Json, Everywhere = 7 };

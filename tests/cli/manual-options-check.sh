@@ -45,7 +45,10 @@ trap 'rm -rf "$work"' EXIT
 
 {
   "$report" --help
-  for command in run sweep compare; do "$report" "$command" --help; done
+  for command in run sweep compare plot "history add" "history list" "history regressions"; do
+    # shellcheck disable=SC2086 # a command of two words, split as meant
+    "$report" $command --help
+  done
 } | help_options >"$work/report-help"
 manual_options "$manuals/zembrat-report.1.in" >"$work/report-manual"
 compare_lists zembrat-report "$work/report-help" "$work/report-manual"

@@ -1,6 +1,7 @@
 /* Plugins that are wrong in one way each, chosen by a FAULT_ macro, to hold the lab's checks
- * to: each draws the pixel at the top of its step's ceiling, or fails as its name says; and one
- * built for the first interface (FAULT_FIRST_ABI), which is not wrong at all. */
+ * to: each draws the pixel at the top of its step's ceiling, or fails as its name says; and some
+ * that are not wrong at all: one built for the first interface (FAULT_FIRST_ABI), and two
+ * versions of one line, the later slower (FAULT_STEADY, FAULT_SLOWER). */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,6 +64,11 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
 #endif
 #ifdef FAULT_SCRIBBLES
     raster->pixels[raster->height * raster->stride + 8] = value;
+#endif
+#ifdef FAULT_SLOWER
+    for (volatile int spin = 0; spin < 50; ++spin) {
+        /* a later version's extra work a line: more instructions, the same pixels */
+    }
 #endif
 #ifdef FAULT_SCRIBBLES_FAR
     raster->pixels[raster->height * raster->stride + 5000] = value; /* some rows past the end */

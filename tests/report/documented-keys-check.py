@@ -5,7 +5,8 @@ show is one some document writes: the manual of the JSON cannot drift from the J
   documented-keys-check.py ZEMBRAT_REPORT DOCS/report-json.md
 
 Writes a run report (timed and counted), a comparison, a sweep (timed and counted, with a
-workload of families) and the list of primitives, and reads every key of each, at any depth.
+workload of families), the list of primitives and the history's list and steps, and reads every
+key of each, at any depth.
 """
 import json
 import pathlib
@@ -48,6 +49,16 @@ def written(report, folder):
                               str(folder / "run.json")))
     documents.append(document("sweep-comparison.json", "compare", str(folder / "sweep.json"),
                               str(folder / "sweep.json")))
+    # A history of two counted sweeps, the second's one point grown, so that a step is found.
+    grown = json.loads((folder / "counted-sweep.json").read_text())
+    point = grown["sweep"][0]["points"][0]
+    point["median_instructions"] *= 1.5
+    (folder / "grown.json").write_text(json.dumps(grown))
+    database = str(folder / "history.sqlite")
+    subprocess.run([report, "history", "add", str(folder / "counted-sweep.json"),
+                    str(folder / "grown.json"), "--db", database], check=True)
+    documents.append(document("history-list.json", "history", "list", "--db", database))
+    documents.append(document("history-steps.json", "history", "regressions", "--db", database))
     found = set()
     for each in documents:
         keys_of(each, found)

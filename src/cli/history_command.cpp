@@ -1,0 +1,92 @@
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "cli/session.h"
+#include "document/render.h"
+#include "history/history.h"
+
+namespace zembrat {
+
+namespace {
+
+std::filesystem::path databaseOf(const HistoryOptions& options) {
+    return options.databasePath ? std::filesystem::path(*options.databasePath)
+                                : defaultHistoryPath();
+}
+
+Document listDocument(const std::vector<HistoryRunLine>& lines) {
+    using F = Field<HistoryRunLine>;
+    const Fields<HistoryRunLine> fields{
+        F::shown("id", "run", [](const HistoryRunLine& l) { return QJsonValue(qint64(l.id)); }),
+        F::shown("date", "date", [](const HistoryRunLine& l) { return textValue(l.date); }),
+        F::shown("label", "label", [](const HistoryRunLine& l) { return textValue(l.label); }),
+        F::shown("kind", "what", [](const HistoryRunLine& l) { return textValue(l.kind); }),
+        F::shown("rows", "rows",
+                 [](const HistoryRunLine& l) { return QJsonValue(qint64(l.rows)); }),
+        F::shown("machine", "machine",
+                 [](const HistoryRunLine& l) { return textValue(l.machine); })};
+    const Sheet sheet = sheetOf(fields, lines);
+    return {
+        kHistoryDocument, "Zembrat history", {table(sheet)}, sheet, {{"runs", sheet.objects()}}};
+}
+
+Document stepsDocument(const std::vector<HistoryStep>& steps) {
+    using F = Field<HistoryStep>;
+    const Fields<HistoryStep> fields{
+        F::shown("row", "entry", [](const HistoryStep& s) { return textValue(s.row); }),
+        F::shown("column", "at", [](const HistoryStep& s) { return textValue(s.column); }),
+        F::shown("from", "from", [](const HistoryStep& s) { return textValue(s.from); }),
+        F::shown("to", "to", [](const HistoryStep& s) { return textValue(s.to); }),
+        F::shown(
+            "change_pct", "change", [](const HistoryStep& s) { return QJsonValue(s.changePct); },
+            [](const HistoryStep& s) {
+                return (s.changePct > 0 ? "+" : "") + fixed(s.changePct, 1) + "%";
+            },
+            Align::Right),
+        F::shown(
+            "p_holm", "p (Holm)", [](const HistoryStep& s) { return orNull(s.pValue); },
+            [](const HistoryStep& s) { return s.pValue ? fixed(*s.pValue, 4) : "-"; },
+            Align::Right),
+        F::shown(
+            "worse", "", [](const HistoryStep& s) { return QJsonValue(s.worse); },
+            [](const HistoryStep& s) { return std::string(s.worse ? "worse" : "better"); })};
+    const Sheet sheet = sheetOf(fields, steps);
+    return {
+        kHistoryDocument,
+        "Zembrat history: where a figure stepped",
+        {steps.empty() ? words("No figure stepped between one run and the next.\n") : table(sheet),
+         words("\nWithin each series (one machine, one kind of document, counter, unit and "
+               "workload), in the order the runs were made: counts that moved past 0.1%; "
+               "times the processes' Welch test calls different, p below 0.01 by Holm's "
+               "method over every pair tested.\n")},
+        sheet,
+        {{"steps", sheet.objects()}}};
+}
+
+}  // namespace
+
+int historyCommand(const HistoryOptions& options, std::ostream& out) {
+    Outputs outputs(options.format, options.outputPath, {});
+    // Every document read before the database is touched: one that is none leaves it as it was.
+    std::vector<HistoryRun> runs;
+    for (const std::string& path : options.documents) {
+        runs.push_back({{}, path, parseSavedReport(readInput(path, std::cin), inputName(path))});
+    }
+    History history(databaseOf(options));
+    const TextWidth width = tableWidth(false, options.outputPath);
+    switch (options.action) {
+        case HistoryAction::Add:
+            history.add(runs);
+            return 0;
+        case HistoryAction::List:
+            outputs.deliver(listDocument(history.list()), width, out);
+            return 0;
+        case HistoryAction::Regressions:
+            outputs.deliver(stepsDocument(history.regressions()), width, out);
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace zembrat
