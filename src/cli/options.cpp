@@ -770,29 +770,27 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     runCommand->footer(std::string(kRatioNote) + kExitStatus);
     addRunOptions(*runCommand, run, runWords);
 
+    // A subcommand, with the exit statuses under its help.
+    const auto subcommand = [&app](const char* name, const char* description) {
+        CLI::App* added = app.add_subcommand(name, description);
+        added->footer(kExitStatus);
+        return added;
+    };
     CompareOptions compare;
-    CLI::App* compareCommand =
-        app.add_subcommand("compare", "compare two JSON reports, row by row");
-    compareCommand->footer(kExitStatus);
+    CLI::App* compareCommand = subcommand("compare", "compare two JSON reports, row by row");
     addCompareOptions(*compareCommand, compare);
 
     SweepOptions sweep;
-    CLI::App* sweepCommand =
-        app.add_subcommand("sweep", "the line lab: our lines beside 2D libraries'");
-    sweepCommand->footer(kExitStatus);
+    CLI::App* sweepCommand = subcommand("sweep", "the line lab: our lines beside 2D libraries'");
     MeterWords sweepMeterWords;
     addSweepOptions(*sweepCommand, sweep, sweepMeterWords);
 
     PlotOptions plot;
-    CLI::App* plotCommand =
-        app.add_subcommand("plot", "a saved sweep's chart, for the entries asked");
-    plotCommand->footer(kExitStatus);
+    CLI::App* plotCommand = subcommand("plot", "a saved sweep's chart, for the entries asked");
     addPlotOptions(*plotCommand, plot);
 
     HistoryOptions history;
-    CLI::App* historyCommand =
-        app.add_subcommand("history", "the runs kept: add, list, regressions");
-    historyCommand->footer(kExitStatus);
+    CLI::App* historyCommand = subcommand("history", "the runs kept: add, list, regressions");
     const std::vector<CLI::App*> historyCommands = addHistoryCommands(*historyCommand, history);
 
     std::vector<CLI::App*> commands{runCommand, compareCommand, sweepCommand, plotCommand,

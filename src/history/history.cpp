@@ -20,8 +20,8 @@ constexpr int kSchema = 1;
 
 constexpr const char* kCreate =
     "CREATE TABLE runs (id INTEGER PRIMARY KEY, file TEXT NOT NULL, kind TEXT NOT NULL,"
-    " series TEXT NOT NULL, date TEXT NOT NULL, label TEXT, version TEXT NOT NULL,"
-    " cpu TEXT NOT NULL, machine TEXT NOT NULL);"
+    " series TEXT NOT NULL, counter TEXT NOT NULL, date TEXT NOT NULL, label TEXT,"
+    " version TEXT NOT NULL, cpu TEXT NOT NULL, machine TEXT NOT NULL);"
     "CREATE TABLE figures (run INTEGER NOT NULL REFERENCES runs(id), row TEXT NOT NULL,"
     " col TEXT NOT NULL, family TEXT, value REAL NOT NULL, process_medians TEXT NOT NULL);"
     "PRAGMA user_version = 1;";
@@ -175,8 +175,8 @@ void History::add(const std::vector<HistoryRun>& runs) {
     execute(db_->handle, "BEGIN");
     try {
         Statement run(db_->handle,
-                      "INSERT INTO runs (file, kind, series, date, label, version, cpu, machine)"
-                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                      "INSERT INTO runs (file, kind, series, counter, date, label, version, cpu,"
+                      " machine) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Statement figure(db_->handle,
                          "INSERT INTO figures (run, row, col, family, value, process_medians)"
                          " VALUES (?, ?, ?, ?, ?, ?)");
@@ -186,11 +186,12 @@ void History::add(const std::vector<HistoryRun>& runs) {
                 .bind(2, std::string(report.kind == SavedKind::Sweep ? "sweep " + report.workload
                                                                      : "run"))
                 .bind(3, seriesOf(report))
-                .bind(4, report.context.date)
-                .bind(5, report.context.label)
-                .bind(6, report.context.version)
-                .bind(7, report.context.cpu)
-                .bind(8, report.context.machine)
+                .bind(4, std::string(counterName(report.counter)))
+                .bind(5, report.context.date)
+                .bind(6, report.context.label)
+                .bind(7, report.context.version)
+                .bind(8, report.context.cpu)
+                .bind(9, report.context.machine)
                 .run();
             const double id = static_cast<double>(sqlite3_last_insert_rowid(db_->handle));
             for (const SavedResult& result : report.results) {
@@ -227,7 +228,8 @@ std::vector<HistoryRunLine> History::list() const {
 std::vector<HistoryStep> History::regressions() const {
     Statement query(db_->handle,
                     "SELECT series, row, col, coalesce(family, ''), value, process_medians,"
-                    " coalesce(nullif(label, ''), date) FROM figures JOIN runs ON runs.id = run"
+                    " coalesce(nullif(label, ''), date), counter = 'instructions'"
+                    " FROM figures JOIN runs ON runs.id = run"
                     " ORDER BY series, row, col, family, date, runs.id");
     struct Figure {
         std::string key;  // series, row, column and family
@@ -236,6 +238,7 @@ std::vector<HistoryStep> History::regressions() const {
         double value;
         std::vector<double> processMedians;
         std::string run;
+        bool counted;
     };
     std::vector<Figure> figures;
     while (query.step()) {
@@ -243,7 +246,7 @@ std::vector<HistoryStep> History::regressions() const {
         figures.push_back(
             {query.text(0) + '\n' + query.text(1) + '\n' + query.text(2) + '\n' + family,
              query.text(1) + (family.empty() ? "" : " " + family), query.text(2), query.number(4),
-             numbersIn(query.text(5)), query.text(6)});
+             numbersIn(query.text(5)), query.text(6), query.integer(7) != 0});
     }
     std::vector<HistoryStep> steps;
     std::vector<std::size_t> timed;  // steps decided by a test, to adjust together
@@ -255,9 +258,7 @@ std::vector<HistoryStep> History::regressions() const {
             continue;
         }
         const double change = 100 * (after.value - before.value) / before.value;
-        const bool counted =
-            before.key.substr(0, before.key.find('\n')).find("|instructions|") != std::string::npos;
-        if (counted) {
+        if (after.counted) {
             if (std::abs(change) > kCountChangePct) {
                 steps.push_back({after.row, after.column, before.run, after.run, change,
                                  std::nullopt, change > 0});
