@@ -490,6 +490,14 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->check(wholeNumber())
         ->check(CLI::Range(1, kLongestDash))
         ->option_text("ON,OFF");
+    app.add_option_function<double>(
+           "--time-limit", [&sweep](double seconds) { sweep.sweep.timeLimitS = seconds; },
+           wrapped("measure as many rounds as fit in this many seconds, shared by the processes "
+                   "(1 to 86400), but never fewer than the intervals need: two a process, six "
+                   "in one; the output says where those took longer"))
+        ->check(numberBetween(1, true, kMaxTimeLimitS))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("SECONDS");
     addWholeNumber(app, "--seed", sweep.sweep.seed,
                    "for the seeded segments, the batch order and the bootstrap (default "
                    "20261214)",
@@ -876,6 +884,9 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         }
         sweep.sweep.processes =
             processesOf(sweepMeterWords, sweep.common.meter, byDefault.processes);
+        if (sweep.sweep.timeLimitS && !sweep.common.meter.varies()) {
+            throw UsageError("--time-limit times rounds; instruction counts take one (see --help)");
+        }
         return sweep;
     }
     if (plotCommand->parsed()) {

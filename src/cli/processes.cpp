@@ -90,6 +90,20 @@ Progress withHeartbeat(Progress progress) {
     };
 }
 
+// The command's progress, not this process's alone: the processes still to come each taken to
+// last as long as this one will.
+Progress acrossProcesses(Progress progress, ProcessPlace place) {
+    return [progress = std::move(progress), place](const ProgressState& state) {
+        const double toCome = static_cast<double>(place.count - place.index - 1);
+        const double thisOne = state.secondsLeft / std::max(1e-9, 1 - state.fractionDone);
+        ProgressState whole = state;
+        whole.fractionDone = (static_cast<double>(place.index) + state.fractionDone) /
+                             static_cast<double>(place.count);
+        whole.secondsLeft = state.secondsLeft + toCome * thisOne;
+        progress(whole);
+    };
+}
+
 }  // namespace
 
 std::optional<ProcessPlace> measuringProcessPlace() {
@@ -167,7 +181,7 @@ int measureAsProcess(ProcessPlace place, bool showProgress, std::ostream& err,
                      const std::function<RoundSamples(const Progress&)>& measure) {
     ProgressDisplay display(showProgress, err, "process " + place.text() + ": ");
     handBackCrashes();
-    const RoundSamples samples = measure(withHeartbeat(display.progress()));
+    const RoundSamples samples = measure(withHeartbeat(acrossProcesses(display.progress(), place)));
     display.done();
     handBack(handBackText(samples));
     return 0;

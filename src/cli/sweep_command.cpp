@@ -1,5 +1,7 @@
 #include <QByteArray>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iterator>
 
 #include "cli/commands.h"
@@ -297,12 +299,20 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
         settings.primitives.push_back(primitive.info.name);
     }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
+    const auto measuring = std::chrono::steady_clock::now();
     SweepOutcome outcome = asUsage([&] {
         return sweep(
             settings, common.meter, primitives,
             measuringStep(settings, common.meter, arguments, display.progress(), primitives));
     });
     display.done();
+    const double tookS =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
+    if (settings.timeLimitS && tookS > *settings.timeLimitS && common.chatter.warnings) {
+        err << "zembrat-report: warning: the sweep took " << std::lround(tookS)
+            << " s, past --time-limit " << *settings.timeLimitS
+            << ": the rounds its intervals need, and its accuracy checks, took longer\n";
+    }
     outcome.leftOut.insert(outcome.leftOut.begin(), xDisplay.leftOut.begin(),
                            xDisplay.leftOut.end());
     for (const std::optional<std::string>& warning :

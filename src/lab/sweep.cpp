@@ -252,6 +252,22 @@ void compareWithDigital(std::vector<SweepResult>& results,
     }
 }
 
+// A process's share of the sweep's time limit, less what its calibration took: the seconds its
+// rounds may take. None without a limit.
+std::optional<double> roundsBudgetS(const SweepSettings& settings, Clock::time_point started) {
+    if (!settings.timeLimitS) {
+        return std::nullopt;
+    }
+    const double share = *settings.timeLimitS / settings.processes;
+    return share - nanosecondsSince(started) * 1e-9;
+}
+
+// The measured rounds a process runs whatever the time limit: those its intervals need (one
+// process's order statistics need six; over several, each gives a median of two).
+int fewestRounds(const SweepSettings& settings) {
+    return std::min(settings.rounds, settings.processes > 1 ? 2 : 6);
+}
+
 // Calls of a counted batch: enough lines to spread the batch's own cost thin, a set's every
 // segment once, a path once.
 int countedCalls(const PlannedPoint& point) {
@@ -359,6 +375,7 @@ SweepPlan planSweep(const SweepSettings& settings, const std::vector<PrimitiveIn
 RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const> lines,
                           const SweepSettings& settings, const Meter& meter,
                           const Progress& progress, std::size_t process) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<Batch> batches;
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
         const PlannedEntry& entry = plan.entries[e];
@@ -376,12 +393,17 @@ RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     PreemptionGuard guard(meter);
     std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, guard, reference);
     std::mt19937 shuffler(settings.seed + static_cast<std::uint32_t>(process));
-    const RoundPlan rounds = meter.rounds({settings.warmup, settings.rounds, std::nullopt});
-    RoundRunner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
+    const RoundPlan rounds =
+        meter.rounds({settings.warmup, settings.rounds, roundsBudgetS(settings, started),
+                      fewestRounds(settings)});
+    // With a time limit, as many rounds as fit; without, the rounds asked.
+    RoundRunner runner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
         std::shuffle(order.begin(), order.end(), shuffler);
-    }).run();
+    });
+    const int measuredRounds =
+        runner.run(rounds.timeLimitS ? [] { return true; } : std::function<bool()>());
 
-    RoundSamples samples{{}, {static_cast<std::size_t>(rounds.rounds)}, guard.tally()};
+    RoundSamples samples{{}, {static_cast<std::size_t>(measuredRounds)}, guard.tally()};
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const Batch& batch = batches[b];
         const int linesDrawn =

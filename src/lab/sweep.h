@@ -42,6 +42,9 @@ struct SweepSettings {
     // and a long line.
     std::vector<int> rankAt{10, 100, 800};
     RowPitch pitch;
+    // The whole sweep's seconds, shared by its processes: as many rounds as fit, never fewer
+    // than the intervals need. None: the rounds asked.
+    std::optional<double> timeLimitS;
 };
 
 // Along which the settings' lines fall into families: the workload's axis, or width where its

@@ -901,6 +901,7 @@ QJsonObject sweepJson(const SweepReport& report) {
              {"rank_at", numbers(settings.rankAt)},
              {key::kSeed, static_cast<qint64>(settings.seed)},
              {"pitch_bytes", orNull(settings.pitch.asked)},
+             {"time_limit_s", orNull(settings.timeLimitS)},
              {"geometry_file", settings.givenFrom.empty()
                                    ? QJsonValue()
                                    : QJsonValue(QString::fromStdString(settings.givenFrom))},

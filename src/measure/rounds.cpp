@@ -17,9 +17,9 @@ RoundRunner::RoundRunner(const RoundPlan& plan, std::vector<Task>& tasks, Progre
 }
 
 int RoundRunner::run(const std::function<bool()>& wantMore) {
-    // A time limit bounds the planned rounds too, once one round has been measured.
+    // A time limit bounds the planned rounds too, once the fewest have been measured.
     while (round_ < plan_.warmup + plan_.rounds &&
-           (round_ <= plan_.warmup || !plan_.timeLimitS || roomForARound())) {
+           (round_ < plan_.warmup + plan_.fewest || !plan_.timeLimitS || roomForARound())) {
         runRound();
     }
     if (plan_.timeLimitS && wantMore) {

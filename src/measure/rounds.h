@@ -35,6 +35,8 @@ struct RoundPlan {
     // When set, measured rounds may go on after the planned ones while the caller wants more
     // and one more round is likely to end within this many seconds of the start.
     std::optional<double> timeLimitS;
+    // Measured rounds run whatever the time limit: those an interval needs.
+    int fewest = 1;
 };
 
 // The label of the task being timed (or calibrated) in this process now ("cairo at 100"),
@@ -64,7 +66,7 @@ public:
 
     // Runs the planned rounds, then with a time limit further ones while wantMore() says so,
     // kMaxRounds measured rounds at most. A time limit also cuts the planned rounds short, but
-    // for the first measured one. Returns the measured rounds run.
+    // for the plan's fewest. Returns the measured rounds run.
     int run(const std::function<bool()>& wantMore = {});
 
 private:

@@ -322,6 +322,21 @@ for bad in "$work/geometry.json|--primitives|cairo|no entry cairo" \
   check "and writes no chart" test ! -e "$work/none.png"
 done
 
+# A time limit: as many rounds as fit in it, shared by the processes, but never fewer than the
+# intervals need, and the sweep ends near it (its accuracy checks after the rounds aside).
+started=$SECONDS
+"$report" sweep --time-limit 4 --processes 2 --primitives digital,runs --lengths 10,100 --quiet \
+  --format json --output "$work/timed.json"
+took=$((SECONDS - started))
+check "a sweep with --time-limit 4 ends near it ($took s)" test "$took" -lt 20
+check "and measures at least the rounds its intervals need, and more where they fit" \
+  python3 - "$work/timed.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+rounds = report["rounds_by_process"]
+assert len(rounds) == 2 and min(rounds) >= 2 and report["settings"]["time_limit_s"] == 4, rounds
+PY
+
 # The longest names a folder takes are written, the temporary file named to fit.
 long=$(printf 'n%.0s' $(seq 250)).json
 expect "a file name of 255 bytes" 0 "$report" "${quick[@]}" --output "$work/$long"

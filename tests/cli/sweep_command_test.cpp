@@ -55,6 +55,8 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
         {{"sweep", "--workload", "chart", "--join", "bevel"},
          "--join shapes wide lines: give --width above 1"},
         {{"sweep", "--label", "v1\x1b[2J"}, "--label: not 1 to 80 printable characters"},
+        {{"sweep", "--counter", "instructions", "--time-limit", "10"},
+         "--time-limit times rounds; instruction counts take one"},
         {{"sweep", "--workload", "chart", "--dash", "3,2,1"},
          "--dash takes pixels on and off in pairs"},
         {{"sweep", "--workload", "chart", "--dash", "3,0"},

@@ -76,5 +76,18 @@ TEST(RoundRunner, MoreRoundsOnlyWhileWantedAndWithATimeLimit) {
               2);
 }
 
+// A time limit already spent cuts the planned rounds short, but never below the fewest the plan
+// says an interval needs, and adds none.
+TEST(RoundRunner, ATimeLimitSpentStillRunsTheFewestRounds) {
+    Recorder recorder;
+    for (const int fewest : {1, 2, 6}) {
+        SCOPED_TRACE(fewest);
+        std::vector<Task> tasks = recorder.tasks(2);
+        const RoundPlan spent{.warmup = 1, .rounds = 10, .timeLimitS = -1, .fewest = fewest};
+        EXPECT_EQ(RoundRunner(spent, tasks, recorder.progress()).run([] { return true; }), fewest);
+        EXPECT_EQ(tasks.front().samples.size(), static_cast<std::size_t>(fewest));
+    }
+}
+
 }  // namespace
 }  // namespace zembrat
