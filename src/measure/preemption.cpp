@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -22,6 +23,18 @@ long involuntarySwitches() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_nivcsw;
+}
+
+// The ns this thread has spent runnable but waiting for a CPU, the second figure of its
+// schedstat; none where the kernel keeps none.
+std::optional<double> runQueueNs() {
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double running = 0;
+    double waiting = 0;
+    if (!(schedstat >> running >> waiting)) {
+        return std::nullopt;
+    }
+    return waiting;
 }
 
 }  // namespace
@@ -60,8 +73,14 @@ std::optional<std::string> preemptionWarning(const BatchTally& tally) {
     return text.str();
 }
 
-bool wasPreempted(double wallNs, double cpuNs, long involuntarySwitches) {
-    return involuntarySwitches > 0 || wallNs > kOffCpuTolerance * cpuNs;
+bool wasPreempted(const BatchAccount& batch) {
+    if (batch.involuntarySwitches > 0) {
+        return true;
+    }
+    if (batch.runQueueNs) {
+        return *batch.runQueueNs > (kOffCpuTolerance - 1) * batch.wallNs;
+    }
+    return batch.wallNs > kOffCpuTolerance * batch.cpuNs;
 }
 
 double PreemptionGuard::take(const std::function<void()>& batch) {
@@ -71,14 +90,20 @@ double PreemptionGuard::take(const std::function<void()>& batch) {
     ++tally_.batches;
     bool preempted = false;
     for (int attempt = 0;; ++attempt) {
-        // The CPU time and the switches are read outside the wall time, so that the CPU time
-        // covers it whole: a batch that kept the CPU is never taken for a pre-empted one.
+        // The kernel's accounts are read outside the wall time, so that they cover it whole: a
+        // batch that kept the CPU is never taken for a pre-empted one.
         const long switchesBefore = involuntarySwitches();
+        const std::optional<double> queuedBefore = runQueueNs();
         const double cpuBefore = threadCpuNs();
         const double wallNs = meter_.take(batch);
         const double cpuNs = threadCpuNs() - cpuBefore;
+        const std::optional<double> queuedAfter = runQueueNs();
         const long switches = involuntarySwitches() - switchesBefore;
-        const bool thisTime = wasPreempted(wallNs, cpuNs, switches);
+        const bool thisTime =
+            wasPreempted({wallNs, cpuNs,
+                          queuedBefore && queuedAfter ? std::optional(*queuedAfter - *queuedBefore)
+                                                      : std::nullopt,
+                          switches});
         if (!thisTime || attempt == kMaxReruns) {
             tally_.preempted += preempted || thisTime ? 1 : 0;
             tally_.keptPreempted += thisTime ? 1 : 0;

@@ -39,10 +39,9 @@ inline constexpr double kPreemptedWarningPct = 5;
 // A pre-empted batch is timed again at most this many times; the last time is kept.
 inline constexpr int kMaxReruns = 3;
 
-// Takes batches with the meter, and for timed ones sees whether the thread kept the CPU: a
-// batch that was switched out (an involuntary context switch) or whose wall time exceeds the
-// thread's CPU time by more than 1% was waiting on someone else, and its time says so. Such a
-// batch is run again. The speed reference cannot see this: it is too short to be interrupted.
+// Takes batches with the meter, and for timed ones sees whether the thread kept the CPU
+// (wasPreempted): a batch that lost it has someone else's work in its time, and is run again. The
+// speed reference cannot see this: it is too short to be interrupted.
 class PreemptionGuard {
 public:
     explicit PreemptionGuard(Meter meter) : meter_(meter) {}
@@ -60,8 +59,20 @@ private:
 // pre-empted; none below that.
 std::optional<std::string> preemptionWarning(const BatchTally& tally);
 
-// Whether a batch of this wall time, this thread CPU time and these involuntary switches was
-// pre-empted.
-bool wasPreempted(double wallNs, double cpuNs, long involuntarySwitches);
+// What the kernel says of a batch's thread while it ran: its wall and CPU time, the time it
+// spent runnable on a run queue but not running (none where the kernel keeps no scheduler
+// statistics), and its involuntary context switches.
+struct BatchAccount {
+    double wallNs;
+    double cpuNs;
+    std::optional<double> runQueueNs;
+    long involuntarySwitches;
+};
+
+// Whether the batch lost the CPU: switched out against its will, or kept waiting on a run
+// queue for more than 1% of its wall time. A batch that waits for another process (the X
+// server drawing its lines) sleeps, and adds to neither. Where the kernel keeps no run-queue
+// account, the wall time past the CPU time stands in for it, waiting and all.
+bool wasPreempted(const BatchAccount& batch);
 
 }  // namespace zembrat

@@ -97,18 +97,29 @@ TEST(CompareProcesses, NeedsTwoProcessesASideAndSomeSpread) {
     EXPECT_LT(slower->pValue, 0.01);
 }
 
-TEST(Preemption, ASwitchOrTimeOffTheCpuMarksABatch) {
+// Losing the CPU marks a batch: a switch against its will, or time on a run queue past 1% of
+// its wall time. Waiting for another process does not, where the kernel keeps its run-queue
+// account; where it keeps none, time off the CPU stands in, waiting and all.
+TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
     struct Case {
-        double wallNs;
-        double cpuNs;
-        long switches;
+        BatchAccount batch;
         bool preempted;
     };
-    for (const Case& c :
-         {Case{2.0e6, 2.0e6, 0, false}, Case{2.0e6, 1.985e6, 0, false},
-          Case{2.0e6, 1.97e6, 0, true}, Case{2.0e6, 2.0e6, 1, true}, Case{5.0e6, 2.0e6, 0, true}}) {
-        EXPECT_EQ(wasPreempted(c.wallNs, c.cpuNs, c.switches), c.preempted)
-            << c.wallNs << " ns wall, " << c.cpuNs << " ns CPU, " << c.switches << " switches";
+    const Case cases[] = {
+        {{2.0e6, 2.0e6, 0.0, 0}, false},
+        {{2.0e6, 2.0e6, 0.015e6, 0}, false},
+        {{2.0e6, 2.0e6, 0.03e6, 0}, true},
+        {{2.0e6, 2.0e6, 0.0, 1}, true},
+        {{5.0e6, 2.0e6, 0.0, 0}, false},  // 3 ms asleep, waiting for an X server
+        {{2.0e6, 1.985e6, std::nullopt, 0}, false},
+        {{2.0e6, 1.97e6, std::nullopt, 0}, true},
+        {{5.0e6, 2.0e6, std::nullopt, 0}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wasPreempted(c.batch), c.preempted)
+            << c.batch.wallNs << " ns wall, " << c.batch.cpuNs << " ns CPU, "
+            << c.batch.runQueueNs.value_or(-1) << " ns queued, " << c.batch.involuntarySwitches
+            << " switches";
     }
 }
 
