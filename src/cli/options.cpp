@@ -233,6 +233,17 @@ CLI::Option* addFormat(CLI::App& app, Format& format) {
         ->option_text("FORMAT");
 }
 
+// An option that takes one of these names, the last one given, and hands it on.
+CLI::Option* addNameChoice(CLI::App& app, const std::string& option,
+                           const std::vector<std::string>& names,
+                           const std::function<void(const std::string&)>& take,
+                           const std::string& help) {
+    return app.add_option_function<std::string>(option, take, wrapped(help))
+        ->check(CLI::IsMember(names))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->option_text("NAME");
+}
+
 // What --counter, --normalise and --processes say, from which the meter and the processes are
 // settled once they are all read.
 struct MeterWords {
@@ -434,13 +445,10 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->option_text("PATH");
     addRounds(app, sweep.sweep.rounds, sweep.sweep.warmup, meterWords.processes,
               SweepSettings{}.rounds, SweepSettings{}.processes, fewerRoundsHelp());
-    app.add_option_function<std::string>(
-           "--workload",
-           [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
-           wrapped(workloadsHelp()))
-        ->check(CLI::IsMember(namedWorkloads()))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->option_text("NAME");
+    addNameChoice(
+        app, "--workload", namedWorkloads(),
+        [&sweep](const std::string& name) { sweep.sweep.workload = *workloadNamed(name); },
+        workloadsHelp());
     app.add_option("--geometry", sweep.geometryPath,
                    wrapped("measure your own lines: a text file of one polyline a line, its "
                            "points x,y separated by blanks (decimals allowed; pixel (i, j) has "
@@ -460,28 +468,20 @@ void addSweepOptions(CLI::App& app, SweepOptions& sweep, MeterWords& meterWords)
         ->check(wholeNumber())
         ->check(CLI::Range(1, kWidestLine))
         ->option_text("LIST");
-    app.add_option_function<std::string>(
-           "--cap",
-           [&sweep](const std::string& name) {
-               sweep.sweep.stroke.cap = *valueNamed(kCapNames, name);
-           },
-           wrapped("the ends of the wide lines asked with --width: butt (the default), square or "
-                   "round"))
-        ->check(CLI::IsMember(namesOf(kCapNames)))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->option_text("NAME");
-    app.add_option_function<std::string>(
-           "--join",
-           [&sweep](const std::string& name) {
-               sweep.sweep.stroke.join = *valueNamed(kJoinNames, name);
-           },
-           wrapped("where a wide path's segments meet, for " + listed(pathWorkloads(), ", ") +
-                   " and --geometry" +
-                   ": miter, round or bevel (default: each library's own); an entry that "
-                   "cannot is left out"))
-        ->check(CLI::IsMember(namesOf(kJoinNames)))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->option_text("NAME");
+    addNameChoice(
+        app, "--cap", namesOf(kCapNames),
+        [&sweep](const std::string& name) {
+            sweep.sweep.stroke.cap = *valueNamed(kCapNames, name);
+        },
+        "the ends of the wide lines asked with --width: butt (the default), square or round");
+    addNameChoice(
+        app, "--join", namesOf(kJoinNames),
+        [&sweep](const std::string& name) {
+            sweep.sweep.stroke.join = *valueNamed(kJoinNames, name);
+        },
+        "where a wide path's segments meet, for " + listed(pathWorkloads(), ", ") +
+            " and --geometry: miter, round or bevel (default: each library's own); an entry "
+            "that cannot is left out");
     app.add_option("--dash", sweep.sweep.stroke.dashes,
                    wrapped("ON,OFF...: dash the lines of " + listed(strokedWorkloads(), ", ") +
                            " and --geometry" + ", pixels on and off along each line, 1 to " +
@@ -562,12 +562,10 @@ void addPlotOptions(CLI::App& app, PlotOptions& plot) {
                            "all it has)"))
         ->delimiter(',')
         ->option_text("LIST");
-    app.add_option_function<std::string>(
-           "--workload", [&plot](const std::string& name) { plot.workload = *workloadNamed(name); },
-           wrapped("the workload the sweep must be of: a script's check"))
-        ->check(CLI::IsMember(namedWorkloads()))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->option_text("NAME");
+    addNameChoice(
+        app, "--workload", namedWorkloads(),
+        [&plot](const std::string& name) { plot.workload = *workloadNamed(name); },
+        "the workload the sweep must be of: a script's check");
     app.add_option("--output", plot.outputPath, wrapped("write the chart to FILE.png"))
         ->required()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)

@@ -49,6 +49,10 @@ public:
         sqlite3_bind_double(statement_, index, value);
         return *this;
     }
+    Statement& bind(int index, std::int64_t value) {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
     // A row to read, or none where it is done.
     bool step() {
         const int result = sqlite3_step(statement_);
@@ -193,7 +197,7 @@ void History::add(const std::vector<HistoryRun>& runs) {
                 .bind(8, report.context.cpu)
                 .bind(9, report.context.machine)
                 .run();
-            const double id = static_cast<double>(sqlite3_last_insert_rowid(db_->handle));
+            const std::int64_t id = sqlite3_last_insert_rowid(db_->handle);
             for (const SavedResult& result : report.results) {
                 figure.bind(1, id)
                     .bind(2, result.row)
