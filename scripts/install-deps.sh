@@ -51,6 +51,8 @@ packages=(
   "plplot-driver-cairo plplot"
   "python3-scipy python3-scipy"
   "python3-numpy python3-numpy"
+  "chromium chromium"
+  "nodejs nodejs"
 )
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
@@ -71,18 +73,30 @@ for pair in "${packages[@]}"; do
     missing+=("$debian")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Debian's nodejs comes without npm; other builds of it (NodeSource's) bring their own.
+command -v npm >/dev/null || missing+=(npm)
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "Missing Debian packages: ${missing[*]}. As root, install them with:" \
-      "apt-get install ${missing[*]}" >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing Debian packages: ${missing[*]}. As root, install them with:" \
+        "apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
   fi
-  as_root=(sudo)
+  echo "Installing ${missing[*]}" >&2
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi
-echo "Installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >/dev/null
+
+# The page check's driver of chromium, from npm at the versions its lock file pins, into the
+# source tree (as the user who runs this, not root). Done again only when the lock changes.
+page_check=$(dirname "$0")/../tests/page
+if ! cmp -s "$page_check/package-lock.json" "$page_check/node_modules/.installed-lock.json"; then
+  echo "Installing the page check's npm packages" >&2
+  npm ci --prefix "$page_check" --no-audit --no-fund --loglevel=error >/dev/null
+  cp "$page_check/package-lock.json" "$page_check/node_modules/.installed-lock.json"
+fi

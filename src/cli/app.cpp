@@ -64,6 +64,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (const auto* options = std::get_if<PlotOptions>(&command)) {
             return plotCommand(*options);
         }
+        if (const auto* options = std::get_if<HtmlOptions>(&command)) {
+            return htmlCommand(*options, out);
+        }
         if (const auto* options = std::get_if<HistoryOptions>(&command)) {
             return historyCommand(*options, out);
         }

@@ -25,6 +25,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
                    bool showProgress);
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err);
 int plotCommand(const PlotOptions& options);
+int htmlCommand(const HtmlOptions& options, std::ostream& out);
 int historyCommand(const HistoryOptions& options, std::ostream& out);
 
 }  // namespace zembrat

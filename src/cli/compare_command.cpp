@@ -33,7 +33,7 @@ void explainUndecided(const ComparisonReport& report, std::ostream& err) {
 
 int compareCommand(const CompareOptions& options, std::ostream& out, std::ostream& err) {
     // Made before anything is read, so that a path that cannot be written fails at once.
-    Outputs outputs(options.format, options.outputPath, {});
+    Outputs outputs(options.format, options.outputPath, options.exports);
     const SavedReport older = readReport(options.oldPath);
     const SavedReport newer = readReport(options.newPath);
     const ComparisonReport report =

@@ -64,10 +64,32 @@ Document stepsDocument(const std::vector<HistoryStep>& steps) {
         {{"steps", sheet.objects()}}};
 }
 
+Document figuresDocument(const History& history) {
+    using F = Field<HistoryFigure>;
+    const Fields<HistoryFigure> fields{
+        F::dataOnly("series", [](const HistoryFigure& f) { return textValue(f.series); }),
+        F::dataOnly("row", [](const HistoryFigure& f) { return textValue(f.row); }),
+        F::dataOnly("column", [](const HistoryFigure& f) { return textValue(f.column); }),
+        F::dataOnly("run", [](const HistoryFigure& f) { return QJsonValue(qint64(f.run)); }),
+        F::dataOnly("run_name", [](const HistoryFigure& f) { return textValue(f.runName); }),
+        F::dataOnly("value", [](const HistoryFigure& f) { return QJsonValue(f.value); })};
+    const Sheet figures = sheetOf(fields, history.figures());
+    const Document runs = listDocument(history.list());
+    const Document steps = stepsDocument(history.regressions());
+    return {kHistoryDocument,
+            "Zembrat history",
+            {},
+            figures,
+            {{"runs", runs.fields["runs"]},
+             {"steps", steps.fields["steps"]},
+             {"figures", figures.objects()}}};
+}
+
 }  // namespace
 
 int historyCommand(const HistoryOptions& options, std::ostream& out) {
-    Outputs outputs(options.format, options.outputPath, {});
+    Outputs outputs(options.action == HistoryAction::Html ? Format::Html : options.format,
+                    options.outputPath, {});
     // Every document read before the database is touched: one that is none leaves it as it was.
     std::vector<HistoryRun> runs;
     for (const std::string& path : options.documents) {
@@ -84,6 +106,9 @@ int historyCommand(const HistoryOptions& options, std::ostream& out) {
             return 0;
         case HistoryAction::Regressions:
             outputs.deliver(stepsDocument(history.regressions()), width, out);
+            return 0;
+        case HistoryAction::Html:
+            outputs.deliver(figuresDocument(history), width, out);
             return 0;
     }
     return 0;

@@ -282,6 +282,27 @@ CLI::Option* addWide(CLI::App& app, bool& wide) {
                                 "default it fits the terminal, or 80 columns)"));
 }
 
+// --export-json FILE and the like: a copy in each format but the table.
+Options addExports(CLI::App& app, std::vector<Export>& exports, const std::string& what) {
+    Options added;
+    for (const Named<Format>& entry : kFormatNames) {
+        if (entry.value == Format::Table) {
+            continue;
+        }
+        const Format format = entry.value;
+        const std::string as = entry.value == Format::Html ? "a page a browser draws, with charts"
+                                                           : std::string(entry.name);
+        added.push_back(app.add_option_function<std::string>(
+                               std::string("--export-") + entry.name,
+                               [&exports, format](const std::string& path) {
+                                   exports.push_back({format, path});
+                               },
+                               wrapped("also write the " + what + " as " + as + " to FILE"))
+                            ->option_text("FILE"));
+    }
+    return added;
+}
+
 Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords& words) {
     Options added{
         app.add_option_function<std::string>(
@@ -313,20 +334,8 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
         addWholeNumber(app, "--cpu", common.cpu, "pin the process to this CPU for the runs", 0,
                        CPU_SETSIZE - 1),
         addFormat(app, common.format), addOutput(app, common.outputPath, "results")};
-    for (const Named<Format>& entry : kFormatNames) {
-        if (entry.value == Format::Table) {
-            continue;
-        }
-        const Format format = entry.value;
-        added.push_back(
-            app.add_option_function<std::string>(
-                   std::string("--export-") + entry.name,
-                   [&common, format](const std::string& path) {
-                       common.exports.push_back({format, path});
-                   },
-                   wrapped(std::string("also write the results as ") + entry.name + " to FILE"))
-                ->option_text("FILE"));
-    }
+    const Options exports = addExports(app, common.exports, "results");
+    added.insert(added.end(), exports.begin(), exports.end());
     added.push_back(app.add_flag_callback(
         "--quiet",
         [&common] {
@@ -543,6 +552,7 @@ void addCompareOptions(CLI::App& app, CompareOptions& compare) {
     app.add_option("NEW", compare.newPath, wrapped("the report to judge"))->required();
     addFormat(app, compare.format);
     addOutput(app, compare.outputPath, "comparison");
+    addExports(app, compare.exports, "comparison");
     app.add_option("--fail-above", compare.failAbovePct,
                    wrapped("exit 1 when a result is slower by more than PCT%, a result is "
                            "missing from NEW, or a verdict cannot be reached"))
@@ -572,6 +582,15 @@ void addPlotOptions(CLI::App& app, PlotOptions& plot) {
         ->option_text("FILE.png");
 }
 
+void addHtmlOptions(CLI::App& app, HtmlOptions& html) {
+    app.add_option("FILE", html.documents,
+                   wrapped("a run report, sweep, comparison or history answer saved as JSON "
+                           "(--format json, --export-json; '-': standard input), each beside "
+                           "the one before"))
+        ->required();
+    addOutput(app, html.outputPath, "page");
+}
+
 // history's own commands, each with the database and where its answer goes.
 std::vector<CLI::App*> addHistoryCommands(CLI::App& history, HistoryOptions& options) {
     CLI::App* add = history.add_subcommand("add", "add saved run reports and sweeps");
@@ -580,7 +599,10 @@ std::vector<CLI::App*> addHistoryCommands(CLI::App& history, HistoryOptions& opt
     CLI::App* list = history.add_subcommand("list", "list the runs kept");
     CLI::App* regressions = history.add_subcommand(
         "regressions", "where a figure stepped between one run and the next");
-    for (CLI::App* command : {add, list, regressions}) {
+    CLI::App* html = history.add_subcommand(
+        "html", "a page a browser draws: each figure over the runs, and where one stepped");
+    addOutput(*html, options.outputPath, "page");
+    for (CLI::App* command : {add, list, regressions, html}) {
         command
             ->add_option("--db", options.databasePath,
                          wrapped("the history's database (default "
@@ -593,7 +615,7 @@ std::vector<CLI::App*> addHistoryCommands(CLI::App& history, HistoryOptions& opt
         addOutput(*command, options.outputPath, "answer");
     }
     history.require_subcommand(1);
-    return {add, list, regressions};
+    return {add, list, regressions, html};
 }
 
 // Each once, in the order first named.
@@ -795,12 +817,16 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     CLI::App* plotCommand = subcommand("plot", "a saved sweep's chart, for the entries asked");
     addPlotOptions(*plotCommand, plot);
 
+    HtmlOptions html;
+    CLI::App* htmlCommand = subcommand("html", "saved documents on one page a browser draws");
+    addHtmlOptions(*htmlCommand, html);
+
     HistoryOptions history;
-    CLI::App* historyCommand = subcommand("history", "the runs kept: add, list, regressions");
+    CLI::App* historyCommand = subcommand("history", "the runs kept: add, list, regressions, html");
     const std::vector<CLI::App*> historyCommands = addHistoryCommands(*historyCommand, history);
 
-    std::vector<CLI::App*> commands{runCommand, compareCommand, sweepCommand, plotCommand,
-                                    historyCommand};
+    std::vector<CLI::App*> commands{runCommand,  compareCommand, sweepCommand,
+                                    plotCommand, htmlCommand,    historyCommand};
     commands.insert(commands.end(), historyCommands.begin(), historyCommands.end());
     for (CLI::App* command : commands) {
         command->allow_extras();
@@ -838,8 +864,10 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     }
     refuseExtras(app, *parsed);
 
-    for (const auto& [command, name] :
-         {std::pair{sweepCommand, "sweep"}, {compareCommand, "compare"}, {plotCommand, "plot"}}) {
+    for (const auto& [command, name] : {std::pair{sweepCommand, "sweep"},
+                                        {compareCommand, "compare"},
+                                        {plotCommand, "plot"},
+                                        {htmlCommand, "html"}}) {
         if (command->parsed() && anyGiven(runOptions)) {
             throw UsageError(std::string("options go after the subcommand: give ") + name +
                              " its options after the word " + name + " (see " + name + " --help)");
@@ -891,9 +919,15 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         plot.primitives = withoutRepeats(plot.primitives);
         return plot;
     }
+    if (htmlCommand->parsed()) {
+        if (std::ranges::count(html.documents, "-") > 1) {
+            throw UsageError("standard input can be read only once");
+        }
+        return html;
+    }
     if (historyCommand->parsed()) {
         constexpr std::array kActions{HistoryAction::Add, HistoryAction::List,
-                                      HistoryAction::Regressions};
+                                      HistoryAction::Regressions, HistoryAction::Html};
         for (std::size_t i = 0; i < historyCommands.size(); ++i) {
             history.action = historyCommands[i]->parsed() ? kActions[i] : history.action;
         }

@@ -55,6 +55,7 @@ struct CompareOptions {
     std::optional<double> failAbovePct;
     bool wide = false;  // as MeasuringOptions::wide
     std::optional<std::string> outputPath;
+    std::vector<Export> exports;
 };
 
 // zembrat-report plot SWEEP.json: a saved sweep's chart drawn again.
@@ -65,8 +66,14 @@ struct PlotOptions {
     std::string outputPath;
 };
 
-// zembrat-report history add|list|regressions: the runs kept.
-enum class HistoryAction { Add, List, Regressions };
+// zembrat-report html FILE.json...: saved documents on one page a browser draws.
+struct HtmlOptions {
+    std::vector<std::string> documents;     // "-": standard input, once
+    std::optional<std::string> outputPath;  // "-" or none: standard output
+};
+
+// zembrat-report history add|list|regressions|html: the runs kept.
+enum class HistoryAction { Add, List, Regressions, Html };
 struct HistoryOptions {
     HistoryAction action = HistoryAction::List;
     std::vector<std::string> documents;       // to add
@@ -91,8 +98,8 @@ struct Information {
     std::string text;
 };
 
-using Command = std::variant<RunOptions, CompareOptions, SweepOptions, PlotOptions, HistoryOptions,
-                             Information>;
+using Command = std::variant<RunOptions, CompareOptions, SweepOptions, PlotOptions, HtmlOptions,
+                             HistoryOptions, Information>;
 
 // The arguments after the program name. Throws UsageError.
 Command parseCommandLine(std::span<const std::string> arguments);

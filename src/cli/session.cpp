@@ -52,12 +52,7 @@ OutputFile& Outputs::open(const std::string& path, const std::string& option) {
 
 void Outputs::deliver(const Document& document, TextWidth width, std::ostream& out) {
     for (const auto& [format, file] : documents_) {
-        const std::string text = rendered(document, format, width);
-        if (file->isStandardOutput()) {
-            writeOut(text, out);
-        } else {
-            file->commit(text);
-        }
+        writeTo(*file, rendered(document, format, width), out);
     }
 }
 
@@ -78,6 +73,14 @@ void writeEach(const std::vector<std::function<void()>>& pieces) {
 void writeOut(const std::string& text, std::ostream& out) {
     if (!(out << text).flush()) {
         throw WriteError("cannot write the results to standard output");
+    }
+}
+
+void writeTo(OutputFile& file, const std::string& text, std::ostream& out) {
+    if (file.isStandardOutput()) {
+        writeOut(text, out);
+    } else {
+        file.commit(text);
     }
 }
 

@@ -52,6 +52,9 @@ void writeEach(const std::vector<std::function<void()>>& pieces);
 // Writes the text and flushes it. Throws WriteError.
 void writeOut(const std::string& text, std::ostream& out);
 
+// Writes the text to the file, or to out where the file is standard output. Throws WriteError.
+void writeTo(OutputFile& file, const std::string& text, std::ostream& out);
+
 // How wide the table may be: unbounded with --wide, the terminal's width where the results go
 // to standard output and that is a terminal, else 80 columns.
 TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath);

@@ -9,12 +9,13 @@
 namespace zembrat {
 
 // The ways every document of the report can be written.
-enum class Format { Table, Json, Csv, Markdown };
+enum class Format { Table, Json, Csv, Markdown, Html };
 
-inline constexpr std::array<Named<Format>, 4> kFormatNames{{{Format::Table, "table"},
+inline constexpr std::array<Named<Format>, 5> kFormatNames{{{Format::Table, "table"},
                                                             {Format::Json, "json"},
                                                             {Format::Csv, "csv"},
-                                                            {Format::Markdown, "markdown"}}};
+                                                            {Format::Markdown, "markdown"},
+                                                            {Format::Html, "html"}}};
 
 inline const char* formatName(Format format) {
     return nameOf(kFormatNames, format);

@@ -15,6 +15,8 @@ std::string rendered(const Document& document, Format format, TextWidth width) {
             return csvRendered(document);
         case Format::Markdown:
             return markdownRendered(document);
+        case Format::Html:
+            return htmlRendered(document);
     }
     unreachable();
 }

@@ -94,6 +94,18 @@ std::string seriesOf(const SavedReport& report) {
            report.context.cpu + '|' + report.context.machine;
 }
 
+// The series as people read it: its parts that say something, between dots.
+std::string seriesName(const std::string& series) {
+    std::string name;
+    std::istringstream parts(series);
+    for (std::string part; std::getline(parts, part, '|');) {
+        if (!part.empty()) {
+            name += (name.empty() ? "" : " · ") + part;
+        }
+    }
+    return name;
+}
+
 std::string numbersText(const std::vector<double>& values) {
     std::ostringstream text;
     text.precision(17);
@@ -284,6 +296,20 @@ std::vector<HistoryStep> History::regressions() const {
     std::erase_if(steps,
                   [](const HistoryStep& s) { return s.pValue && *s.pValue >= kSignificance; });
     return steps;
+}
+
+std::vector<HistoryFigure> History::figures() const {
+    Statement query(db_->handle,
+                    "SELECT series, row || coalesce(' ' || family, ''), col,"
+                    " runs.id, coalesce(nullif(label, ''), date), value"
+                    " FROM figures JOIN runs ON runs.id = run"
+                    " ORDER BY series, col, row, family, date, runs.id");
+    std::vector<HistoryFigure> figures;
+    while (query.step()) {
+        figures.push_back({seriesName(query.text(0)), query.text(1), query.text(2),
+                           query.integer(3), query.text(4), query.number(5)});
+    }
+    return figures;
 }
 
 }  // namespace zembrat

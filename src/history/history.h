@@ -58,6 +58,16 @@ struct HistoryStep {
     bool worse;                    // slower, or more instructions
 };
 
+// One figure of one run, as the history's page charts it over the runs of its series.
+struct HistoryFigure {
+    std::string series;  // readable: kind, counter, unit, workload, CPU and machine
+    std::string row;     // the method or entry, with its family
+    std::string column;
+    std::int64_t run;
+    std::string runName;  // its label, or its date
+    double value;
+};
+
 class History {
 public:
     // Opens the database, making it (and its folder) where there is none. Throws HistoryError.
@@ -73,6 +83,8 @@ public:
     // times the processes' Welch test calls different (p below 0.01 by Holm's method over every
     // pair tested).
     std::vector<HistoryStep> regressions() const;
+    // Every figure, by series, column and row, each row's in the order the runs were made.
+    std::vector<HistoryFigure> figures() const;
 
 private:
     struct Database;

@@ -45,7 +45,8 @@ trap 'rm -rf "$work"' EXIT
 
 {
   "$report" --help
-  for command in run sweep compare plot "history add" "history list" "history regressions"; do
+  for command in run sweep compare plot html "history add" "history list" "history regressions" \
+    "history html"; do
     # shellcheck disable=SC2086 # a command of two words, split as meant
     "$report" $command --help
   done

@@ -57,7 +57,7 @@ TEST_F(ReportErrors, BadArgumentsAreNamedOnOneLineAndWriteNothing) {
         {{"--warmup", "-1"}, 2, "--warmup: Value -1 not in range 0 to 100"},
         {{"--method", "digital,bogus"}, 2, "--method: bogus not in {traditional,real,digital}"},
         {{"--mode", "medium"}, 2, "--mode: medium not in {long,short,both}"},
-        {{"--format", "xml"}, 2, "--format: xml not in {table,json,csv,markdown}"},
+        {{"--format", "xml"}, 2, "--format: xml not in {table,json,csv,markdown,html}"},
         {{"--precision", "0"}, 2, "--precision: takes a number above 0 and at most 100, not '0'"},
         {{"--precision", "5", "--time-limit", "-2"},
          2,

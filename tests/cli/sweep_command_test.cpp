@@ -37,7 +37,7 @@ TEST(Sweep, OptionErrorsAreUsageErrors) {
         {{"sweep", "--primitives", "skia"},
          "--primitives: there is no skia (there are traditional,"},
         {{"sweep", "--rounds", "0"}, "--rounds: Value 0 not in range 1 to 10000"},
-        {{"sweep", "--format", "pdf"}, "--format: pdf not in {table,json,csv,markdown}"},
+        {{"sweep", "--format", "pdf"}, "--format: pdf not in {table,json,csv,markdown,html}"},
         {{"sweep", "--plot", ""}, "--plot needs a file name"},
         {{"sweep", "--pixels", "/dev/null"}, "'/dev/null' is not a regular file; --pixels"},
         {{"sweep", "--zoom", "2"}, "The following arguments were not expected: --zoom 2"},

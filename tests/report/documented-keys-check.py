@@ -5,8 +5,8 @@ show is one some document writes: the manual of the JSON cannot drift from the J
   documented-keys-check.py ZEMBRAT_REPORT DOCS/report-json.md
 
 Writes a run report (timed and counted), a comparison, a sweep (timed and counted, with a
-workload of families), the list of primitives and the history's list and steps, and reads every
-key of each, at any depth.
+workload of families), the list of primitives and the history's list, steps and page, and reads
+every key of each, at any depth.
 """
 import json
 import pathlib
@@ -34,6 +34,14 @@ def written(report, folder):
                        check=True, stderr=subprocess.DEVNULL)
         return json.loads(path.read_text())
 
+    def page_document(name, *arguments):  # the document inside a page
+        path = folder / name
+        subprocess.run([report, *arguments, "--output", str(path)], check=True,
+                       stderr=subprocess.DEVNULL)
+        page = path.read_text()
+        start = page.index(">", page.index('class="zembrat-document"')) + 1
+        return json.loads(page[start:page.index("</script>", start)])
+
     quick_sweep = ["sweep", "--primitives", "digital,runs,wu", "--lengths", "10,20,40",
                    "--rounds", "3", "--processes", "2", "--quiet"]
     documents = [
@@ -59,6 +67,7 @@ def written(report, folder):
                     str(folder / "grown.json"), "--db", database], check=True)
     documents.append(document("history-list.json", "history", "list", "--db", database))
     documents.append(document("history-steps.json", "history", "regressions", "--db", database))
+    documents.append(page_document("history-page.html", "history", "html", "--db", database))
     found = set()
     for each in documents:
         keys_of(each, found)
