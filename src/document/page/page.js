@@ -126,6 +126,7 @@
       u.series.forEach((series, s) => {
         if (s === 0 || !series.show) return;
         ctx.strokeStyle = series._stroke || series.stroke;
+        ctx.globalAlpha = series.alpha === undefined ? 1 : series.alpha;  // dimmed with its line
         intervals[s - 1].forEach((pair, i) => {
           if (!pair) return;
           const x = u.valToPos(u.data[0][i], "x", true);
@@ -174,6 +175,9 @@
         })),
       ],
       hooks: { draw: [intervalBars(intervals)] },
+      // The line nearest the pointer stands out, the others dimmed: one of 25 can be followed.
+      focus: { alpha: 0.25 },
+      cursor: { focus: { prox: 24 } },
     };
     const chart = new uPlot(options, [lengths, ...medians], holder);
     const record = { chart, entries: entries.map((e) => ({ name: e.name, kind: e.kind })), title, documentIndex };
