@@ -11,6 +11,7 @@
 
 #include "primitives/errors.h"
 #include "primitives/library_module.h"
+#include "support/page_aligned.h"
 
 namespace zembrat {
 
@@ -134,7 +135,7 @@ private:
 
     static constexpr double kCentre = 0.5;
     int linesPerStroke_;
-    std::vector<unsigned char> pixels_;  // the surface's, rows laid out as the sweep asks
+    PageAlignedVector<unsigned char> pixels_;  // the surface's, rows laid out as the sweep asks
     cairo_surface_t* surface_;
     cairo_t* cairo_;
     Stroke stroke_;

@@ -7,6 +7,7 @@
 
 #include "primitives/line_primitive.h"
 #include "primitives/raster8.h"
+#include "support/page_aligned.h"
 
 namespace zembrat {
 
@@ -35,7 +36,7 @@ private:
     // Room after the last pixel for a block of 16 bytes read and written back whole from it.
     static constexpr std::ptrdiff_t kSpare = 15;
     int pitch_;
-    std::vector<std::uint8_t> pixels_;
+    PageAlignedVector<std::uint8_t> pixels_;
 };
 
 }  // namespace zembrat

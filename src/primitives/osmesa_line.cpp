@@ -21,6 +21,7 @@
 
 #include "primitives/errors.h"
 #include "primitives/library_module.h"
+#include "support/page_aligned.h"
 
 namespace zembrat {
 
@@ -221,8 +222,9 @@ private:
     }
 
     static constexpr double kCentre = 0.5;
-    int rowLength_;                      // in pixels
-    std::vector<std::uint32_t> pixels_;  // bytes red, green, blue, alpha, as OSMESA_RGBA has it
+    int rowLength_;  // in pixels
+    PageAlignedVector<std::uint32_t>
+        pixels_;  // bytes red, green, blue, alpha, as OSMESA_RGBA has it
     OSMesaContext context_;
     const GlCalls& gl_ = glCalls();
     int width_ = 1;

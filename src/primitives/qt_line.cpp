@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "primitives/library_module.h"
+#include "support/page_aligned.h"
 
 namespace zembrat {
 
@@ -78,7 +79,7 @@ private:
         painter_.setPen(pen);
     }
 
-    std::vector<uchar> pixels_;  // the image's, rows laid out as the sweep asks
+    PageAlignedVector<uchar> pixels_;  // the image's, rows laid out as the sweep asks
     QImage image_;
     QPainter painter_;
     Stroke stroke_;

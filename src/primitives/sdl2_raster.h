@@ -7,6 +7,7 @@
 
 #include "primitives/errors.h"
 #include "primitives/line_primitive.h"
+#include "support/page_aligned.h"
 
 namespace zembrat {
 
@@ -57,7 +58,7 @@ protected:
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
-    std::vector<Uint8> pixels_;  // the surface's, rows laid out as the sweep asks
+    PageAlignedVector<Uint8> pixels_;  // the surface's, rows laid out as the sweep asks
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
 };

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "support/page_aligned.h"
 #include "surface/canvas.h"
 #include "surface/colour_table.h"
 #include "surface/errors.h"
@@ -49,7 +50,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int bytesPerRow_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    PageAlignedVector<std::uint8_t> pixels_;
     std::int64_t rowFetchCount_ = 0;
     ColourTable colours_{};
     Canvas canvas_{colours_};
