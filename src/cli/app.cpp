@@ -75,10 +75,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
             if (place) {
                 return sweepAsProcess(*options, *place, err, showProgress);
             }
-            if (options->common.meter.counter() == Counter::Instructions &&
-                !countingInstructions() && !options->list) {
+            if (!options->common.meter.varies() && !countingInstructions() && !options->list) {
                 return countUnderCallgrind(
-                    arguments,
+                    options->common.meter.counter(), arguments,
                     promisedFiles(options->common, {options->plotPath, options->pixelsPath}));
             }
             return sweepCommand(*options, arguments, out, err, showProgress);
@@ -87,8 +86,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
         if (place) {
             return runAsProcess(options, *place, err, showProgress);
         }
-        if (options.common.meter.counter() == Counter::Instructions && !countingInstructions()) {
-            return countUnderCallgrind(arguments, promisedFiles(options.common, {options.pngPath}));
+        if (!options.common.meter.varies() && !countingInstructions()) {
+            return countUnderCallgrind(options.common.meter.counter(), arguments,
+                                       promisedFiles(options.common, {options.pngPath}));
         }
         return runCommand(options, arguments, out, err, showProgress);
     } catch (const ProcessFailed&) {

@@ -49,7 +49,8 @@ int compareCommand(const CompareOptions& options, std::ostream& out, std::ostrea
     outputs.deliver(comparisonDocument(report), tableWidth(options.wide, options.outputPath), out);
     if (options.failAbovePct && failsGuard(report.comparisons, *options.failAbovePct)) {
         err << "zembrat-report: the guard fails: a result is "
-            << (report.counter == Counter::Instructions ? "higher in instructions" : "slower")
+            << (isCount(report.counter) ? std::string("higher in ") + counterName(report.counter)
+                                        : std::string("slower"))
             << " by more than " << *options.failAbovePct << "%, missing or undecided\n";
         return kExitFailure;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -22,6 +23,22 @@ namespace zembrat {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kValgrindLog = "valgrind.log";
+
+// The first line Valgrind wrote, as a clause: ": valgrind: ...", or nothing.
+std::string firstWords(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        // Its lines begin "==PID== " or "--PID-- ".
+        const std::size_t text = line.find_first_not_of("=-0123456789 ");
+        if (text != std::string::npos) {
+            return ": valgrind: " + line.substr(text);
+        }
+    }
+    return "";
+}
 
 std::optional<fs::path> onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -60,14 +77,34 @@ private:
     fs::path path_;
 };
 
+// The program's arguments and environment lie at the top of its stack, so their length decides
+// where in a page every frame of the run lies, and with it which cache sets a simulated cache
+// puts them in: an output file's name would move an estimate of cycles. One more variable
+// brings them, their ends and their pointers to a whole number of pages.
+void padToAPage(std::span<const std::string> arguments, std::vector<std::string>& environment) {
+    constexpr std::size_t kPage = 4096;
+    const std::string name = "ZEMBRAT_STACK_PAD=";
+    std::size_t bytes = name.size() + 1 + 2 * sizeof(char*);  // its text, and one more pointer each
+    for (const auto* strings : {&environment}) {
+        for (const std::string& each : *strings) {
+            bytes += each.size() + 1 + sizeof(char*);
+        }
+    }
+    for (const std::string& each : arguments) {
+        bytes += each.size() + 1 + sizeof(char*);
+    }
+    environment.push_back(name + std::string((kPage - bytes % kPage) % kPage, 'x'));
+}
+
 }  // namespace
 
-int countUnderCallgrind(std::span<const std::string> arguments,
+int countUnderCallgrind(Counter counter, std::span<const std::string> arguments,
                         const std::vector<std::string>& promised) {
+    const std::string option = std::string("--counter ") + counterName(counter);
     if (!canCountInstructions()) {
-        throw UsageError(
-            "--counter instructions: this build was made without Valgrind's headers "
-            "(Debian: apt-get install valgrind, then build again)");
+        throw UsageError(option +
+                         ": this build was made without Valgrind's headers "
+                         "(Debian: apt-get install valgrind, then build again)");
     }
     // Started by a counting parent, yet not under callgrind: whatever ran us as "valgrind"
     // did not count, and starting it again would never end.
@@ -78,9 +115,9 @@ int countUnderCallgrind(std::span<const std::string> arguments,
     }
     const std::optional<fs::path> valgrind = onPath("valgrind");
     if (!valgrind) {
-        throw UsageError(
-            "--counter instructions needs Valgrind, which is not installed "
-            "(Debian: apt-get install valgrind)");
+        throw UsageError(option +
+                         " needs Valgrind, which is not installed "
+                         "(Debian: apt-get install valgrind)");
     }
     const CountsFolder folder;
     std::vector<std::string> words{valgrind->string(),
@@ -90,13 +127,26 @@ int countUnderCallgrind(std::span<const std::string> arguments,
                                    // No gdbserver, whose pipes a killed run would leave.
                                    "--vgdb=no", "--tool=callgrind", "--instr-atstart=no",
                                    "--callgrind-out-file=" + (folder.path() / kCountsFile).string(),
-                                   "--dump-instr=no", "-q", thisProgram()};
+                                   "--dump-instr=no", "-q",
+                                   // Valgrind's own words (its cache simulation warns of the
+                                   // machine's caches, though it simulates ours) apart from the
+                                   // program's standard error, said only where it fails.
+                                   "--log-file=" + (folder.path() / kValgrindLog).string()};
+    if (counter == Counter::EstimatedCycles) {
+        // One cache, whatever this machine's: the estimate must not move from one to another.
+        // Callgrind takes the cache's options only once it simulates one.
+        words.insert(words.end(), {"--cache-sim=yes", std::string("--I1=") + kSimulatedL1,
+                                   std::string("--D1=") + kSimulatedL1,
+                                   std::string("--LL=") + kSimulatedLastLevel});
+    }
+    const std::size_t programAt = words.size();
+    words.push_back(thisProgram());
     words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment =
+        environmentWith({std::string(kCountsFolderVariable) + '=' + folder.path().string()});
+    padToAPage(std::span(words).subspan(programAt), environment);
     const auto start = fs::file_time_type::clock::now();
-    const int status = runToTheEnd(
-        std::move(words),
-        environmentWith({std::string(kCountsFolderVariable) + '=' + folder.path().string()}),
-        "Valgrind");
+    const int status = runToTheEnd(std::move(words), std::move(environment), "Valgrind");
     if (WIFSIGNALED(status)) {
         throw CountError("the counting run under Valgrind was ended by signal " +
                          std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
@@ -106,7 +156,7 @@ int countUnderCallgrind(std::span<const std::string> arguments,
     const int exitStatus = WEXITSTATUS(status);
     if (exitStatus > kExitUsage) {
         throw CountError("Valgrind ended the counting run with status " +
-                         std::to_string(exitStatus));
+                         std::to_string(exitStatus) + firstWords(folder.path() / kValgrindLog));
     }
     if (exitStatus == 0) {
         for (const std::string& path : promised) {

@@ -57,7 +57,8 @@ Document stepsDocument(const std::vector<HistoryStep>& steps) {
         "Zembrat history: where a figure stepped",
         {steps.empty() ? words("No figure stepped between one run and the next.\n") : table(sheet),
          words("\nWithin each series (one machine, one kind of document, counter, unit and "
-               "workload), in the order the runs were made: counts that moved past 0.1%; "
+               "workload), in the order the runs were made: counts that moved past 0.1% (estimated "
+               "cycles past 1%); "
                "times the processes' Welch test calls different, p below 0.01 by Holm's "
                "method over every pair tested.\n")},
         sheet,

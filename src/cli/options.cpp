@@ -256,7 +256,7 @@ Meter meterOf(const MeterWords& words) {
     const std::optional<Meter> meter = Meter::of(words.counter, words.normalise);
     if (!meter) {
         throw UsageError(
-            "--normalise divides times by the speed reference; instruction counts need none "
+            "--normalise divides times by the speed reference; counts need none "
             "(see --help)");
     }
     return *meter;
@@ -269,7 +269,7 @@ int processesOf(const MeterWords& words, const Meter& meter, int defaultProcesse
     }
     if (words.processes.value_or(1) > 1) {
         throw UsageError(
-            "--processes: instruction counts are the same in every process; counting takes one "
+            "--processes: counts are the same in every process; counting takes one "
             "(see --help)");
     }
     return 1;
@@ -308,10 +308,12 @@ Options addMeasuringOptions(CLI::App& app, MeasuringOptions& common, MeterWords&
         app.add_option_function<std::string>(
                "--counter",
                [&words](const std::string& name) { words.counter = *counterNamed(name); },
-               wrapped("time (the default) or instructions: counted under Valgrind's callgrind, "
-                       "the same from run to run and machine to machine of one build, for "
-                       "regressions of our own code; blind to caches and memory, and libraries "
-                       "that choose code by CPU may choose otherwise under Valgrind"))
+               wrapped("time (the default), instructions or estimated-cycles: counted under "
+                       "Valgrind's callgrind, the same from run to run and machine to machine "
+                       "of one build, for regressions of our own code; instructions are blind "
+                       "to caches and memory, estimated cycles add what a simulated cache makes "
+                       "of the accesses (L1 hits + 5 x last-level hits + 35 x memory); "
+                       "libraries that choose code by CPU may choose otherwise under Valgrind"))
             ->check(CLI::IsMember(namesOf(kCounterNames)))
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->option_text("COUNTER"),
@@ -911,7 +913,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
         sweep.sweep.processes =
             processesOf(sweepMeterWords, sweep.common.meter, byDefault.processes);
         if (sweep.sweep.timeLimitS && !sweep.common.meter.varies()) {
-            throw UsageError("--time-limit times rounds; instruction counts take one (see --help)");
+            throw UsageError("--time-limit times rounds; counts take one (see --help)");
         }
         return sweep;
     }
@@ -943,7 +945,7 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     run.measure.processes =
         processesOf(runWords.meter, run.common.meter, MeasureSettings{}.processes);
     if (!run.common.meter.varies() && run.measure.precisionPct) {
-        throw UsageError("--precision times runs; instruction counts need none (see --help)");
+        throw UsageError("--precision times runs; counts need none (see --help)");
     }
     run.measure.modes = std::ranges::find(kModeChoices, runWords.mode, &ModeChoice::name)->modes;
     if (!runWords.methods.empty()) {

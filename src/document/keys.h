@@ -31,7 +31,6 @@ inline constexpr char kRepetitions[] = "repetitions";
 inline constexpr char kMedianMs[] = "median_ms";
 inline constexpr char kSamplesMs[] = "samples_ms";
 inline constexpr char kProcessMediansMs[] = "process_medians_ms";
-inline constexpr char kInstructionsPerLine[] = "instructions_per_line";
 // Of a sweep: its settings, its entries and their points, whose figures' keys end in the
 // meter's unit (Meter::key).
 inline constexpr char kWorkload[] = "workload";

@@ -244,7 +244,7 @@ std::vector<HistoryRunLine> History::list() const {
 std::vector<HistoryStep> History::regressions() const {
     Statement query(db_->handle,
                     "SELECT series, row, col, coalesce(family, ''), value, process_medians,"
-                    " coalesce(nullif(label, ''), date), counter = 'instructions'"
+                    " coalesce(nullif(label, ''), date), counter"
                     " FROM figures JOIN runs ON runs.id = run"
                     " ORDER BY series, row, col, family, date, runs.id");
     struct Figure {
@@ -254,7 +254,7 @@ std::vector<HistoryStep> History::regressions() const {
         double value;
         std::vector<double> processMedians;
         std::string run;
-        bool counted;
+        Counter counter;
     };
     std::vector<Figure> figures;
     while (query.step()) {
@@ -262,7 +262,8 @@ std::vector<HistoryStep> History::regressions() const {
         figures.push_back(
             {query.text(0) + '\n' + query.text(1) + '\n' + query.text(2) + '\n' + family,
              query.text(1) + (family.empty() ? "" : " " + family), query.text(2), query.number(4),
-             numbersIn(query.text(5)), query.text(6), query.integer(7) != 0});
+             numbersIn(query.text(5)), query.text(6),
+             counterNamed(query.text(7)).value_or(Counter::Time)});
     }
     std::vector<HistoryStep> steps;
     std::vector<std::size_t> timed;  // steps decided by a test, to adjust together
@@ -274,8 +275,8 @@ std::vector<HistoryStep> History::regressions() const {
             continue;
         }
         const double change = 100 * (after.value - before.value) / before.value;
-        if (after.counted) {
-            if (std::abs(change) > kCountChangePct) {
+        if (isCount(after.counter)) {
+            if (std::abs(change) > countChangePct(after.counter)) {
                 steps.push_back({after.row, after.column, before.run, after.run, change,
                                  std::nullopt, change > 0});
             }

@@ -79,8 +79,8 @@ public:
     // Adds the documents, all of them or, where one fails, none. Throws HistoryError.
     void add(const std::vector<HistoryRun>& runs);
     std::vector<HistoryRunLine> list() const;
-    // Within each series, in the order the runs were made: counts that moved past 0.1%, and
-    // times the processes' Welch test calls different (p below 0.01 by Holm's method over every
+    // Within each series, in the order the runs were made: counts that moved past countChangePct,
+    // and times the processes' Welch test calls different (p below 0.01 by Holm's method over every
     // pair tested).
     std::vector<HistoryStep> regressions() const;
     // Every figure, by series, column and row, each row's in the order the runs were made.

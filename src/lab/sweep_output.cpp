@@ -618,7 +618,7 @@ Fields<Placed> rankedFields(const std::string& family, const Meter& meter) {
             {},
             false,
             ShownIn::Text | ShownIn::Json},
-          F{std::string(meter.label()) + "_per_line", std::string(meter.label()) + " per line",
+          F{meter.perLineKey(), std::string(meter.label()) + " per line",
             [](const Placed& p) { return QJsonValue(p.entry.perLine); },
             [](const Placed& p) { return significant(p.entry.perLine, 3); }, true,
             ShownIn::Text | ShownIn::Json},

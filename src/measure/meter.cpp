@@ -9,14 +9,28 @@
 namespace zembrat {
 
 std::optional<Meter> Meter::of(Counter counter, bool normalise) {
-    if (counter == Counter::Instructions) {
-        return normalise ? std::nullopt : std::optional(Meter(Unit::Instructions));
+    switch (counter) {
+        case Counter::Time:
+            return Meter(normalise ? Unit::ReferenceUnits : Unit::Nanoseconds);
+        case Counter::Instructions:
+            return normalise ? std::nullopt : std::optional(Meter(Unit::Instructions));
+        case Counter::EstimatedCycles:
+            return normalise ? std::nullopt : std::optional(Meter(Unit::EstimatedCycles));
     }
-    return Meter(normalise ? Unit::ReferenceUnits : Unit::Nanoseconds);
+    unreachable();
 }
 
 Counter Meter::counter() const {
-    return unit_ == Unit::Instructions ? Counter::Instructions : Counter::Time;
+    switch (unit_) {
+        case Unit::Nanoseconds:
+        case Unit::ReferenceUnits:
+            return Counter::Time;
+        case Unit::Instructions:
+            return Counter::Instructions;
+        case Unit::EstimatedCycles:
+            return Counter::EstimatedCycles;
+    }
+    unreachable();
 }
 
 const char* Meter::label() const {
@@ -27,6 +41,8 @@ const char* Meter::label() const {
             return "ref";
         case Unit::Instructions:
             return "instructions";
+        case Unit::EstimatedCycles:
+            return "estimated_cycles";
     }
     unreachable();
 }
@@ -37,7 +53,7 @@ std::string Meter::key(std::string_view name) const {
 
 double Meter::take(const std::function<void()>& batch) const {
     if (!varies()) {
-        return countInstructions(batch);
+        return countOf(counter(), batch);
     }
     const auto start = std::chrono::steady_clock::now();
     batch();

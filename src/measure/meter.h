@@ -15,11 +15,12 @@
 namespace zembrat {
 
 // What a sample is, decided once from the command line and passed on: a time in nanoseconds,
-// a time in units of the speed reference timed next to it, or the instructions executed.
+// a time in units of the speed reference timed next to it, the instructions executed, or the
+// cycles estimated from them and a simulated cache.
 // Whatever depends on that asks this, and nothing else.
 class Meter {
 public:
-    enum class Unit { Nanoseconds, ReferenceUnits, Instructions };
+    enum class Unit { Nanoseconds, ReferenceUnits, Instructions, EstimatedCycles };
 
     constexpr Meter() = default;
     constexpr explicit Meter(Unit unit) : unit_(unit) {}
@@ -32,13 +33,15 @@ public:
     bool normalised() const { return unit_ == Unit::ReferenceUnits; }
     // Times vary from batch to batch, counts do not: warm-up, rounds, intervals, the bootstrap
     // and the speed reference are for samples that vary.
-    bool varies() const { return unit_ != Unit::Instructions; }
-    // "ns", "ref" or "instructions": the tables' headings.
+    bool varies() const { return !isCount(counter()); }
+    // "ns", "ref", "instructions" or "estimated_cycles": the tables' headings.
     const char* label() const;
     // A document's key for a figure in this unit: "median" is "median_ns".
     std::string key(std::string_view name) const;
+    // The key of a figure a line: "ns_per_line", "instructions_per_line".
+    std::string perLineKey() const { return std::string(label()) + "_per_line"; }
     // The batch's sample: its wall time in ns (normalising is the caller's, who times the
-    // reference), or the instructions it executed. Throws CountError.
+    // reference), or its count. Throws CountError.
     double take(const std::function<void()>& batch) const;
     // A timed batch's sample in this unit, from the ns it took and the speed reference's
     // timed beside it.

@@ -110,13 +110,14 @@ void correctForManyComparisons(std::vector<Comparison>& comparisons) {
 }
 
 // Counts do not vary from run to run: no test, only a threshold for what is a change.
-Comparison compareCounts(const SavedResult& older, const SavedResult& newer) {
+Comparison compareCounts(const SavedResult& older, const SavedResult& newer, Counter counter) {
     const double oldCount = older.samples.front();
     const double newCount = newer.samples.front();
     const double change = 100 * (newCount - oldCount) / oldCount;
-    const Verdict verdict = change > kCountChangePct    ? Verdict::More
-                            : change < -kCountChangePct ? Verdict::Fewer
-                                                        : Verdict::Same;
+    const double threshold = countChangePct(counter);
+    const Verdict verdict = change > threshold    ? Verdict::More
+                            : change < -threshold ? Verdict::Fewer
+                                                  : Verdict::Same;
     return {older.row, older.column, oldCount,     newCount,
             change,    std::nullopt, std::nullopt, verdict};
 }
@@ -212,8 +213,8 @@ struct ValueNames {
 };
 
 ValueNames valueNames(const ComparisonReport& report) {
-    if (report.counter == Counter::Instructions) {
-        return {"instructions/line", "instructions_per_line"};
+    if (isCount(report.counter)) {
+        return {report.unit + "/line", report.unit + "_per_line"};
     }
     const std::string per = report.kind == SavedKind::Sweep ? "/line" : "";
     return {report.unit + per, "median_" + report.unit};
@@ -236,7 +237,7 @@ struct ComparisonFields {
 ComparisonFields comparisonFields(const ComparisonReport& report) {
     using F = Field<Comparison>;
     const ValueNames value = valueNames(report);
-    const bool counted = report.counter == Counter::Instructions;
+    const bool counted = isCount(report.counter);
     const KeyNames keys = keyNames(report.kind);
     const auto figure = [decimals = counted ? 1 : 3](const std::string& key,
                                                      const std::string& header,
@@ -348,20 +349,19 @@ std::string geometricMeanText(const ComparisonReport& report) {
     if (!pct) {
         return "";
     }
-    const bool counted = report.counter == Counter::Instructions;
+    const bool counted = isCount(report.counter);
     Comparison summary{};
     summary.changePct = pct;
     return "geometric mean of the changes: " + (counted ? signedPercent(pct) : ratioText(summary)) +
            "\n";
 }
 
-constexpr const char* kCountNote =
-    "change: of the instructions per line, new against old; \"more\" or \"fewer\" beyond "
-    "0.1%; \"missing\" and \"new\": in one report only.\n";
-
 std::string noteOf(const ComparisonReport& report) {
-    if (report.counter == Counter::Instructions) {
-        return kCountNote;
+    if (isCount(report.counter)) {
+        return "change: of the count per line, new against old; \"more\" or \"fewer\" "
+               "beyond " +
+               fixed(countChangePct(report.counter), 1) +
+               "%; \"missing\" and \"new\": in one report only.\n";
     }
     const bool byProcesses =
         std::ranges::any_of(report.comparisons, [](const Comparison& c) { return c.byProcesses; });
@@ -394,7 +394,8 @@ std::size_t samplesForAVerdict() {
 ComparisonReport compareReports(const SavedReport& older, const SavedReport& newer,
                                 const std::string& olderName, const std::string& newerName) {
     const auto what = [](Counter counter) {
-        return counter == Counter::Time ? "times runs" : "counts instructions";
+        return counter == Counter::Time ? std::string("times runs")
+                                        : std::string("counts ") + counterName(counter);
     };
     if (older.kind != newer.kind) {
         throw ReportFileError(olderName + " and " + newerName +
@@ -415,7 +416,9 @@ ComparisonReport compareReports(const SavedReport& older, const SavedReport& new
                               newerName + " the " + newer.workload +
                               ": compare sweeps of one workload");
     }
-    const auto compare = older.counter == Counter::Instructions ? compareCounts : compareTimes;
+    const auto compare = [counter = older.counter](const SavedResult& o, const SavedResult& n) {
+        return isCount(counter) ? compareCounts(o, n, counter) : compareTimes(o, n);
+    };
     std::map<RowKey, const SavedResult*> newRows;
     for (const SavedResult& result : newer.results) {
         newRows.emplace(keyOf(result), &result);

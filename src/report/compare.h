@@ -13,9 +13,6 @@ namespace zembrat {
 // Below this p-value two sets of samples differ.
 inline constexpr double kSignificance = 0.01;
 
-// Counts that differ by more than this many per cent differ.
-inline constexpr double kCountChangePct = 0.1;
-
 enum class Verdict { Faster, Slower, Same, Undecided, Missing, New, More, Fewer };
 const char* verdictName(Verdict verdict);
 
@@ -35,7 +32,7 @@ struct Comparison {
     std::optional<double> pValue;
     // Times: Faster or Slower where p < kSignificance, as the test's statistic lies; Same
     // where p is not though it could have been; Undecided where the test's method cannot
-    // reach kSignificance with these samples. Counts: More or Fewer beyond kCountChangePct,
+    // reach kSignificance with these samples. Counts: More or Fewer beyond countChangePct,
     // else Same.
     Verdict verdict;
     bool byProcesses = false;             // decided from the process medians

@@ -10,40 +10,48 @@ namespace zembrat {
 
 namespace {
 
-Fields<CountResult> countFields() {
+Fields<CountResult> countFields(const Meter& meter) {
     using F = Field<CountResult>;
-    return {
-        F::shown(key::kMethod, "method",
-                 [](const CountResult& c) { return QJsonValue(methodName(c.method)); }),
-        F::shown(key::kMode, "mode",
-                 [](const CountResult& c) { return QJsonValue(modeName(c.shortLines)); }),
-        F::dataOnly(key::kRepetitions,
-                    [](const CountResult& c) { return QJsonValue(c.repetitions); }),
-        F::dataOnly("pixels_per_repetition",
-                    [](const CountResult& c) { return QJsonValue(c.pixelsPerRepetition); }),
-        F::shown(
-            "instructions_per_run", "instructions/run",
-            [](const CountResult& c) { return QJsonValue(c.instructionsPerRun); },
-            [](const CountResult& c) { return fixed(c.instructionsPerRun, 0); }, Align::Right),
-        F::shown(
-            key::kInstructionsPerLine, "instructions/line",
-            [](const CountResult& c) { return QJsonValue(c.instructionsPerLine); },
-            [](const CountResult& c) { return fixed(c.instructionsPerLine, 1); }, Align::Right),
-        F::shown(
-            "instructions_per_pixel", "instructions/pixel",
-            [](const CountResult& c) { return QJsonValue(c.instructionsPerPixel); },
-            [](const CountResult& c) { return fixed(c.instructionsPerPixel, 2); }, Align::Right)};
+    const std::string unit = meter.label();
+    return {F::shown(key::kMethod, "method",
+                     [](const CountResult& c) { return QJsonValue(methodName(c.method)); }),
+            F::shown(key::kMode, "mode",
+                     [](const CountResult& c) { return QJsonValue(modeName(c.shortLines)); }),
+            F::dataOnly(key::kRepetitions,
+                        [](const CountResult& c) { return QJsonValue(c.repetitions); }),
+            F::dataOnly("pixels_per_repetition",
+                        [](const CountResult& c) { return QJsonValue(c.pixelsPerRepetition); }),
+            F::shown(
+                unit + "_per_run", unit + "/run",
+                [](const CountResult& c) { return QJsonValue(c.perRun); },
+                [](const CountResult& c) { return fixed(c.perRun, 0); }, Align::Right),
+            F::shown(
+                meter.perLineKey(), unit + "/line",
+                [](const CountResult& c) { return QJsonValue(c.perLine); },
+                [](const CountResult& c) { return fixed(c.perLine, 1); }, Align::Right),
+            F::shown(
+                unit + "_per_pixel", unit + "/pixel",
+                [](const CountResult& c) { return QJsonValue(c.perPixel); },
+                [](const CountResult& c) { return fixed(c.perPixel, 2); }, Align::Right)};
 }
 
-constexpr const char* kNote =
-    "Instructions counted by Valgrind's callgrind around each run alone, one run each: the same "
-    "from run to run of this build. They ignore caches and memory, and x87 arithmetic runs at "
-    "64-bit precision under Valgrind.\n";
+std::string noteOf(Counter counter) {
+    const std::string what =
+        counter == Counter::EstimatedCycles
+            ? "Cycles estimated from Valgrind's callgrind and its simulated cache (L1 hits + 5 x "
+              "last-level hits + 35 x memory accesses)"
+            : "Instructions counted by Valgrind's callgrind";
+    const std::string blind = counter == Counter::EstimatedCycles
+                                  ? "They are an estimate, not this machine's cycles"
+                                  : "They ignore caches and memory";
+    return what + " around each run alone, one run each: the same from run to run of this build. " +
+           blind + ", and x87 arithmetic runs at 64-bit precision under Valgrind.\n";
+}
 
 }  // namespace
 
 Document countReportDocument(const RunReport& report) {
-    const Sheet counts = sheetOf(countFields(), report.counts, 2);
+    const Sheet counts = sheetOf(countFields(report.meter), report.counts, 2);
     QJsonArray methods;
     for (const Method method : report.settings.methods) {
         methods.append(methodName(method));
@@ -54,9 +62,10 @@ Document countReportDocument(const RunReport& report) {
     }
     return {kRunReportDocument,
             "Zembrat line benchmarks, counted",
-            {words(contextLine(report.context) + "\n\n"), table(counts), words(kNote)},
+            {words(contextLine(report.context) + "\n\n"), table(counts),
+             words(noteOf(report.meter.counter()))},
             counts,
-            {{key::kCounter, counterName(Counter::Instructions)},
+            {{key::kCounter, counterName(report.meter.counter())},
              {key::kContext, contextJson(report.context)},
              {key::kSettings, QJsonObject{{"methods", methods}, {"modes", modes}}},
              {key::kResults, counts.objects()}}};

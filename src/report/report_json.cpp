@@ -108,10 +108,11 @@ std::vector<double> processMediansOf(const std::string& name, std::size_t index,
     return timesIn(name, rowName(index), value.toArray(), "a process median");
 }
 
-std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonValue& value) {
+std::vector<double> countOf(const std::string& name, std::size_t index, const QJsonObject& result,
+                            const std::string& key) {
+    const QJsonValue value = result[QString::fromStdString(key)];
     if (!aboveZero(value)) {
-        notAReport(name, rowName(index) + " has no " + std::string(key::kInstructionsPerLine) +
-                             " above zero");
+        notAReport(name, rowName(index) + " has no " + key + " above zero");
     }
     return {value.toDouble()};
 }
@@ -177,8 +178,8 @@ SavedResult savedResult(const std::string& name, std::size_t index, const QJsonV
                           ? std::nullopt
                           : std::optional(static_cast<std::int64_t>(repetitions.toDouble())),
                       {}};
-    if (counter == Counter::Instructions) {
-        saved.samples = countOf(name, index, result[key::kInstructionsPerLine]);
+    if (isCount(counter)) {
+        saved.samples = countOf(name, index, result, Meter::of(counter, false)->perLineKey());
         return saved;
     }
     saved.samples = samplesOf(name, index, result[key::kSamplesMs]);
@@ -252,11 +253,8 @@ SavedContext savedContext(const QJsonValue& value) {
 
 // What a sweep's figures are, as it says: counts, multiples of the speed reference, or ns.
 Meter sweepMeter(const QJsonDocument& document, Counter counter) {
-    if (counter == Counter::Instructions) {
-        return Meter(Meter::Unit::Instructions);
-    }
-    return Meter(document[key::kSettings][key::kNormalise].toBool() ? Meter::Unit::ReferenceUnits
-                                                                    : Meter::Unit::Nanoseconds);
+    return *Meter::of(counter,
+                      !isCount(counter) && document[key::kSettings][key::kNormalise].toBool());
 }
 
 // A timed point's process medians: two or more, for a test between processes to stand on;
@@ -353,8 +351,9 @@ SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name) {
     if (!counter) {
         notAReport(name, "it counts something unknown");
     }
-    SavedReport report{kind, *counter, savedContext(document[key::kContext]),
-                       {},   {},       *counter == Counter::Instructions ? "instructions" : "ms"};
+    SavedReport report{
+        kind, *counter, savedContext(document[key::kContext]),
+        {},   {},       isCount(*counter) ? Meter::of(*counter, false)->label() : "ms"};
     if (kind == SavedKind::Sweep) {
         const Meter meter = sweepMeter(document, *counter);
         report.unit = meter.label();

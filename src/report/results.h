@@ -35,15 +35,16 @@ struct Result {
     double ratio;
 };
 
-// What the report says of one method in one mode when it counts instructions.
+// What the report says of one method in one mode when it counts (instructions, or estimated
+// cycles).
 struct CountResult {
     Method method;
     bool shortLines;
     std::int32_t repetitions;
     std::int32_t pixelsPerRepetition;
-    double instructionsPerRun;
-    double instructionsPerLine;
-    double instructionsPerPixel;
+    double perRun;
+    double perLine;
+    double perPixel;
 };
 
 struct RunReport {

@@ -43,6 +43,41 @@ check "and reads more" grep -q 'digital,short,.*,more' <("$report" compare "$wor
 check "mixing a timed and a counted report is a usage error" test $? -eq 2
 check "which says so" grep -q 'compare reports of one counter' "$work/err"
 
+# Estimated cycles: as repeatable as the instructions, and they see what the instructions
+# cannot: a steep line whose rows lie 1024 bytes apart falls into a few of the simulated L1's
+# sets, at the same instructions.
+cycles=(sweep --workload slopes --primitives limit --lengths 100,200 --format json --quiet)
+# (The same command line twice: where its data lie moves an estimate, by up to half a per cent.)
+"$report" "${cycles[@]}" --counter estimated-cycles --output "$work/cycles-1.json" 2>"$work/err"
+check "an estimated-cycles sweep says nothing on standard error" test ! -s "$work/err"
+"$report" "${cycles[@]}" --counter estimated-cycles --output "$work/cycles-2.json"
+"$report" "${cycles[@]}" --counter estimated-cycles --pitch 1024 --output "$work/cycles-1024.json"
+"$report" "${cycles[@]}" --counter instructions --output "$work/instructions.json"
+"$report" "${cycles[@]}" --counter instructions --pitch 1024 --output "$work/instructions-1024.json"
+check "estimated cycles: the same twice, more than the instructions, and a 1024-byte pitch costs" \
+  python3 - "$work"/{cycles-1,cycles-2,cycles-1024,instructions,instructions-1024}.json <<'PY'
+import json, sys
+def figures(path, key):
+    sweep = json.load(open(path))
+    return {(e["family"], p["length"]): p[key] for e in sweep["sweep"] for p in e["points"]}
+cycles, again, pitched = (figures(p, "median_estimated_cycles") for p in sys.argv[1:4])
+instructions, pitched_instructions = (figures(p, "median_instructions") for p in sys.argv[4:6])
+assert cycles == again, (cycles, again)
+assert instructions == pitched_instructions, (instructions, pitched_instructions)
+assert all(cycles[k] > instructions[k] for k in cycles), (cycles, instructions)
+assert pitched[("8", 100)] > 1.2 * cycles[("8", 100)], (pitched, cycles)
+PY
+"$report" compare "$work/instructions.json" "$work/cycles-1.json" >/dev/null 2>"$work/err"
+check "comparing instructions with estimated cycles is a usage error" test $? -eq 2
+check "which says so" grep -q 'counts instructions and .* counts estimated-cycles' "$work/err"
+"$report" --counter estimated-cycles "${quick[@]}" --output "$work/cycles-run.json"
+check "a run counts estimated cycles too" python3 - "$work/cycles-run.json" <<'PY'
+import json, sys
+run = json.load(open(sys.argv[1]))
+assert run["counter"] == "estimated-cycles"
+assert all(r["estimated_cycles_per_line"] > r["estimated_cycles_per_pixel"] > 0 for r in run["results"])
+PY
+
 env PATH=/nonexistent "$report" --counter instructions "${quick[@]}" >/dev/null 2>"$work/err"
 check "without Valgrind, --counter instructions is a usage error" test $? -eq 2
 check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")" -eq 1

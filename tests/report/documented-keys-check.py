@@ -51,6 +51,9 @@ def written(report, folder):
         document("slopes.json", *quick_sweep, "--workload", "slopes"),
         document("counted-sweep.json", "sweep", "--primitives", "digital,runs", "--lengths",
                  "10,20,40", "--counter", "instructions", "--quiet"),
+        document("cycles.json", "--counter", "estimated-cycles", "--quiet"),
+        document("cycles-sweep.json", "sweep", "--primitives", "digital,runs", "--lengths",
+                 "10,20,40", "--counter", "estimated-cycles", "--quiet"),
         document("list.json", "sweep", "--list"),
     ]
     documents.append(document("comparison.json", "compare", str(folder / "run.json"),
