@@ -257,7 +257,8 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     std::vector<PrimitiveEntry> primitives =
         chosenPrimitives(options.sweep.primitives, options.plugins, Role::MeasuringProcess).entries;
     // The display the first process provided, or none the same way: the same plan.
-    const XDisplayForSweep xDisplay = provideXDisplay(primitives, options.common.meter);
+    const XDisplayForSweep xDisplay =
+        provideXDisplay(primitives, options.common.meter, options.common.cpu);
     const SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
     const SweepPlan plan = asUsage([&] { return planSweep(settings, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
@@ -286,7 +287,7 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
     refuseLinesOutsideFor(settings, primitives);
     // Kept until the pictures are drawn, which draw on it too.
-    const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter);
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter, common.cpu);
     tryPlugins(primitives, options.sweep.pitch);
     Outputs outputs(common.format, common.outputPath, common.exports);
     [[maybe_unused]] OutputFile* plot = outputs.add(options.plotPath, "--plot");

@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 
 #include "cli/output_file.h"
+#include "measure/context.h"
 #include "measure/printable.h"
 #include "support/child.h"
 
@@ -97,7 +99,7 @@ std::string displayNumberFrom(int descriptor) {
 
 }  // namespace
 
-OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
+OwnXServer::OwnXServer(std::optional<int> cpu) : cookiePath_(writeCookie()) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         removeCookie(cookiePath_);
@@ -107,6 +109,12 @@ OwnXServer::OwnXServer() : cookiePath_(writeCookie()) {
         // A group of its own: a Ctrl-C at the terminal is the sweep's to handle, which ends
         // the server when it is done, not the server's.
         setpgid(0, 0);
+        if (cpu) {
+            try {
+                pinToCpu(*cpu);
+            } catch (const std::system_error&) {  // the sweep, pinned there, has said so already
+            }
+        }
         const int displayFd = dup(ends[1]);  // without close-on-exec, for the server
         runServer(displayFd, cookiePath_);
     });
@@ -188,7 +196,8 @@ bool displayAnswers(const std::string& display) {
 
 }  // namespace
 
-XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter) {
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter,
+                                 std::optional<int> cpu) {
     XDisplayForSweep display;
     if (std::ranges::none_of(primitives, &PrimitiveInfo::needsXDisplay, &PrimitiveEntry::info)) {
         return display;
@@ -205,7 +214,7 @@ XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const 
         return display;
     }
     try {
-        display.server = std::make_unique<OwnXServer>();
+        display.server = std::make_unique<OwnXServer>(cpu);
     } catch (const std::runtime_error& error) {
         leaveOutX(primitives, display.leftOut,
                   (userDisplay.empty()

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,12 @@ namespace zembrat {
 // Xvfb on a display it picks itself (-displayfd), no TCP, admitting only holders of a random
 // cookie kept in a file only this user can read. $DISPLAY and $XAUTHORITY name it to this
 // process and its children. Stopped, its cookie file removed, when this ends; it ends with this
-// process whatever ends it.
+// process whatever ends it. Pinned to the sweep's CPU where it has one, as the sweep is: the
+// lines it draws are timed on that CPU, wherever the machine would have run the server.
 class OwnXServer {
 public:
     // Starts one. Throws std::runtime_error saying why where none can be started.
-    OwnXServer();
+    explicit OwnXServer(std::optional<int> cpu);
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
@@ -39,6 +41,7 @@ struct XDisplayForSweep {
     std::unique_ptr<OwnXServer> server;
     std::vector<std::string> leftOut;
 };
-XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter);
+XDisplayForSweep provideXDisplay(std::vector<PrimitiveEntry>& primitives, const Meter& meter,
+                                 std::optional<int> cpu);
 
 }  // namespace zembrat

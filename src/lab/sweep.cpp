@@ -118,6 +118,7 @@ struct Batch {
     std::size_t point;
     int calls;
     std::vector<double> referenceNs;  // every round's, warm-up first
+    BatchTally tally{};
 };
 
 // What a batch is called in the progress and in a crash's message: "cairo at 100".
@@ -139,7 +140,7 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
         };
         const int linesDrawn = batch.calls * point.linesPerCall();
         tasks.push_back({pointLabel(entry, point),
-                         [&meter, &guard, &reference, &batch, draw, linesDrawn] {
+                         [&meter, &guard, &reference, &batch, &line, draw, linesDrawn] {
                              if (!meter.varies()) {
                                  // Drawn once uncounted first, so that whatever an entry sets up
                                  // on its first lines (the floor's stores) is not counted.
@@ -150,7 +151,9 @@ std::vector<Task> tasksOf(const SweepPlan& plan, std::vector<Batch>& batches,
                              const double referenceNs = reference.timeNs();
                              batch.referenceNs.push_back(referenceNs);
                              clearUpperVectorState();
-                             const double ns = guard.take(draw) / linesDrawn;
+                             const double ns = guard.take(draw, batch.tally, [&line] {
+                                 return line.drawingProcessCpuNs();
+                             }) / linesDrawn;
                              return meter.inUnit(ns, referenceNs);
                          },
                          {}});
@@ -412,8 +415,10 @@ RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
         const auto measured =
             batch.referenceNs.begin() +
             std::min(batch.referenceNs.size(), static_cast<std::size_t>(rounds.warmup));
-        samples.tasks.push_back(
-            {std::move(tasks[b].samples), {measured, batch.referenceNs.end()}, linesDrawn});
+        samples.tasks.push_back({std::move(tasks[b].samples),
+                                 {measured, batch.referenceNs.end()},
+                                 linesDrawn,
+                                 batch.tally.asOneProcess()});
     }
     return samples;
 }
@@ -445,15 +450,22 @@ SweepOutcome summariseSweep(const SweepPlan& plan, RoundSamples samples,
         result.accuracy = accuracies[entry.primitive];
         for (std::size_t p = 0; p < entry.points.size(); ++p) {
             TaskSamples& point = samples.tasks[task++];
+            result.batches += point.batches;
             const int length = entry.points[p].length;
-            result.points.push_back({length,
-                                     linePixels(length, entry.stroke),
-                                     point.batchSize,
-                                     std::move(point.samples),
-                                     0,
-                                     std::nullopt,
-                                     {},
-                                     std::nullopt});
+            SweepPoint& summary =
+                result.points.emplace_back(SweepPoint{length,
+                                                      linePixels(length, entry.stroke),
+                                                      point.batchSize,
+                                                      std::move(point.samples),
+                                                      0,
+                                                      std::nullopt,
+                                                      {},
+                                                      std::nullopt});
+            if (result.info.needsXDisplay && point.batches.batches > 0) {
+                const double lines = double(point.batches.batches) * point.batchSize;
+                summary.clientCpuNs = 1e9 * point.batches.cpuS / lines;
+                summary.serverCpuNs = 1e9 * point.batches.drawingProcessCpuS / lines;
+            }
         }
         summarise(result, resamples, samples.roundsByProcess, resampled[e], meter);
     }

@@ -461,6 +461,12 @@ Fields<SweepPoint> pointFields(const Meter& meter) {
         fields.push_back(F::dataOnly(
             meter.key(key::kSamples),
             [](const SweepPoint& p) { return QJsonValue(numbers(p.samples)); }, ShownIn::Json));
+        fields.push_back(F::dataOnly(
+            "client_cpu_ns", [](const SweepPoint& p) { return orNull(p.clientCpuNs); },
+            ShownIn::Json));
+        fields.push_back(F::dataOnly(
+            "server_cpu_ns", [](const SweepPoint& p) { return orNull(p.serverCpuNs); },
+            ShownIn::Json));
     }
     return joined<SweepPoint>(
         {fields, onlyIn(through<SweepPoint, SpreadComponents>(
@@ -561,6 +567,15 @@ Fields<SweepResult> entryFields(const SweepReport& report) {
             ShownIn::Json),
         F::dataOnly(
             "pitch_bytes", [](const SweepResult& r) { return orNull(r.pitchBytes); },
+            ShownIn::Json),
+        F::dataOnly(
+            "batches", [](const SweepResult& r) { return QJsonValue(r.batches.batches); },
+            ShownIn::Json),
+        F::dataOnly(
+            "preempted_batches",
+            [](const SweepResult& r) { return QJsonValue(r.batches.preempted); }, ShownIn::Json),
+        F::dataOnly(
+            "rerun_batches", [](const SweepResult& r) { return QJsonValue(r.batches.reruns); },
             ShownIn::Json),
         F::dataOnly(
             key::kPoints,

@@ -7,6 +7,7 @@
 #include "lab/accuracy.h"
 #include "lab/crossover.h"
 #include "measure/fit.h"
+#include "measure/preemption.h"
 #include "measure/processes.h"
 #include "measure/statistics.h"
 #include "primitives/line_primitive.h"
@@ -26,6 +27,10 @@ struct SweepPoint {
     std::optional<Interval> ci95;  // none for samples that do not vary
     std::vector<double> processMedians;
     std::optional<SpreadComponents> spread;  // none from one process
+    // Of an entry whose lines another process draws (an X server): the CPU time a line took,
+    // in ns, in the lab's thread and in that process, over every batch timed.
+    std::optional<double> clientCpuNs{};
+    std::optional<double> serverCpuNs{};
 };
 
 struct FitSummary {
@@ -51,6 +56,8 @@ struct SweepResult {
     std::optional<StrokePixels> strokePixels;  // of its wide or dashed line
     // How far apart in bytes its raster's rows lay; none where the lab cannot see them.
     std::optional<int> pitchBytes;
+    // Its timed batches, over every point and process.
+    BatchTally batches{};
 };
 
 }  // namespace zembrat

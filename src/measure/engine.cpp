@@ -59,20 +59,30 @@ BatchTally batchesIn(const QJsonObject& fields) {
     const auto count = [&fields](const char* key) {
         return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
     };
+    const QJsonValue rerunS = fields["rerun_s"];
+    if (!rerunS.isDouble() || !std::isfinite(rerunS.toDouble()) || rerunS.toDouble() < 0) {
+        throw std::runtime_error("a measuring process handed back a rerun time that is none");
+    }
     const BatchTally read{count("batches"),
                           count("preempted_batches"),
                           count("rerun_batches"),
                           count("preempted_kept_batches"),
                           0,
-                          0};
+                          0,
+                          rerunS.toDouble()};
     return read.asOneProcess();
 }
 
 TaskSamples taskIn(const QJsonValue& task, std::size_t rounds) {
     const QJsonArray reference = task["reference"].toArray();
-    return {samplesIn(task["samples"], rounds),
-            reference.isEmpty() ? std::vector<double>() : samplesIn(reference, rounds),
-            static_cast<int>(countIn(task["batch"], 1, kMostAnIntCounts))};
+    TaskSamples read{samplesIn(task["samples"], rounds),
+                     reference.isEmpty() ? std::vector<double>() : samplesIn(reference, rounds),
+                     static_cast<int>(countIn(task["batch"], 1, kMostAnIntCounts)),
+                     batchesIn(task["batches"].toObject())};
+    const std::vector<double> cpu = samplesIn(task["cpu_s"], 2);
+    read.batches.cpuS = cpu[0];
+    read.batches.drawingProcessCpuS = cpu[1];
+    return read;
 }
 
 void append(std::vector<double>& to, const std::vector<double>& more) {
@@ -101,6 +111,7 @@ RoundSamples pooled(const std::vector<RoundSamples>& processes) {
         for (std::size_t t = 0; t < all.tasks.size(); ++t) {
             append(all.tasks[t].samples, next.tasks[t].samples);
             append(all.tasks[t].referenceNs, next.tasks[t].referenceNs);
+            all.tasks[t].batches += next.tasks[t].batches;
         }
         all.roundsByProcess.insert(all.roundsByProcess.end(), next.roundsByProcess.begin(),
                                    next.roundsByProcess.end());
@@ -119,9 +130,14 @@ RoundSamples pooled(const std::vector<RoundSamples>& processes) {
 std::string handBackText(const RoundSamples& samples) {
     QJsonArray tasks;
     for (const TaskSamples& task : samples.tasks) {
-        tasks.append(QJsonObject{{"samples", numbers(task.samples)},
-                                 {"reference", numbers(task.referenceNs)},
-                                 {"batch", task.batchSize}});
+        QJsonObject batches;
+        insertBatches(batches, task.batches);
+        tasks.append(QJsonObject{
+            {"samples", numbers(task.samples)},
+            {"reference", numbers(task.referenceNs)},
+            {"batch", task.batchSize},
+            {"batches", batches},
+            {"cpu_s", numbers(std::vector{task.batches.cpuS, task.batches.drawingProcessCpuS})}});
     }
     QJsonObject fields{{"tasks", tasks},
                        {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};

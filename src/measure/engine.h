@@ -23,6 +23,8 @@ struct TaskSamples {
     // What one sample covers (the lines of a sweep's batch, 1 for a run); pooled, the median
     // over the processes, each of which calibrated its own.
     int batchSize = 1;
+    // Its own batches, warm-up and all: how many the scheduler took the CPU from, and reran.
+    BatchTally batches{};
 };
 
 struct RoundSamples {

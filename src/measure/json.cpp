@@ -61,6 +61,7 @@ void insertBatches(QJsonObject& fields, const BatchTally& tally) {
     fields.insert("preempted_batches", tally.preempted);
     fields.insert("rerun_batches", tally.reruns);
     fields.insert("preempted_kept_batches", tally.keptPreempted);
+    fields.insert("rerun_s", tally.rerunS);
     fields.insert("most_preempted_process_pct", tally.worstProcessPct());
 }
 

@@ -51,6 +51,9 @@ BatchTally& BatchTally::operator+=(const BatchTally& other) {
     preempted += other.preempted;
     reruns += other.reruns;
     keptPreempted += other.keptPreempted;
+    rerunS += other.rerunS;
+    cpuS += other.cpuS;
+    drawingProcessCpuS += other.drawingProcessCpuS;
     if (other.worstProcessPct() > worstProcessPct()) {
         worstProcessBatches = other.worstProcessBatches;
         worstProcessPreempted = other.worstProcessPreempted;
@@ -74,43 +77,72 @@ std::optional<std::string> preemptionWarning(const BatchTally& tally) {
 }
 
 bool wasPreempted(const BatchAccount& batch) {
+    const double tolerated = (kOffCpuTolerance - 1) * batch.wallNs;
+    if (batch.runQueueNs && batch.drawingProcessCpuNs) {
+        return *batch.runQueueNs - *batch.drawingProcessCpuNs > tolerated;
+    }
     if (batch.involuntarySwitches > 0) {
         return true;
     }
     if (batch.runQueueNs) {
-        return *batch.runQueueNs > (kOffCpuTolerance - 1) * batch.wallNs;
+        return *batch.runQueueNs > tolerated;
     }
     return batch.wallNs > kOffCpuTolerance * batch.cpuNs;
 }
 
-double PreemptionGuard::take(const std::function<void()>& batch) {
+double PreemptionGuard::take(const std::function<void()>& batch, BatchTally& task,
+                             const ProcessCpuNs& drawingProcess) {
     if (!meter_.varies()) {
         return meter_.take(batch);
     }
-    ++tally_.batches;
+    const auto count = [this, &task](int BatchTally::*field) {
+        ++(tally_.*field);
+        ++(task.*field);
+    };
+    count(&BatchTally::batches);
     bool preempted = false;
     for (int attempt = 0;; ++attempt) {
         // The kernel's accounts are read outside the wall time, so that they cover it whole: a
         // batch that kept the CPU is never taken for a pre-empted one.
         const long switchesBefore = involuntarySwitches();
         const std::optional<double> queuedBefore = runQueueNs();
+        const std::optional<double> drawingBefore =
+            drawingProcess ? drawingProcess() : std::nullopt;
         const double cpuBefore = threadCpuNs();
         const double wallNs = meter_.take(batch);
         const double cpuNs = threadCpuNs() - cpuBefore;
+        const std::optional<double> drawingAfter = drawingProcess ? drawingProcess() : std::nullopt;
         const std::optional<double> queuedAfter = runQueueNs();
         const long switches = involuntarySwitches() - switchesBefore;
+        const std::optional<double> drawingNs = drawingBefore && drawingAfter
+                                                    ? std::optional(*drawingAfter - *drawingBefore)
+                                                    : std::nullopt;
         const bool thisTime =
             wasPreempted({wallNs, cpuNs,
                           queuedBefore && queuedAfter ? std::optional(*queuedAfter - *queuedBefore)
                                                       : std::nullopt,
-                          switches});
-        if (!thisTime || attempt == kMaxReruns) {
-            tally_.preempted += preempted || thisTime ? 1 : 0;
-            tally_.keptPreempted += thisTime ? 1 : 0;
+                          switches, drawingNs});
+        if (attempt == 0) {
+            batchesNs_ += wallNs;
+        } else {
+            tally_.rerunS += wallNs / 1e9;
+            task.rerunS += wallNs / 1e9;
+        }
+        if (!thisTime || !mayRerun(attempt + 1, tally_.rerunS * 1e9, batchesNs_)) {
+            for (BatchTally* kept : {&tally_, &task}) {
+                kept->cpuS += cpuNs / 1e9;
+                kept->drawingProcessCpuS += drawingNs.value_or(0) / 1e9;
+            }
+            if (preempted || thisTime) {
+                count(&BatchTally::preempted);
+            }
+            if (thisTime) {
+                count(&BatchTally::keptPreempted);
+            }
             return wallNs;
         }
         preempted = true;
-        ++tally_.reruns;
+        count(&BatchTally::reruns);
     }
 }
 

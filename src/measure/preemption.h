@@ -20,6 +20,11 @@ struct BatchTally {
     int keptPreempted = 0;
     int worstProcessBatches = 0;
     int worstProcessPreempted = 0;
+    double rerunS = 0;  // the time the reruns took
+    // The CPU time the kept timings took in this thread, and in the process that draws for it
+    // (an X server), where there is one.
+    double cpuS = 0;
+    double drawingProcessCpuS = 0;
 
     double preemptedPct() const { return share(preempted, batches); }
     double worstProcessPct() const { return share(worstProcessPreempted, worstProcessBatches); }
@@ -38,6 +43,15 @@ private:
 inline constexpr double kPreemptedWarningPct = 5;
 // A pre-empted batch is timed again at most this many times; the last time is kept.
 inline constexpr int kMaxReruns = 3;
+// Nor is any batch timed again once the reruns have taken this share of the time the batches
+// took: a busy machine makes a measurement at most this much longer, not four times as long.
+inline constexpr double kMostRerunShare = 0.25;
+
+// Whether a pre-empted batch, timed this many times already, is timed again, the reruns so far
+// having taken this long against the batches' first timings.
+inline bool mayRerun(int timed, double rerunNs, double batchesNs) {
+    return timed <= kMaxReruns && rerunNs < kMostRerunShare * batchesNs;
+}
 
 // Takes batches with the meter, and for timed ones sees whether the thread kept the CPU
 // (wasPreempted): a batch that lost it has someone else's work in its time, and is run again. The
@@ -46,13 +60,22 @@ class PreemptionGuard {
 public:
     explicit PreemptionGuard(Meter meter) : meter_(meter) {}
 
-    // The batch's sample, as the meter takes it. Throws as the meter does.
-    double take(const std::function<void()>& batch);
+    // The batch's sample, as the meter takes it, counted in the tally and in the task's own;
+    // with the CPU time of the process that draws for it, read before and after, where one does.
+    // Throws as the meter does.
+    using ProcessCpuNs = std::function<std::optional<double>()>;
+    double take(const std::function<void()>& batch, BatchTally& task,
+                const ProcessCpuNs& drawingProcess = {});
+    double take(const std::function<void()>& batch) {
+        BatchTally ignored;
+        return take(batch, ignored);
+    }
     BatchTally tally() const { return tally_.asOneProcess(); }
 
 private:
     Meter meter_;
     BatchTally tally_;
+    double batchesNs_ = 0;  // the first timing of every batch
 };
 
 // What the output says where more than kPreemptedWarningPct of one process's batches were
@@ -67,12 +90,17 @@ struct BatchAccount {
     double cpuNs;
     std::optional<double> runQueueNs;
     long involuntarySwitches;
+    // The CPU time the process that draws the batch's lines had meanwhile, where one does.
+    std::optional<double> drawingProcessCpuNs = std::nullopt;
 };
 
 // Whether the batch lost the CPU: switched out against its will, or kept waiting on a run
 // queue for more than 1% of its wall time. A batch that waits for another process (the X
-// server drawing its lines) sleeps, and adds to neither. Where the kernel keeps no run-queue
-// account, the wall time past the CPU time stands in for it, waiting and all.
+// server drawing its lines) sleeps, and adds to neither. Where that process shares the CPU, it
+// takes the CPU from the batch each time it is handed lines: its own CPU time then does not count
+// against the batch, nor do the switches to it, and the rest of the time queued decides. Where
+// the kernel keeps no run-queue account, the wall time past the CPU time stands in for it,
+// waiting and all.
 bool wasPreempted(const BatchAccount& batch);
 
 }  // namespace zembrat

@@ -62,6 +62,9 @@ public:
     // How far apart in bytes its raster's rows lie, as they are: given, or the library's own;
     // none where the lab cannot see them (an X server's pixmap).
     virtual std::optional<int> pitchBytes() const = 0;
+    // Where another process draws its lines (an X server), the CPU time that process has had,
+    // in ns; none where it draws them itself, or that process's time cannot be read.
+    virtual std::optional<double> drawingProcessCpuNs() const { return std::nullopt; }
 };
 
 // How far apart in bytes the rows of the rasters are laid out, decided once for a sweep and

@@ -4,10 +4,13 @@
 // a wide line is the GC's line width, its dashes XSetDashes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,17 @@ extern "C" int serverLost(Display* display) {
     std::exit(EXIT_FAILURE);
 }
 
+// The process at the other end of the connection, where it is a local socket: the server.
+std::optional<pid_t> serverProcess(Display* display) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.pid <= 0) {
+        return std::nullopt;
+    }
+    return peer.pid;
+}
+
 class X11Primitive : public LinePrimitive {
 public:
     X11Primitive() : display_(XOpenDisplay(nullptr)) {
@@ -42,6 +56,7 @@ public:
         gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
         black_ = BlackPixel(display_, screen);
         white_ = WhitePixel(display_, screen);
+        server_ = serverProcess(display_);
         clear();
     }
     ~X11Primitive() override {
@@ -51,6 +66,13 @@ public:
     }
     X11Primitive(const X11Primitive&) = delete;
     X11Primitive& operator=(const X11Primitive&) = delete;
+
+    // The first figure of the server's schedstat: the ns it has run on a CPU.
+    std::optional<double> drawingProcessCpuNs() const override {
+        std::ifstream schedstat(server_ ? "/proc/" + std::to_string(*server_) + "/schedstat" : "");
+        double running = 0;
+        return server_ && schedstat >> running ? std::optional(running) : std::nullopt;
+    }
 
     void draw(const Segment& s, const Stroke& stroke) override {
         use(stroke);
@@ -132,6 +154,7 @@ private:
 
     Display* display_;
     Pixmap pixmap_ = 0;
+    std::optional<pid_t> server_;
     GC gc_ = nullptr;
     unsigned long black_ = 0;
     unsigned long white_ = 0;

@@ -99,7 +99,8 @@ TEST(CompareProcesses, NeedsTwoProcessesASideAndSomeSpread) {
 
 // Losing the CPU marks a batch: a switch against its will, or time on a run queue past 1% of
 // its wall time. Waiting for another process does not, where the kernel keeps its run-queue
-// account; where it keeps none, time off the CPU stands in, waiting and all.
+// account, nor the CPU time of the process drawing the lines; where it keeps none, time off the
+// CPU stands in, waiting and all.
 TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
     struct Case {
         BatchAccount batch;
@@ -114,6 +115,12 @@ TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
         {{2.0e6, 1.985e6, std::nullopt, 0}, false},
         {{2.0e6, 1.97e6, std::nullopt, 0}, true},
         {{5.0e6, 2.0e6, std::nullopt, 0}, true},
+        // An X server on the batch's CPU, handed lines 40 times: its 3 ms queued the batch.
+        {{5.0e6, 2.0e6, 3.0e6, 40, 3.0e6}, false},
+        {{5.0e6, 2.0e6, 3.03e6, 40, 3.0e6}, false},
+        {{5.0e6, 2.0e6, 3.1e6, 40, 3.0e6}, true},  // and someone else's 0.1 ms
+        // The server on another CPU: the batch only slept.
+        {{5.0e6, 2.0e6, 0.0, 0, 3.0e6}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wasPreempted(c.batch), c.preempted)
@@ -121,6 +128,17 @@ TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
             << c.batch.runQueueNs.value_or(-1) << " ns queued, " << c.batch.involuntarySwitches
             << " switches";
     }
+}
+
+// A pre-empted batch is timed again up to three times, and none is once the reruns have taken a
+// quarter of the batches' time: a busy machine cannot make a sweep four times as long.
+TEST(Preemption, RerunsAreBoundedByBatchAndByTime) {
+    EXPECT_TRUE(mayRerun(1, 0, 2e6));
+    EXPECT_TRUE(mayRerun(kMaxReruns, 0, 2e6));
+    EXPECT_FALSE(mayRerun(kMaxReruns + 1, 0, 2e6));
+    EXPECT_TRUE(mayRerun(1, 0.24e9, 1e9));
+    EXPECT_FALSE(mayRerun(1, 0.25e9, 1e9));
+    EXPECT_FALSE(mayRerun(1, 0, 0)) << "nothing timed yet, nothing to spend";
 }
 
 TEST(Preemption, RerunsAPreemptedBatchAFewTimesAtMost) {
