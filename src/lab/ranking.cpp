@@ -1,7 +1,10 @@
 #include "lab/ranking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
+#include <span>
 
 #include "lab/sweep_result.h"
 #include "measure/processes.h"
@@ -39,6 +42,49 @@ Interval ratioInterval(const SweepPoint& entry, const std::vector<double>& faste
     return percentileInterval95(std::move(ratios));
 }
 
+// The entry's ratio to the fastest, round by round, against the reference beside its batch:
+// how much of the machine's speed the ratio does not cancel.
+void judgeElasticity(RankedEntry& entry, const SweepPoint& point, const SweepPoint& fastest,
+                     const Resamples& resamples) {
+    if (point.referenceNs.size() != point.samples.size() ||
+        fastest.samples.size() != point.samples.size() || !entry.timesFastestCi95) {
+        return;
+    }
+    const auto slopeOver = [&](std::span<const std::size_t> rounds) {
+        std::vector<double> references;
+        std::vector<double> ratios;
+        for (const std::size_t r : rounds) {
+            references.push_back(point.referenceNs[r]);
+            ratios.push_back(point.samples[r] / fastest.samples[r]);
+        }
+        return elasticity(references, ratios);
+    };
+    std::vector<std::size_t> every(point.samples.size());
+    std::iota(every.begin(), every.end(), std::size_t{0});
+    entry.referenceElasticity = slopeOver(every);
+    std::vector<double> slopes;
+    for (const std::vector<std::size_t>& rounds : resamples) {
+        if (const std::optional<double> slope = slopeOver(rounds)) {
+            slopes.push_back(*slope);
+        }
+    }
+    if (!entry.referenceElasticity || slopes.size() < resamples.size() / 2) {
+        return;
+    }
+    entry.referenceElasticityCi95 = percentileInterval95(std::move(slopes));
+    const auto [slowest, quickest] = std::ranges::minmax(point.referenceNs);
+    const double centre = median(point.referenceNs);
+    const auto ratioAt = [&](double reference) {
+        return entry.timesFastest * std::pow(reference / centre, *entry.referenceElasticity);
+    };
+    const Interval& ratio = *entry.timesFastestCi95;
+    const auto outside = [&ratio](double value) { return value < ratio.low || value > ratio.high; };
+    const bool excludesZero =
+        entry.referenceElasticityCi95->low > 0 || entry.referenceElasticityCi95->high < 0;
+    entry.movesWithSpeed =
+        excludesZero && (outside(ratioAt(slowest)) || outside(ratioAt(quickest)));
+}
+
 bool tied(const RankedEntry& previous, const RankedEntry& entry) {
     if (!previous.timesFastestCi95 || !entry.timesFastestCi95) {
         return previous.perLine == entry.perLine;
@@ -62,6 +108,9 @@ Ranking rankAt(const std::vector<SweepResult>& results, const std::optional<std:
             entry.timesFastestCi95 = ratioInterval(*c.point, fastestMedians, resamples);
             entry.unsettled =
                 entry.timesFastestCi95->high > kUnsettledSpan * entry.timesFastestCi95->low;
+            if (c.point != &fastest) {
+                judgeElasticity(entry, *c.point, fastest, resamples);
+            }
         }
         entry.tiedWithPrevious = !ranking.entries.empty() && tied(ranking.entries.back(), entry);
         ranking.entries.push_back(std::move(entry));

@@ -24,6 +24,16 @@ struct RankedEntry {
     bool tiedWithPrevious;
     // Its interval spans more than kUnsettledSpan times from end to end: its place says little.
     bool unsettled = false;
+    // How its ratio to the fastest moves with the speed reference timed beside it, round by
+    // round (by how many per cent for one per cent of the reference: 0 where the machine's
+    // speed cancels), with its 95% interval over the resamples; none for the fastest, counts,
+    // and too few rounds.
+    std::optional<double> referenceElasticity = std::nullopt;
+    std::optional<Interval> referenceElasticityCi95 = std::nullopt;
+    // The elasticity's interval leaves out 0, and the ratio it gives at the slowest and the
+    // fastest reference the sweep timed leaves its own interval: the place depends on the
+    // machine's speed, or its phase, beyond what the interval says.
+    bool movesWithSpeed = false;
 };
 
 inline constexpr double kUnsettledSpan = 10;

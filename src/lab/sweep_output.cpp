@@ -177,12 +177,17 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
            (ci ? " (" + significant(ci->low, 3) + "-" + significant(ci->high, 3) + ")" : "");
 }
 
-// "tied", "unsettled", both or neither.
+// "tied", "unsettled", "speed", those that hold, between commas.
 std::string marksOf(const RankedEntry& entry) {
-    if (entry.tiedWithPrevious && entry.unsettled) {
-        return "tied, unsettled";
+    std::string marks;
+    for (const auto& [holds, mark] : {std::pair{entry.tiedWithPrevious, "tied"},
+                                      {entry.unsettled, "unsettled"},
+                                      {entry.movesWithSpeed, "speed"}}) {
+        if (holds) {
+            marks += (marks.empty() ? "" : ", ") + std::string(mark);
+        }
     }
-    return entry.tiedWithPrevious ? "tied" : entry.unsettled ? "unsettled" : "";
+    return marks;
 }
 
 std::string familyText(const Ranking& ranking, Workload workload) {
@@ -462,6 +467,9 @@ Fields<SweepPoint> pointFields(const Meter& meter) {
             meter.key(key::kSamples),
             [](const SweepPoint& p) { return QJsonValue(numbers(p.samples)); }, ShownIn::Json));
         fields.push_back(F::dataOnly(
+            "reference_ns", [](const SweepPoint& p) { return QJsonValue(numbers(p.referenceNs)); },
+            ShownIn::Json));
+        fields.push_back(F::dataOnly(
             "client_cpu_ns", [](const SweepPoint& p) { return orNull(p.clientCpuNs); },
             ShownIn::Json));
         fields.push_back(F::dataOnly(
@@ -647,6 +655,13 @@ Fields<Placed> rankedFields(const std::string& family, const Meter& meter) {
          {F::dataOnly("tied_with_previous",
                       [](const Placed& p) { return QJsonValue(p.entry.tiedWithPrevious); }),
           F::dataOnly("unsettled", [](const Placed& p) { return QJsonValue(p.entry.unsettled); }),
+          F::dataOnly("reference_elasticity",
+                      [](const Placed& p) { return orNull(p.entry.referenceElasticity); })},
+         intervalFields<Placed>(
+             "reference_elasticity_ci95",
+             [](const Placed& p) -> const auto& { return p.entry.referenceElasticityCi95; }),
+         {F::dataOnly("moves_with_speed",
+                      [](const Placed& p) { return QJsonValue(p.entry.movesWithSpeed); }),
           F::textOnly("", [](const Placed& p) { return marksOf(p.entry); })}});
 }
 
@@ -866,7 +881,9 @@ Sheet mediansSheet(const SweepReport& report) {
 std::string rankingsIntro(const SweepReport& report) {
     return report.meter.varies() ? "Fastest first; tied: its interval overlaps the one above it; "
                                    "unsettled: its interval spans more than " +
-                                       fixed(kUnsettledSpan, 0) + " times.\n\n"
+                                       fixed(kUnsettledSpan, 0) +
+                                       " times; speed: its ratio moves with the machine's speed "
+                                       "(the speed reference) beyond its interval.\n\n"
                                  : "Fewest first; tied: the same count as the one above it.\n\n";
 }
 

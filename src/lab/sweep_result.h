@@ -23,6 +23,8 @@ struct SweepPoint {
     int pixels;  // of the ideal line
     int linesPerBatch;
     std::vector<double> samples;  // per line, one batch a round, process after process
+    // The speed reference's ns timed beside each of those batches; empty for counts.
+    std::vector<double> referenceNs;
     double median;
     std::optional<Interval> ci95;  // none for samples that do not vary
     std::vector<double> processMedians;

@@ -229,6 +229,27 @@ std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const do
     return result;
 }
 
+std::optional<double> elasticity(std::span<const double> x, std::span<const double> y) {
+    if (x.size() != y.size() || x.size() < 3 || std::ranges::min(x) == std::ranges::max(x)) {
+        return std::nullopt;
+    }
+    std::vector<double> logX;
+    std::vector<double> logY;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        logX.push_back(std::log(x[i]));
+        logY.push_back(std::log(y[i]));
+    }
+    const double meanX = mean(logX);
+    const double meanY = mean(logY);
+    double covariance = 0;
+    double variance = 0;
+    for (std::size_t i = 0; i < logX.size(); ++i) {
+        covariance += (logX[i] - meanX) * (logY[i] - meanY);
+        variance += (logX[i] - meanX) * (logX[i] - meanX);
+    }
+    return covariance / variance;
+}
+
 std::vector<double> holmAdjusted(std::span<const double> pValues) {
     std::vector<std::size_t> order(pValues.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

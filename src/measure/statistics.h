@@ -77,4 +77,9 @@ std::optional<PairRatio> pairRatio(std::span<const double> a, std::span<const do
 // of them below alpha, whatever the tests' dependence. In the order given.
 std::vector<double> holmAdjusted(std::span<const double> pValues);
 
+// How y moves with x: the least-squares slope of log y on log x, by how many per cent y
+// changes for one per cent of x. None for fewer than three pairs, or x that does not vary.
+// Every value above zero.
+std::optional<double> elasticity(std::span<const double> x, std::span<const double> y);
+
 }  // namespace zembrat

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lab/sweep.h"
 
 namespace zembrat {
 namespace {
 
 // An entry whose samples at one length are these, round by round.
-SweepResult entry(const std::string& name, std::vector<double> samples) {
+SweepResult entry(const std::string& name, std::vector<double> samples,
+                  std::vector<double> referenceNs = {}) {
     SweepResult result;
     result.info.name = name;
-    SweepPoint point{100, 101, 100, std::move(samples), 0, std::nullopt, {}, std::nullopt};
+    SweepPoint point{100, 101,          100, std::move(samples), std::move(referenceNs),
+                     0,   std::nullopt, {},  std::nullopt};
     point.median = median(point.samples);
     result.points.push_back(point);
     return result;
@@ -85,6 +89,50 @@ TEST(Ranking, RanksEachSlopeApart) {
     EXPECT_EQ(rankings[0].family, "1/8");
     EXPECT_EQ(rankings[0].entries.size(), 1U);
     EXPECT_EQ(rankings[1].entries[0].primitive, "b");
+}
+
+// The machine's speed, round by round, as the speed reference saw it: a slow phase doubles it.
+// Where an entry's time moves with it as the fastest's does, the ratio cancels it; where the
+// entry slows more than the fastest in the slow rounds, its place depends on the phase, and is
+// marked. Neither is marked in a sweep that never left one phase.
+TEST(Ranking, MarksAnEntryWhoseRatioMovesWithTheMachinesSpeed) {
+    const std::vector<double> reference{1500, 3000, 1550, 2900, 1480, 3100,
+                                        1520, 2950, 1510, 3050, 1490, 2980};
+    const std::vector<double> noise{1.01, 0.99, 1.02, 0.98, 1.0,  1.01,
+                                    0.99, 1.0,  1.02, 0.98, 1.01, 0.99};
+    std::vector<double> fastest;
+    std::vector<double> cancels;
+    std::vector<double> slowsMore;
+    for (std::size_t r = 0; r < reference.size(); ++r) {
+        const double speed = reference[r] / 1500;
+        fastest.push_back(10 * speed);
+        cancels.push_back(30 * speed * noise[r]);
+        slowsMore.push_back(60 * speed * std::pow(speed, 0.5) * noise[r]);  // elasticity 0.5
+    }
+    const std::vector<SweepResult> results{entry("fast", fastest, reference),
+                                           entry("cancels", cancels, reference),
+                                           entry("slows-more", slowsMore, reference)};
+    const std::vector<RankedEntry> entries =
+        rankResults(results, {100}, drawResamples({6, 6}, 1000, 1))[0].entries;
+    ASSERT_EQ(entries.size(), 3U);
+    EXPECT_FALSE(entries[0].referenceElasticity) << "the fastest has no ratio of its own";
+    EXPECT_EQ(entries[1].primitive, "cancels");
+    EXPECT_NEAR(*entries[1].referenceElasticity, 0, 0.05);
+    EXPECT_FALSE(entries[1].movesWithSpeed);
+    EXPECT_EQ(entries[2].primitive, "slows-more");
+    EXPECT_NEAR(*entries[2].referenceElasticity, 0.5, 0.05);
+    EXPECT_GT(entries[2].referenceElasticityCi95->low, 0.3);
+    EXPECT_TRUE(entries[2].movesWithSpeed);
+
+    // One phase throughout: the same entries, nothing to tell.
+    const std::vector<double> steady(reference.size(), 1500);
+    const std::vector<RankedEntry> calm =
+        rankResults({entry("fast", std::vector<double>(12, 10), steady),
+                     entry("slows-more", slowsMore, steady)},
+                    {100}, drawResamples({6, 6}, 1000, 1))[0]
+            .entries;
+    EXPECT_FALSE(calm[1].referenceElasticity) << "a reference that never moved says nothing";
+    EXPECT_FALSE(calm[1].movesWithSpeed);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // with "processes", pairs of process medians (before, then after) and prints their comparison;
 // with "spread", pairs of a line of samples and a line of rounds a process, and prints the
 // spread between and within processes; with "holm", sets of p-values, and prints each set's
-// Holm adjustment.
+// Holm adjustment; with "elasticity", pairs (x, then y) and prints the slope of log y on log x.
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -48,6 +48,13 @@ int main(int argc, char** argv) {
                 std::cout << ' ' << adjusted;
             }
             std::cout << '\n';
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "elasticity") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            std::cout << "elasticity " << zembrat::elasticity(sets[i], sets[i + 1]).value_or(-99)
+                      << '\n';
         }
         return 0;
     }

@@ -162,6 +162,20 @@ def check_holm():
     return len(cases), failures
 
 
+def elasticity_cases():
+    """Speed references and ratios: one that moves with the reference, one that does not, and a
+    reference that doubles."""
+    rng = np.random.default_rng(4)
+    reference = rng.uniform(1500, 3000, 40)
+    return [(list(reference), list(3 * reference ** 0.4 * rng.lognormal(0, 0.05, 40))),
+            (list(reference), list(rng.lognormal(1, 0.1, 40))),
+            ([1000, 2000, 4000, 1000, 2000], [2, 2.6, 3.4, 2.1, 2.5])]
+
+
+def expected_elasticity(x, y):
+    return [stats.linregress(np.log(x), np.log(y)).slope]
+
+
 def check_pairs(mode, cases, expect, names):
     failures = 0
     lines = probe([mode], [values for case in cases for values in case])
@@ -198,6 +212,8 @@ def main():
                                         ["ratio", "ratio low", "ratio high", "p-value"]),
                             check_pairs("spread", spread_cases(), expected_spread,
                                         ["between", "within"]),
+                            check_pairs("elasticity", elasticity_cases(), expected_elasticity,
+                                        ["slope"]),
                             check_holm()]:
         checks += counted
         failures += failed
