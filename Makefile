@@ -115,10 +115,10 @@ screenshot: build
 	@scripts/window-check.sh $(BUILD_DIR)/src/zembrat docs/screenshot.png
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@git ls-files '*.h' '*.cpp' '*.js' '*.mjs' ':!third_party' | xargs clang-format -i
 
 format-check:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+	@git ls-files '*.h' '*.cpp' '*.js' '*.mjs' ':!third_party' | xargs clang-format --dry-run --Werror
 
 clean:
 	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR) $(SOFT_DIR) $(AARCH64_DIR)
