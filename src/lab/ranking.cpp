@@ -72,17 +72,23 @@ void judgeElasticity(RankedEntry& entry, const SweepPoint& point, const SweepPoi
         return;
     }
     entry.referenceElasticityCi95 = percentileInterval95(std::move(slopes));
-    const auto [slowest, quickest] = std::ranges::minmax(point.referenceNs);
+    const auto [quickest, slowest] = std::ranges::minmax(point.referenceNs);
     const double centre = median(point.referenceNs);
     const auto ratioAt = [&](double reference) {
         return entry.timesFastest * std::pow(reference / centre, *entry.referenceElasticity);
     };
-    const Interval& ratio = *entry.timesFastestCi95;
+    Interval& ratio = *entry.timesFastestCi95;
     const auto outside = [&ratio](double value) { return value < ratio.low || value > ratio.high; };
     const bool excludesZero =
         entry.referenceElasticityCi95->low > 0 || entry.referenceElasticityCi95->high < 0;
     entry.movesWithSpeed =
-        excludesZero && (outside(ratioAt(slowest)) || outside(ratioAt(quickest)));
+        excludesZero && (outside(ratioAt(quickest)) || outside(ratioAt(slowest)));
+    if (entry.movesWithSpeed) {
+        // What the sweep saw between its phases belongs in the interval: another sweep, in
+        // another phase, is to fall inside it.
+        ratio = {std::min({ratio.low, ratioAt(quickest), ratioAt(slowest)}),
+                 std::max({ratio.high, ratioAt(quickest), ratioAt(slowest)})};
+    }
 }
 
 bool tied(const RankedEntry& previous, const RankedEntry& entry) {

@@ -17,7 +17,9 @@ struct RankedEntry {
     double perLine;
     double timesFastest;
     // The middle 95% of that ratio over the bootstrap's resamples, each entry's median and the
-    // fastest's taken from the same rounds; none where the counts do not vary.
+    // fastest's taken from the same rounds, widened for an entry that moves with the machine's
+    // speed (below) to the ratios it gives over the references the sweep timed; none where the
+    // counts do not vary.
     std::optional<Interval> timesFastestCi95;
     // Its interval overlaps the one before it (counted: the same count), so the order between
     // them is not shown.
@@ -31,8 +33,8 @@ struct RankedEntry {
     std::optional<double> referenceElasticity = std::nullopt;
     std::optional<Interval> referenceElasticityCi95 = std::nullopt;
     // The elasticity's interval leaves out 0, and the ratio it gives at the slowest and the
-    // fastest reference the sweep timed leaves its own interval: the place depends on the
-    // machine's speed, or its phase, beyond what the interval says.
+    // quickest reference the sweep timed leaves the rounds' interval: the place depends on the
+    // machine's speed, or its phase, beyond what the rounds alone say.
     bool movesWithSpeed = false;
 };
 

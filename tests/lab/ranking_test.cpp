@@ -123,6 +123,9 @@ TEST(Ranking, MarksAnEntryWhoseRatioMovesWithTheMachinesSpeed) {
     EXPECT_NEAR(*entries[2].referenceElasticity, 0.5, 0.05);
     EXPECT_GT(entries[2].referenceElasticityCi95->low, 0.3);
     EXPECT_TRUE(entries[2].movesWithSpeed);
+    // Its interval holds the ratio of either phase: 6 in the quick rounds, 6 x 2^0.5 in the slow.
+    EXPECT_LT(entries[2].timesFastestCi95->low, 6.1);
+    EXPECT_GT(entries[2].timesFastestCi95->high, 6 * std::sqrt(2) * 0.98);
 
     // One phase throughout: the same entries, nothing to tell.
     const std::vector<double> steady(reference.size(), 1500);
