@@ -265,7 +265,7 @@ std::string note(const SweepReport& report) {
         text += "Warning: " + *warning + "\n";
     }
     if (const std::optional<std::string> finding = floorFinding(report.outcome)) {
-        text += "Below the floor: " + *finding + ".\n";
+        text += "Against the floor: " + *finding + ".\n";
     }
     text += workloadSpec(settings.workload).note;
     text += pitchNote(report);
@@ -1028,19 +1028,82 @@ Sheet modulesSheet(const AvailablePrimitives& available) {
 
 }  // namespace
 
-std::optional<std::string> floorFinding(const SweepOutcome& outcome) {
-    std::string below;
+namespace {
+
+// Each point of each entry below limit's at the same family and length, beyond both intervals:
+// "runs at 50 px".
+std::vector<std::string> pointsBelowTheFloor(const SweepOutcome& outcome) {
+    std::vector<std::string> below;
     for (const SweepResult& r : outcome.results) {
-        if (const std::optional<double> over = overLimit(outcome, r); belowFloor(over)) {
-            below += (below.empty() ? "" : ", ") + nameOf(r) + " at " + fixed(*over, 2);
+        const auto limit = std::ranges::find_if(outcome.results, [&r](const SweepResult& l) {
+            return l.info.name == "limit" && l.family == r.family;
+        });
+        if (limit == outcome.results.end() || &*limit == &r) {
+            continue;
+        }
+        for (const SweepPoint& point : r.points) {
+            const auto floor = std::ranges::find(limit->points, point.length, &SweepPoint::length);
+            if (floor == limit->points.end()) {
+                continue;
+            }
+            const bool beyond = point.ci95 && floor->ci95 ? point.ci95->high < floor->ci95->low
+                                                          : point.median < floor->median;
+            if (beyond) {
+                below.push_back(nameOf(r) + " at " + std::to_string(point.length) + " px");
+            }
         }
     }
-    if (below.empty()) {
+    return below;
+}
+
+// The floor's own fits that miss a point by far: "limit 8 by 94%".
+std::vector<std::string> poorFloorFits(const SweepOutcome& outcome) {
+    std::vector<std::string> poor;
+    for (const SweepResult& r : outcome.results) {
+        if (r.info.name == "limit" && r.fit && r.fit->fit.maxRelativeResidual > kPoorFitResidual) {
+            poor.push_back(nameOf(r) + " by " + fixed(100 * r.fit->fit.maxRelativeResidual, 0) +
+                           "%");
+        }
+    }
+    return poor;
+}
+
+std::string joinedWith(const std::vector<std::string>& items, const std::string& between) {
+    std::string joined;
+    for (const std::string& item : items) {
+        joined += (joined.empty() ? "" : between) + item;
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::optional<std::string> floorFinding(const SweepOutcome& outcome) {
+    std::vector<std::string> findings;
+    std::vector<std::string> below;
+    for (const SweepResult& r : outcome.results) {
+        if (const std::optional<double> over = overLimit(outcome, r); belowFloor(over)) {
+            below.push_back(nameOf(r) + " at " + fixed(*over, 2));
+        }
+    }
+    if (!below.empty()) {
+        findings.push_back(joinedWith(below, ", ") +
+                           " of limit's cost a pixel: limit's stores are not the cheapest way "
+                           "to write these runs, so it is no floor here");
+    }
+    if (const std::vector<std::string> points = pointsBelowTheFloor(outcome); !points.empty()) {
+        findings.push_back("below limit's own point, beyond both intervals: " +
+                           joinedWith(points, ", "));
+    }
+    if (const std::vector<std::string> poor = poorFloorFits(outcome); !poor.empty()) {
+        findings.push_back(
+            "the floor's fit misses a point by more than " + fixed(100 * kPoorFitResidual, 0) +
+            "%, so its cost a pixel is no floor and its points are: " + joinedWith(poor, ", "));
+    }
+    if (findings.empty()) {
         return std::nullopt;
     }
-    return below +
-           " of limit's cost a pixel: limit's stores are not the cheapest way to write "
-           "these runs, so it is no floor here";
+    return joinedWith(findings, "; ");
 }
 
 std::optional<std::string> driftWarning(const std::optional<SpeedReference>& reference) {

@@ -21,7 +21,13 @@ struct SweepReport {
 // Below this share of limit's cost a pixel an entry beats the floor, which is then no floor:
 // a finding about limit, said in the table and on standard error.
 inline constexpr double kBelowFloor = 0.95;
-// The entries below the floor, and by how much, when any are.
+// A fit whose worst point lies further than this from it, in parts of the point's value, does
+// not describe the entry's cost: its points do.
+inline constexpr double kPoorFitResidual = 0.25;
+// What speaks against the floor, when anything does: the entries whose cost a pixel lies
+// below limit's, and by how much; the points below limit's point at the same family and length
+// beyond both intervals (counted: below its count); and limit's fits that miss a point by more
+// than kPoorFitResidual.
 std::optional<std::string> floorFinding(const SweepOutcome& outcome);
 
 // What the report says of the machine's drift, when it drifted enough to say so.

@@ -413,5 +413,48 @@ TEST(Floor, AnEntryBelowLimitIsAFindingAboutTheFloor) {
     EXPECT_FALSE(floorFinding(outcome));
 }
 
+// An entry at one length, with its median and interval.
+SweepPoint pointAt(int length, double median, std::optional<Interval> ci95) {
+    return {length, length + 1, 100, {}, {}, median, ci95, {}, std::nullopt};
+}
+
+// The floor is judged point by point too: a fit can say nothing while one length beats limit,
+// and a fit that misses its points by far says less than they do.
+TEST(Floor, APointBelowLimitsBeyondBothIntervalsAndAPoorFitAreFindings) {
+    SweepOutcome outcome;
+    outcome.results = {costing("limit", 0.30), costing("runs", 0.31), costing("plain", 0.40)};
+    outcome.results[0].points = {pointAt(50, 20, Interval{19, 21}),
+                                 pointAt(100, 40, Interval{39, 41})};
+    // Below at 50 px beyond both intervals; below at 100 px, but within them.
+    outcome.results[1].points = {pointAt(50, 15, Interval{14, 16}),
+                                 pointAt(100, 38.5, Interval{37, 39.5})};
+    outcome.results[2].points = {pointAt(50, 30, Interval{29, 31}),
+                                 pointAt(100, 60, Interval{58, 62})};
+    const std::optional<std::string> finding = floorFinding(outcome);
+    ASSERT_TRUE(finding);
+    EXPECT_NE(finding->find("below limit's own point, beyond both intervals: runs at 50 px"),
+              std::string::npos)
+        << *finding;
+    EXPECT_EQ(finding->find("100 px"), std::string::npos) << *finding;
+    EXPECT_EQ(finding->find("of limit's cost a pixel"), std::string::npos) << "no fit is below";
+
+    // Counted, there are no intervals: below is below.
+    outcome.results[0].points = {pointAt(50, 20, std::nullopt)};
+    outcome.results[1].points = {pointAt(50, 19.5, std::nullopt)};
+    outcome.results[2].points = {pointAt(50, 30, std::nullopt)};
+    EXPECT_NE(floorFinding(outcome)->find("runs at 50 px"), std::string::npos);
+
+    outcome.results[1].points = {};
+    outcome.results[0].fit->fit.maxRelativeResidual = 0.94;
+    EXPECT_NE(floorFinding(outcome)->find("the floor's fit misses a point by more than 25%, so its "
+                                          "cost a pixel is no floor and its points are: limit by "
+                                          "94%"),
+              std::string::npos)
+        << *floorFinding(outcome);
+    outcome.results[0].fit->fit.maxRelativeResidual = 0.1;
+    outcome.results[2].fit->fit.maxRelativeResidual = 0.9;
+    EXPECT_FALSE(floorFinding(outcome)) << "another entry's poor fit says nothing of the floor";
+}
+
 }  // namespace
 }  // namespace zembrat
