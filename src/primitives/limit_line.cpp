@@ -1,10 +1,15 @@
 // The floor of the lab: a segment's pixels written with the fewest stores that set them, worked
 // out when the segment is first seen, so that drawing it is stores and nothing else. What any
-// exact line must at least do.
+// exact line must at least do: of a dashed line only the dashes, of a clipped one only the part
+// inside the raster, which the plan holds and the drawing never sees.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
@@ -32,10 +37,11 @@ struct StorePlan {
 // that the stores' addresses stream in as the hardware prefetches them.
 class PlannedSet {
 public:
-    PlannedSet(const Raster8& raster, std::span<const Segment> segments)
+    PlannedSet(const Raster8& raster, std::span<const Segment> segments,
+               const std::vector<int>& dashes)
         : segments_(segments.begin(), segments.end()) {
         for (const Segment& segment : segments) {
-            plans_.push_back(planOf(raster, segment));
+            plans_.push_back(planOf(raster, segment, dashes));
         }
     }
 
@@ -64,18 +70,14 @@ private:
         }
     }
 
-    StorePlan planOf(const Raster8& raster, const Segment& segment) {
+    StorePlan planOf(const Raster8& raster, const Segment& segment,
+                     const std::vector<int>& dashes) {
         std::array<std::vector<std::uint32_t>, kStoreWidths.size()> byWidth;
         const auto store = [&byWidth, &raster](std::size_t width, const std::uint8_t* at) {
             byWidth[width].push_back(static_cast<std::uint32_t>(at - raster.pixels));
         };
-        forEachRun(raster, segment, [&store](std::uint8_t* first, int length, auto step) {
-            if (step != 1) {
-                for (int i = 0; i < length; ++i) {
-                    store(kStoreWidths.size() - 1, first + i * step);
-                }
-                return;
-            }
+        // A run along a row, as few stores as cover it.
+        const auto storeRow = [&store](const std::uint8_t* first, int length) {
             std::size_t width = 0;
             while (kStoreWidths[width] > length) {
                 ++width;
@@ -85,6 +87,36 @@ private:
                 store(width, first + at);
             }
             store(width, first + length - bytes);
+        };
+        const bool steep = std::abs(segment.y2 - segment.y1) > std::abs(segment.x2 - segment.x1);
+        // Whether the pixel lies on a dash: its step from the start along the major axis.
+        const auto onDash = [&](const std::uint8_t* pixel) {
+            const std::ptrdiff_t offset = pixel - raster.pixels;
+            const std::ptrdiff_t along = steep ? offset / raster.stride : offset % raster.stride;
+            return dashes.empty() ||
+                   onADash(static_cast<int>(std::abs(along - (steep ? segment.y1 : segment.x1))),
+                           dashes);
+        };
+        forEachRun(raster, segment, [&](std::uint8_t* first, int length, auto step) {
+            if (step != 1) {
+                for (int i = 0; i < length; ++i) {
+                    if (onDash(first + i * step)) {
+                        store(kStoreWidths.size() - 1, first + i * step);
+                    }
+                }
+                return;
+            }
+            // The run's pieces on a dash, each as a run of its own.
+            for (int i = 0; i < length;) {
+                int end = i;
+                while (end < length && onDash(first + end)) {
+                    ++end;
+                }
+                if (end > i) {
+                    storeRow(first + i, end - i);
+                }
+                i = end + 1;
+            }
         });
         StorePlan plan{.begin = offsets_.size()};
         for (std::size_t width = 0; width < kStoreWidths.size(); ++width) {
@@ -104,22 +136,20 @@ public:
     using GreyRasterPrimitive::GreyRasterPrimitive;
 
     // One line, as the accuracy check and the pictures draw it: planned and drawn, not kept.
-    void draw(const Segment& segment, const Stroke& /*one pixel*/) override {
-        PlannedSet(raster(), std::span(&segment, 1)).draw(raster().pixels, 0);
+    void draw(const Segment& segment, const Stroke& stroke) override {
+        PlannedSet(raster(), std::span(&segment, 1), stroke.dashes).draw(raster().pixels, 0);
     }
 
-    void drawRepeatedly(const Segment& segment, const Stroke& /*one pixel*/,
-                        int repetitions) override {
-        const PlannedSet& planned = plannedSegment(segment);
+    void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) override {
+        const PlannedSet& planned = plannedSegment(segment, stroke.dashes);
         std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < repetitions; ++i) {
             planned.draw(pixels, 0);
         }
     }
 
-    void drawCycling(std::span<const Segment> segments, const Stroke& /*one pixel*/,
-                     int lines) override {
-        const PlannedSet& planned = plannedSet(segments);
+    void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) override {
+        const PlannedSet& planned = plannedSet(segments, stroke.dashes);
         std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < lines; ++i) {
             planned.draw(pixels, static_cast<std::size_t>(i) % planned.size());
@@ -136,34 +166,36 @@ private:
     // planning again at each one would put the planning inside the timed lines. The searches
     // run once a batch and stay out of line, so that the drawing loops' code is laid out as
     // if they were not there.
-    [[gnu::noinline]] const PlannedSet& plannedSegment(const Segment& segment) {
-        const std::array<int, 4> key{segment.x1, segment.y1, segment.x2, segment.y2};
+    [[gnu::noinline]] const PlannedSet& plannedSegment(const Segment& segment,
+                                                       const std::vector<int>& dashes) {
+        const std::pair key{std::array{segment.x1, segment.y1, segment.x2, segment.y2}, dashes};
         auto found = segments_.find(key);
         if (found == segments_.end()) {
-            found = segments_.try_emplace(key, raster(), std::span(&segment, 1)).first;
+            found = segments_.try_emplace(key, raster(), std::span(&segment, 1), dashes).first;
         }
         return found->second;
     }
 
     // A set is found by where it lies, and checked against its segments: a comparison a
     // batch, not a line, where planning would be a search a line.
-    [[gnu::noinline]] const PlannedSet& plannedSet(std::span<const Segment> segments) {
-        const std::pair key{segments.data(), segments.size()};
+    [[gnu::noinline]] const PlannedSet& plannedSet(std::span<const Segment> segments,
+                                                   const std::vector<int>& dashes) {
+        const std::tuple key{segments.data(), segments.size(), dashes};
         auto found = sets_.find(key);
         if (found == sets_.end() || !found->second.plans(segments)) {
-            found = sets_.insert_or_assign(key, PlannedSet(raster(), segments)).first;
+            found = sets_.insert_or_assign(key, PlannedSet(raster(), segments, dashes)).first;
         }
         return found->second;
     }
 
-    std::map<std::array<int, 4>, PlannedSet> segments_;
-    std::map<std::pair<const Segment*, std::size_t>, PlannedSet> sets_;
+    std::map<std::pair<std::array<int, 4>, std::vector<int>>, PlannedSet> segments_;
+    std::map<std::tuple<const Segment*, std::size_t, std::vector<int>>, PlannedSet> sets_;
 };
 
 }  // namespace
 
 std::vector<PrimitiveEntry> limitEntries() {
-    return {{{"limit", PrimitiveKind::Yardstick, "", {}},
+    return {{{"limit", PrimitiveKind::Yardstick, "", {.dashes = true, .clips = true}},
              [](const RowPitch& pitch) { return std::make_unique<LimitPrimitive>(pitch); }}};
 }
 

@@ -296,9 +296,9 @@ printf '10,10 20,20\n30,30 40;40\n' >"$work/bad.txt"
 printf '10,10 1500,20\n' >"$work/outside.txt"
 head -c $((9 << 20)) /dev/zero | tr '\0' 7 >"$work/huge.txt"
 for bad in "bad.txt|line 2: '40;40' is no point" \
-  "outside.txt|lies outside the 1024 by 1024 raster, and limit draws inside it only" \
+  "outside.txt|lies outside the 1024 by 1024 raster, and digital draws inside it only" \
   "huge.txt|more than 8 MiB"; do
-  expect "a geometry ${bad%%|*}" 2 "$report" "${geometry[@]}" --primitives runs,limit \
+  expect "a geometry ${bad%%|*}" 2 "$report" "${geometry[@]}" --primitives runs,digital \
     --geometry "$work/${bad%%|*}" --output "$work/geometry.json"
   check "says ${bad#*|}" grep -q "${bad#*|}" "$work/err"
   check "and leaves the earlier results" grep -q '"geometry"' "$work/geometry.json"

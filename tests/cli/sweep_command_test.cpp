@@ -333,10 +333,12 @@ TEST(Sweep, DashedClippedAndPolylineWorkloadsSayWhoWasLeftOut) {
     EXPECT_EQ(dashed["sweep"][0]["points"][0]["pixels"].toInt(), 7) << "11 steps, 7 on a dash";
     EXPECT_EQ(dashed["left_out"].toArray(), QJsonArray{"digital: draws solid lines only"});
 
-    const QJsonDocument clipped =
-        sweepJson({"--workload", "clipped", "--lengths", "10,20,40", "--primitives", "runs,limit"});
-    ASSERT_EQ(clipped["sweep"].toArray().size(), 1);
-    EXPECT_EQ(clipped["left_out"].toArray(), QJsonArray{"limit: draws inside the raster only"});
+    // The floor clips too: the part inside the raster is all it plans.
+    const QJsonDocument clipped = sweepJson(
+        {"--workload", "clipped", "--lengths", "10,20,40", "--primitives", "runs,limit,digital"});
+    ASSERT_EQ(clipped["sweep"].toArray().size(), 2);
+    EXPECT_EQ(clipped["sweep"][1]["name"].toString(), "limit");
+    EXPECT_EQ(clipped["left_out"].toArray(), QJsonArray{"digital: draws gentle segments only"});
 
     const QJsonDocument polyline =
         sweepJson({"--workload", "polyline", "--lengths", "10,20,40", "--primitives", "runs"});

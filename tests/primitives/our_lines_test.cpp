@@ -114,18 +114,24 @@ TEST(OurLines, RunsAndTheLimitSetTheDigitalPixelsInEveryOctantClipped) {
 
 // Dashed, the same pixels at the steps on a dash: x11perf's pattern, the shortest, one that
 // runs past a block of 16 bytes, and one of four parts.
-TEST(OurLines, DashedRunsSetTheDigitalPixelsOnTheDashesInEveryOctantClipped) {
-    const PrimitiveEntry entry = entryNamed("runs");
-    const auto line = entry.make({});
-    for (const std::vector<int>& dashes :
-         std::vector<std::vector<int>>{{3, 2}, {1, 1}, {17, 5}, {4, 2, 1, 3}}) {
-        const Stroke stroke{.dashes = dashes};
-        ASSERT_TRUE(entry.info.capabilities.draws(stroke));
-        for (const Segment& s : segmentTable()) {
-            line->clear();
-            line->draw(s, stroke);
-            ASSERT_EQ(line->coverage().values, digitalRule(s, dashes))
-                << named(s) << " dashed " << dashes.front() << ", " << dashes[1];
+TEST(OurLines, DashedRunsAndTheLimitSetTheDigitalPixelsOnTheDashesInEveryOctantClipped) {
+    for (const char* name : {"runs", "limit"}) {
+        const PrimitiveEntry entry = entryNamed(name);
+        const auto line = entry.make({});
+        for (const std::vector<int>& dashes :
+             std::vector<std::vector<int>>{{3, 2}, {1, 1}, {17, 5}, {4, 2, 1, 3}}) {
+            const Stroke stroke{.dashes = dashes};
+            ASSERT_TRUE(entry.info.capabilities.draws(stroke));
+            for (const Segment& s : segmentTable()) {
+                line->clear();
+                line->draw(s, stroke);
+                ASSERT_EQ(line->coverage().values, digitalRule(s, dashes))
+                    << name << " " << named(s) << " dashed " << dashes.front() << ", " << dashes[1];
+                // As the lab times it: planned once, drawn again and again.
+                line->clear();
+                line->drawRepeatedly(s, stroke, 3);
+                ASSERT_EQ(line->coverage().values, digitalRule(s, dashes)) << name << " kept";
+            }
         }
     }
 }
