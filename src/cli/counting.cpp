@@ -84,14 +84,13 @@ private:
 void padToAPage(std::span<const std::string> arguments, std::vector<std::string>& environment) {
     constexpr std::size_t kPage = 4096;
     const std::string name = "ZEMBRAT_STACK_PAD=";
-    std::size_t bytes = name.size() + 1 + 2 * sizeof(char*);  // its text, and one more pointer each
-    for (const auto* strings : {&environment}) {
-        for (const std::string& each : *strings) {
-            bytes += each.size() + 1 + sizeof(char*);
-        }
+    const auto bytesOf = [](const std::string& each) { return each.size() + 1 + sizeof(char*); };
+    std::size_t bytes = bytesOf(name) + sizeof(char*);  // and the null that ends the environment
+    for (const std::string& each : environment) {
+        bytes += bytesOf(each);
     }
     for (const std::string& each : arguments) {
-        bytes += each.size() + 1 + sizeof(char*);
+        bytes += bytesOf(each);
     }
     environment.push_back(name + std::string((kPage - bytes % kPage) % kPage, 'x'));
 }

@@ -177,17 +177,25 @@ std::string timesFastestText(const RankedEntry& entry, bool fastest) {
            (ci ? " (" + significant(ci->low, 3) + "-" + significant(ci->high, 3) + ")" : "");
 }
 
+std::string joinedWith(const std::vector<std::string>& items, const std::string& between) {
+    std::string joined;
+    for (const std::string& item : items) {
+        joined += (joined.empty() ? "" : between) + item;
+    }
+    return joined;
+}
+
 // "tied", "unsettled", "speed", those that hold, between commas.
 std::string marksOf(const RankedEntry& entry) {
-    std::string marks;
+    std::vector<std::string> marks;
     for (const auto& [holds, mark] : {std::pair{entry.tiedWithPrevious, "tied"},
                                       {entry.unsettled, "unsettled"},
                                       {entry.movesWithSpeed, "speed"}}) {
         if (holds) {
-            marks += (marks.empty() ? "" : ", ") + std::string(mark);
+            marks.emplace_back(mark);
         }
     }
-    return marks;
+    return joinedWith(marks, ", ");
 }
 
 std::string familyText(const Ranking& ranking, Workload workload) {
@@ -1066,14 +1074,6 @@ std::vector<std::string> poorFloorFits(const SweepOutcome& outcome) {
         }
     }
     return poor;
-}
-
-std::string joinedWith(const std::vector<std::string>& items, const std::string& between) {
-    std::string joined;
-    for (const std::string& item : items) {
-        joined += (joined.empty() ? "" : between) + item;
-    }
-    return joined;
 }
 
 }  // namespace

@@ -55,21 +55,25 @@ std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
     return samples;
 }
 
+// A time in seconds, finite and not below zero.
+double secondsIn(const QJsonValue& value) {
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0) {
+        throw std::runtime_error("a measuring process handed back a time that is none");
+    }
+    return value.toDouble();
+}
+
 BatchTally batchesIn(const QJsonObject& fields) {
     const auto count = [&fields](const char* key) {
         return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
     };
-    const QJsonValue rerunS = fields["rerun_s"];
-    if (!rerunS.isDouble() || !std::isfinite(rerunS.toDouble()) || rerunS.toDouble() < 0) {
-        throw std::runtime_error("a measuring process handed back a rerun time that is none");
-    }
     const BatchTally read{count("batches"),
                           count("preempted_batches"),
                           count("rerun_batches"),
                           count("preempted_kept_batches"),
                           0,
                           0,
-                          rerunS.toDouble()};
+                          secondsIn(fields["rerun_s"])};
     return read.asOneProcess();
 }
 
@@ -79,9 +83,8 @@ TaskSamples taskIn(const QJsonValue& task, std::size_t rounds) {
                      reference.isEmpty() ? std::vector<double>() : samplesIn(reference, rounds),
                      static_cast<int>(countIn(task["batch"], 1, kMostAnIntCounts)),
                      batchesIn(task["batches"].toObject())};
-    const std::vector<double> cpu = samplesIn(task["cpu_s"], 2);
-    read.batches.cpuS = cpu[0];
-    read.batches.drawingProcessCpuS = cpu[1];
+    read.batches.cpuS = secondsIn(task["batches"]["cpu_s"]);
+    read.batches.drawingProcessCpuS = secondsIn(task["batches"]["drawing_process_cpu_s"]);
     return read;
 }
 
@@ -130,14 +133,13 @@ RoundSamples pooled(const std::vector<RoundSamples>& processes) {
 std::string handBackText(const RoundSamples& samples) {
     QJsonArray tasks;
     for (const TaskSamples& task : samples.tasks) {
-        QJsonObject batches;
+        QJsonObject batches{{"cpu_s", task.batches.cpuS},
+                            {"drawing_process_cpu_s", task.batches.drawingProcessCpuS}};
         insertBatches(batches, task.batches);
-        tasks.append(QJsonObject{
-            {"samples", numbers(task.samples)},
-            {"reference", numbers(task.referenceNs)},
-            {"batch", task.batchSize},
-            {"batches", batches},
-            {"cpu_s", numbers(std::vector{task.batches.cpuS, task.batches.drawingProcessCpuS})}});
+        tasks.append(QJsonObject{{"samples", numbers(task.samples)},
+                                 {"reference", numbers(task.referenceNs)},
+                                 {"batch", task.batchSize},
+                                 {"batches", batches}});
     }
     QJsonObject fields{{"tasks", tasks},
                        {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};

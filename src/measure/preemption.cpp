@@ -129,10 +129,8 @@ double PreemptionGuard::take(const std::function<void()>& batch, BatchTally& tas
             task.rerunS += wallNs / 1e9;
         }
         if (!thisTime || !mayRerun(attempt + 1, tally_.rerunS * 1e9, batchesNs_)) {
-            for (BatchTally* kept : {&tally_, &task}) {
-                kept->cpuS += cpuNs / 1e9;
-                kept->drawingProcessCpuS += drawingNs.value_or(0) / 1e9;
-            }
+            task.cpuS += cpuNs / 1e9;
+            task.drawingProcessCpuS += drawingNs.value_or(0) / 1e9;
             if (preempted || thisTime) {
                 count(&BatchTally::preempted);
             }

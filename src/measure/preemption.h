@@ -21,8 +21,8 @@ struct BatchTally {
     int worstProcessBatches = 0;
     int worstProcessPreempted = 0;
     double rerunS = 0;  // the time the reruns took
-    // The CPU time the kept timings took in this thread, and in the process that draws for it
-    // (an X server), where there is one.
+    // A task's own: the CPU time its kept timings took in this thread, and in the process that
+    // draws for it (an X server), where there is one.
     double cpuS = 0;
     double drawingProcessCpuS = 0;
 

@@ -69,9 +69,12 @@ public:
 
     // The first figure of the server's schedstat: the ns it has run on a CPU.
     std::optional<double> drawingProcessCpuNs() const override {
-        std::ifstream schedstat(server_ ? "/proc/" + std::to_string(*server_) + "/schedstat" : "");
+        if (!server_) {
+            return std::nullopt;
+        }
+        std::ifstream schedstat("/proc/" + std::to_string(*server_) + "/schedstat");
         double running = 0;
-        return server_ && schedstat >> running ? std::optional(running) : std::nullopt;
+        return schedstat >> running ? std::optional(running) : std::nullopt;
     }
 
     void draw(const Segment& s, const Stroke& stroke) override {
