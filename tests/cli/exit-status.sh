@@ -289,7 +289,8 @@ import json, sys
 report = json.load(open(sys.argv[1]))
 assert report["settings"]["workload"] == "geometry", report["settings"]
 assert report["settings"]["geometry_file"].endswith("mine.txt")
-assert [e["primitive"] for e in report["ranking"][0]["entries"]] == ["runs", "qt"]
+# Both ranked; which comes first is a timing, and under the sanitizers our own code is the slower.
+assert sorted(e["primitive"] for e in report["ranking"][0]["entries"]) == ["qt", "runs"]
 assert all(len(e["points"]) == 1 for e in report["sweep"])
 PY
 printf '10,10 20,20\n30,30 40;40\n' >"$work/bad.txt"
