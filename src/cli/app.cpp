@@ -75,10 +75,9 @@ int runReport(std::span<const std::string> arguments, std::ostream& out, std::os
             if (place) {
                 return sweepAsProcess(*options, *place, err, showProgress);
             }
-            if (!options->common.meter.varies() && !countingInstructions() && !options->list) {
-                return countUnderCallgrind(
-                    options->common.meter.counter(), arguments,
-                    promisedFiles(options->common, {options->plotPath, options->pixelsPath}));
+            // Counted, its measuring processes run under callgrind, not the command.
+            if (options->common.meter.measuresEachEntryApart() && !options->list) {
+                requireCallgrind(options->common.meter.counter());
             }
             return sweepCommand(*options, arguments, out, err, showProgress);
         }

@@ -97,29 +97,34 @@ void padToAPage(std::span<const std::string> arguments, std::vector<std::string>
 
 }  // namespace
 
-int countUnderCallgrind(Counter counter, std::span<const std::string> arguments,
-                        const std::vector<std::string>& promised) {
+void requireCallgrind(Counter counter) {
     const std::string option = std::string("--counter ") + counterName(counter);
     if (!canCountInstructions()) {
         throw UsageError(option +
                          ": this build was made without Valgrind's headers "
                          "(Debian: apt-get install valgrind, then build again)");
     }
-    // Started by a counting parent, yet not under callgrind: whatever ran us as "valgrind"
-    // did not count, and starting it again would never end.
-    if (std::getenv(kCountsFolderVariable) != nullptr) {
-        throw CountError(
-            "asked to count instructions, but not running under callgrind: the "
-            "valgrind on PATH did not run the program under it");
-    }
-    const std::optional<fs::path> valgrind = onPath("valgrind");
-    if (!valgrind) {
+    if (!onPath("valgrind")) {
         throw UsageError(option +
                          " needs Valgrind, which is not installed "
                          "(Debian: apt-get install valgrind)");
     }
+}
+
+void requireBeingCounted() {
+    if (!countingInstructions()) {
+        throw CountError(
+            "asked to count instructions, but not running under callgrind: the "
+            "valgrind on PATH did not run the program under it");
+    }
+}
+
+int runUnderCallgrind(Counter counter, std::vector<std::string> program,
+                      std::vector<std::string> environment, const std::string& what,
+                      std::string* handedBack, std::optional<std::chrono::seconds> silentAtMost) {
+    requireCallgrind(counter);
     const CountsFolder folder;
-    std::vector<std::string> words{valgrind->string(),
+    std::vector<std::string> words{onPath("valgrind")->string(),
                                    // The user's VALGRIND_OPTS and rc files could move or stop
                                    // the dumps.
                                    "--command-line-only=yes",
@@ -138,26 +143,39 @@ int countUnderCallgrind(Counter counter, std::span<const std::string> arguments,
                                    std::string("--D1=") + kSimulatedL1,
                                    std::string("--LL=") + kSimulatedLastLevel});
     }
-    const std::size_t programAt = words.size();
-    words.push_back(thisProgram());
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment =
-        environmentWith({std::string(kCountsFolderVariable) + '=' + folder.path().string()});
-    padToAPage(std::span(words).subspan(programAt), environment);
+    environment.insert(environment.begin(),
+                       std::string(kCountsFolderVariable) + '=' + folder.path().string());
+    padToAPage(program, environment);
+    words.insert(words.end(), program.begin(), program.end());
+    const int status =
+        runToTheEnd(std::move(words), std::move(environment), what, handedBack, silentAtMost);
+    // Our own statuses pass through, the run having said why; any other is Valgrind's.
+    if (WIFEXITED(status) && WEXITSTATUS(status) > kExitUsage) {
+        throw CountError("Valgrind ended " + what + " with status " +
+                         std::to_string(WEXITSTATUS(status)) +
+                         firstWords(folder.path() / kValgrindLog));
+    }
+    return status;
+}
+
+int countUnderCallgrind(Counter counter, std::span<const std::string> arguments,
+                        const std::vector<std::string>& promised) {
+    // Started by a counting parent, yet not under callgrind: whatever ran us as "valgrind"
+    // did not count, and starting it again would never end.
+    if (std::getenv(kCountsFolderVariable) != nullptr) {
+        requireBeingCounted();
+    }
+    std::vector<std::string> program{thisProgram()};
+    program.insert(program.end(), arguments.begin(), arguments.end());
     const auto start = fs::file_time_type::clock::now();
-    const int status = runToTheEnd(std::move(words), std::move(environment), "Valgrind");
+    const int status =
+        runUnderCallgrind(counter, std::move(program), environmentWith({}), "the counting run");
     if (WIFSIGNALED(status)) {
         throw CountError("the counting run under Valgrind was ended by signal " +
                          std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
                          ")");
     }
-    // Our own statuses pass through, the run having said why; any other is Valgrind's.
-    const int exitStatus = WEXITSTATUS(status);
-    if (exitStatus > kExitUsage) {
-        throw CountError("Valgrind ended the counting run with status " +
-                         std::to_string(exitStatus) + firstWords(folder.path() / kValgrindLog));
-    }
-    if (exitStatus == 0) {
+    if (WEXITSTATUS(status) == 0) {
         for (const std::string& path : promised) {
             std::error_code error;
             if (fs::last_write_time(path, error) < start || error) {
@@ -165,7 +183,7 @@ int countUnderCallgrind(Counter counter, std::span<const std::string> arguments,
             }
         }
     }
-    return exitStatus;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace zembrat

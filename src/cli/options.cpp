@@ -954,4 +954,43 @@ Command parseCommandLine(std::span<const std::string> arguments) {
     return run;
 }
 
+std::vector<std::string> countingArguments(const SweepOptions& options) {
+    const SweepSettings& settings = options.sweep;
+    const auto joined = [](const std::vector<int>& numbers) {
+        std::string text;
+        for (const int number : numbers) {
+            text += (text.empty() ? "" : ",") + std::to_string(number);
+        }
+        return text;
+    };
+    std::vector<std::string> words{"sweep",     "--quiet",
+                                   "--counter", counterName(options.common.meter.counter()),
+                                   "--seed",    std::to_string(settings.seed)};
+    if (options.geometryPath) {
+        words.insert(words.end(), {"--geometry", *options.geometryPath});
+    } else {
+        words.insert(words.end(), {"--workload", workloadName(settings.workload), "--lengths",
+                                   joined(settings.lengths)});
+    }
+    if (!settings.widths.empty()) {
+        words.insert(words.end(), {"--width", joined(settings.widths)});
+    }
+    if (settings.stroke.cap != Cap::Butt) {
+        words.insert(words.end(), {"--cap", capName(settings.stroke.cap)});
+    }
+    if (settings.stroke.join) {
+        words.insert(words.end(), {"--join", joinName(*settings.stroke.join)});
+    }
+    if (!settings.stroke.dashes.empty()) {
+        words.insert(words.end(), {"--dash", joined(settings.stroke.dashes)});
+    }
+    if (settings.pitch.asked) {
+        words.insert(words.end(), {"--pitch", std::to_string(*settings.pitch.asked)});
+    }
+    for (const std::string& plugin : options.plugins) {
+        words.insert(words.end(), {"--plugin", plugin});
+    }
+    return words;
+}
+
 }  // namespace zembrat

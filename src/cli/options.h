@@ -93,6 +93,13 @@ struct SweepOptions {
     bool list = false;
 };
 
+// The arguments of a process that counts one entry of the sweep alone, but for its
+// --primitives: what decides what is measured, and nothing else, the same however the command
+// line said it. Whatever else it says (where the results go, the CPU, the other entries, an
+// option given at its default) would move where a process's data lie, and with them its
+// counts.
+std::vector<std::string> countingArguments(const SweepOptions& options);
+
 // --help or --version: a text to print, and nothing else to do.
 struct Information {
     std::string text;

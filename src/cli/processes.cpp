@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "cli/child_process.h"
+#include "cli/counting.h"
 #include "cli/output_file.h"
 #include "cli/session.h"
 #include "cli/usage_error.h"
@@ -144,17 +145,22 @@ void handBack(std::string_view text) {
 }
 
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
-                                               std::size_t count) {
+                                               std::size_t count,
+                                               const std::optional<CountedApart>& apart) {
     std::vector<std::string> outputs(count);
     for (std::size_t i = 0; i < count; ++i) {
         std::vector<std::string> words{thisProgram()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
+        const std::span<const std::string> own = apart ? apart->arguments.at(i) : arguments;
+        words.insert(words.end(), own.begin(), own.end());
         const std::string place = ProcessPlace{i, count}.text();
         const std::string what = "measuring process " + place;
+        std::vector<std::string> environment =
+            environmentWith({std::string(kMeasuringProcessVariable) + '=' + place});
         const int status =
-            runToTheEnd(std::move(words),
-                        environmentWith({std::string(kMeasuringProcessVariable) + '=' + place}),
-                        what, &outputs[i], kSilentAtMost);
+            apart ? runUnderCallgrind(apart->counter, std::move(words), std::move(environment),
+                                      what, &outputs[i], kSilentAtMost)
+                  : runToTheEnd(std::move(words), std::move(environment), what, &outputs[i],
+                                kSilentAtMost);
         const std::string_view said = withoutHeartbeats(outputs[i]);
         if (WIFSIGNALED(status)) {
             throw RunError(what + " was ended by signal " + std::to_string(WTERMSIG(status)) +
@@ -173,8 +179,11 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
     return outputs;
 }
 
-StartProcesses measuringProcesses(std::span<const std::string> arguments) {
-    return [arguments](std::size_t count) { return runMeasuringProcesses(arguments, count); };
+StartProcesses measuringProcesses(std::span<const std::string> arguments,
+                                  std::optional<CountedApart> apart) {
+    return [arguments, apart = std::move(apart)](std::size_t count) {
+        return runMeasuringProcesses(arguments, count, apart);
+    };
 }
 
 int measureAsProcess(ProcessPlace place, bool showProgress, std::ostream& err,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "measure/engine.h"
+#include "measure/instruction_counter.h"
 #include "measure/rounds.h"
 
 namespace zembrat {
@@ -60,13 +61,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Measuring processes that count under callgrind, each with its own arguments.
+struct CountedApart {
+    Counter counter;
+    std::vector<std::vector<std::string>> arguments;  // by process
+};
+
 // Runs this command with these arguments count times, one after another, as measuring
-// processes, and returns what each handed back. Throws ProcessFailed where one failed and said
-// why, RunError where one ended otherwise before it handed back its samples.
+// processes (or, counting apart, with each one's own), and returns what each handed back. Throws
+// ProcessFailed where one failed and said why, RunError where one ended otherwise before it
+// handed back its samples, and what runUnderCallgrind throws.
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
-                                               std::size_t count);
+                                               std::size_t count,
+                                               const std::optional<CountedApart>& apart);
 // The same, as the engine starts them: the arguments must outlive it.
-StartProcesses measuringProcesses(std::span<const std::string> arguments);
+StartProcesses measuringProcesses(std::span<const std::string> arguments,
+                                  std::optional<CountedApart> apart = std::nullopt);
 
 // In a measuring process: measures, its progress shown (where asked) under its place and told
 // to the command by heartbeats, any crash handed back with what it was measuring; then hands

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cli/commands.h"
+#include "cli/counting.h"
 #include "cli/input_file.h"
 #include "cli/nearest_name.h"
 #include "cli/session.h"
@@ -159,20 +160,31 @@ void warnOfModulesNotTaken(const std::vector<ModuleStatus>& modules, const Chatt
 // The batches measured here, or in measuring processes one after another and pooled. A
 // plugin's code is timed in a measuring process even where one is asked for, never in this
 // one: whatever way it ends its process before the samples are handed back is seen and named.
-// Counted, it runs here: callgrind follows no child, and the counting process is one already.
-MeasureStep measuringStep(const SweepSettings& settings, const Meter& meter,
+// Counted, each primitive is counted under callgrind in a process of its own.
+MeasureStep measuringStep(const SweepOptions& options, const SweepSettings& settings,
                           std::span<const std::string> arguments, const Progress& progress,
                           const std::vector<PrimitiveEntry>& primitives) {
-    const bool aPlugin =
-        meter.varies() && std::ranges::any_of(primitives, [](const PrimitiveEntry& e) {
-            return e.info.kind == PrimitiveKind::Plugin;
-        });
-    return [&settings, &meter, arguments, progress, aPlugin](
+    const Meter& meter = options.common.meter;
+    const bool aPlugin = std::ranges::any_of(
+        primitives, [](const PrimitiveEntry& e) { return e.info.kind == PrimitiveKind::Plugin; });
+    return [&options, &settings, &meter, arguments, progress, aPlugin, &primitives](
                const SweepPlan& plan, std::span<LinePrimitive* const> lines) {
+        ProcessPlan processes{static_cast<std::size_t>(settings.processes), aPlugin};
+        std::optional<CountedApart> apart;
+        if (meter.measuresEachEntryApart()) {
+            apart = CountedApart{meter.counter(), {}};
+            for (const PrimitiveShare& share : sharesByPrimitive(plan)) {
+                processes.shares.push_back(share.tasks);
+                apart->arguments.push_back(countingArguments(options));
+                apart->arguments.back().insert(
+                    apart->arguments.back().end(),
+                    {"--primitives", primitives[share.primitive].info.name});
+            }
+        }
         return measuredAcross(
-            {static_cast<std::size_t>(settings.processes), aPlugin}, taskCount(plan),
+            processes, taskCount(plan),
             [&] { return measureSweep(plan, lines, settings, meter, progress, 0); },
-            measuringProcesses(arguments));
+            measuringProcesses(arguments, std::move(apart)));
     };
 }
 
@@ -254,18 +266,34 @@ void tryPlugins(const std::vector<PrimitiveEntry>& primitives, const RowPitch& p
 
 int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream& err,
                    bool showProgress) {
+    const Meter& meter = options.common.meter;
+    // Counting apart, its entry alone is loaded, made and counted: the others' libraries and
+    // data would move where its own lie, and with them its counts.
+    const bool apart = meter.measuresEachEntryApart();
+    if (apart) {
+        requireBeingCounted();
+    }
+    const std::vector<std::string>& names = options.sweep.primitives;
     std::vector<PrimitiveEntry> primitives =
-        chosenPrimitives(options.sweep.primitives, options.plugins, Role::MeasuringProcess).entries;
+        chosenPrimitives(names, options.plugins, Role::MeasuringProcess).entries;
+    if (apart) {  // the plugins' entries come with any
+        if (names.size() != 1) {
+            throw UsageError("a measuring process that counts apart counts one entry");
+        }
+        std::erase_if(primitives,
+                      [&names](const PrimitiveEntry& e) { return e.info.name != names[0]; });
+    }
     // The display the first process provided, or none the same way: the same plan.
-    const XDisplayForSweep xDisplay =
-        provideXDisplay(primitives, options.common.meter, options.common.cpu);
+    const XDisplayForSweep xDisplay = provideXDisplay(primitives, meter, options.common.cpu);
     const SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
     const SweepPlan plan = asUsage([&] { return planSweep(settings, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
     return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
                             [&](const Progress& progress) {
-                                return measureSweep(plan, made.lines, settings,
-                                                    options.common.meter, progress, place.index);
+                                // Apart, in the order it would take alone: where it stands among
+                                // the others must not move its counts.
+                                return measureSweep(plan, made.lines, settings, meter, progress,
+                                                    apart ? 0 : place.index);
                             });
 }
 
@@ -302,9 +330,8 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     ProgressDisplay display(showProgress && common.chatter.progress, err);
     const auto measuring = std::chrono::steady_clock::now();
     SweepOutcome outcome = asUsage([&] {
-        return sweep(
-            settings, common.meter, primitives,
-            measuringStep(settings, common.meter, arguments, display.progress(), primitives));
+        return sweep(settings, common.meter, primitives,
+                     measuringStep(options, settings, arguments, display.progress(), primitives));
     });
     display.done();
     const double tookS =

@@ -431,6 +431,17 @@ std::size_t taskCount(const SweepPlan& plan) {
     return points;
 }
 
+std::vector<PrimitiveShare> sharesByPrimitive(const SweepPlan& plan) {
+    std::vector<PrimitiveShare> shares;
+    for (const PlannedEntry& entry : plan.entries) {
+        if (shares.empty() || shares.back().primitive != entry.primitive) {
+            shares.push_back({entry.primitive, 0});
+        }
+        shares.back().tasks += entry.points.size();
+    }
+    return shares;
+}
+
 SweepOutcome summariseSweep(const SweepPlan& plan, RoundSamples samples,
                             const std::vector<PrimitiveInfo>& primitives,
                             const std::vector<std::optional<Accuracy>>& accuracies,

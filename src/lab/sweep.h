@@ -132,6 +132,13 @@ RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
 
 // The engine's tasks: the plan's points, entry by entry.
 std::size_t taskCount(const SweepPlan& plan);
+// Where each primitive is measured in a process of its own: each primitive the plan draws
+// with, in turn, and how many of the tasks are its.
+struct PrimitiveShare {
+    std::size_t primitive;
+    std::size_t tasks;
+};
+std::vector<PrimitiveShare> sharesByPrimitive(const SweepPlan& plan);
 
 // Medians, fits with their bootstrap, crossings with digital, and each primitive's accuracy
 // (by the plan's index) on its results.

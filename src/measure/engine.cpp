@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 #include "measure/json.h"
@@ -100,11 +101,22 @@ RoundSamples measuredAcross(const ProcessPlan& plan, std::size_t tasks,
     if (!plan.inMeasuringProcesses()) {
         return measureHere();
     }
-    std::vector<RoundSamples> processes;
-    for (const std::string& text : start(plan.processes)) {
-        processes.push_back(samplesHandedBack(text, tasks));
+    if (plan.shares.empty()) {
+        std::vector<RoundSamples> processes;
+        for (const std::string& text : start(plan.processes)) {
+            processes.push_back(samplesHandedBack(text, tasks));
+        }
+        return pooled(processes);
     }
-    return pooled(processes);
+    if (std::accumulate(plan.shares.begin(), plan.shares.end(), std::size_t{0}) != tasks) {
+        throw std::logic_error("the shares of the processes are not the tasks");
+    }
+    const std::vector<std::string> texts = start(plan.shares.size());
+    std::vector<RoundSamples> processes;
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+        processes.push_back(samplesHandedBack(texts[p], plan.shares[p]));
+    }
+    return joined(processes);
 }
 
 RoundSamples pooled(const std::vector<RoundSamples>& processes) {
@@ -126,6 +138,20 @@ RoundSamples pooled(const std::vector<RoundSamples>& processes) {
             sizes.push_back(process.tasks[t].batchSize);
         }
         all.tasks[t].batchSize = static_cast<int>(median(sizes));
+    }
+    return all;
+}
+
+RoundSamples joined(const std::vector<RoundSamples>& processes) {
+    RoundSamples all{{}, processes.front().roundsByProcess, {}};
+    for (const RoundSamples& process : processes) {
+        // Their tasks' samples go side by side, round by round.
+        if (process.roundsByProcess != all.roundsByProcess) {
+            throw std::runtime_error(
+                "measuring processes that divided the tasks measured other numbers of rounds");
+        }
+        all.tasks.insert(all.tasks.end(), process.tasks.begin(), process.tasks.end());
+        all.batches += process.batches;
     }
     return all;
 }

@@ -37,11 +37,14 @@ struct RoundSamples {
 // Where the rounds run: here, or in this many measuring processes one after another. Apart
 // asks for measuring processes even where one would do: code that might end its process is
 // then timed in another, where its ending is seen and named.
+// Shares, where given, make the processes divide the tasks instead: one process for each share,
+// which measures that many of them, those after the earlier shares', and nothing else.
 struct ProcessPlan {
     std::size_t processes = 1;
     bool apart = false;
+    std::vector<std::size_t> shares{};
 
-    bool inMeasuringProcesses() const { return processes > 1 || apart; }
+    bool inMeasuringProcesses() const { return processes > 1 || apart || !shares.empty(); }
 };
 
 // Starts this many measuring processes of the same command and returns what each handed
@@ -57,6 +60,9 @@ RoundSamples measuredAcross(const ProcessPlan& plan, std::size_t tasks,
 
 // The samples of several processes of the same tasks as one, process after process.
 RoundSamples pooled(const std::vector<RoundSamples>& processes);
+// The samples of processes that divided the tasks as one, their tasks in turn. Throws
+// std::runtime_error unless each measured as many rounds.
+RoundSamples joined(const std::vector<RoundSamples>& processes);
 
 // What a measuring process hands back to the one that started it, as text.
 std::string handBackText(const RoundSamples& samples);

@@ -34,6 +34,10 @@ public:
     // Times vary from batch to batch, counts do not: warm-up, rounds, intervals, the bootstrap
     // and the speed reference are for samples that vary.
     bool varies() const { return !isCount(counter()); }
+    // Whether each entry is measured in a process of its own: a count moves with what ran
+    // before it in its process (where the heap put the data a library's code reads), and the
+    // entries measured with it must not move it.
+    bool measuresEachEntryApart() const { return !varies(); }
     // "ns", "ref", "instructions" or "estimated_cycles": the tables' headings.
     const char* label() const;
     // A document's key for a figure in this unit: "median" is "median_ns".

@@ -47,15 +47,14 @@ check "which says so" grep -q 'compare reports of one counter' "$work/err"
 # cannot: a steep line whose rows lie 1024 bytes apart falls into a few of the simulated L1's
 # sets, at the same instructions.
 cycles=(sweep --workload slopes --primitives limit --lengths 100,200 --format json --quiet)
-# (The same command line twice: where its data lie moves an estimate, by up to half a per cent.)
 "$report" "${cycles[@]}" --counter estimated-cycles --output "$work/cycles-1.json" 2>"$work/err"
 check "an estimated-cycles sweep says nothing on standard error" test ! -s "$work/err"
-"$report" "${cycles[@]}" --counter estimated-cycles --output "$work/cycles-2.json"
+"$report" "${cycles[@]}" --counter estimated-cycles --cpu 0 --output "$work/cycles-2-again.json"
 "$report" "${cycles[@]}" --counter estimated-cycles --pitch 1024 --output "$work/cycles-1024.json"
 "$report" "${cycles[@]}" --counter instructions --output "$work/instructions.json"
 "$report" "${cycles[@]}" --counter instructions --pitch 1024 --output "$work/instructions-1024.json"
 check "estimated cycles: the same twice, more than the instructions, and a 1024-byte pitch costs" \
-  python3 - "$work"/{cycles-1,cycles-2,cycles-1024,instructions,instructions-1024}.json <<'PY'
+  python3 - "$work"/{cycles-1,cycles-2-again,cycles-1024,instructions,instructions-1024}.json <<'PY'
 import json, sys
 def figures(path, key):
     sweep = json.load(open(path))
@@ -82,16 +81,28 @@ env PATH=/nonexistent "$report" --counter instructions "${quick[@]}" >/dev/null 
 check "without Valgrind, --counter instructions is a usage error" test $? -eq 2
 check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")" -eq 1
 
-# Counts of our own entries depend on the code alone: not on pinning, nor on an option given at
-# its default. (A library's may move with its heap: cairo's by about 3%.)
-ours=(sweep --counter instructions --primitives limit,runs,wu,digital --format json --quiet)
-"$report" "${ours[@]}" --output "$work/plain-sweep.json"
-"$report" "${ours[@]}" --cpu 0 --output "$work/pinned-sweep.json"
-"$report" "${ours[@]}" --seed 20261214 --output "$work/seeded-sweep.json"
-for other in pinned seeded; do
-  check "a $other counted sweep counts the same at every point" test -z "$("$report" compare \
-    "$work/plain-sweep.json" "$work/$other-sweep.json" --format csv | sed 1d | grep -v ',same,$')"
-done
+# Counts depend on the code alone, a library's too: each entry is counted in a process of its
+# own, whose command line says what is measured and nothing else. Not on pinning, an option at
+# its default, where the results go, nor the other entries and their order.
+counted=(sweep --counter instructions --lengths 10,100 --format json --quiet)
+"$report" "${counted[@]}" --primitives limit,runs,cairo,qt --output "$work/plain-sweep.json"
+check "libraries are counted too" python3 - "$work/plain-sweep.json" <<'PY'
+import json, sys
+entries = {e["name"] for e in json.load(open(sys.argv[1]))["sweep"]}
+assert entries == {"limit", "runs", "cairo", "qt"}, entries
+PY
+while IFS='|' read -r case options; do
+  read -ra words <<<"$options"
+  "$report" "${counted[@]}" "${words[@]}" --output "$work/$case-sweep-with-a-longer-name.json"
+  check "a counted sweep $case counts the same at every point" test -z "$("$report" compare \
+    "$work/plain-sweep.json" "$work/$case-sweep-with-a-longer-name.json" --format csv |
+    sed 1d | grep -v -e ',same,$' -e ',new,$')"
+done <<'CASES'
+pinned|--primitives limit,runs,cairo,qt --cpu 0
+seeded at its default|--primitives limit,runs,cairo,qt --seed 20261214
+among others, in another order|--primitives qt,wu,cairo,digital,limit,runs
+with its lengths given otherwise|--primitives limit,runs,cairo,qt --lengths=100,10,100
+CASES
 
 # Valgrind settings of the user's own: they may neither move the dumps nor stop the counting.
 VALGRIND_OPTS=--dump-every-bb=50000 "$report" --counter instructions "${quick[@]}" \
@@ -111,12 +122,17 @@ while [ $# -gt 0 ]; do case "$1" in -*) shift ;; *) break ;; esac; done
 exec "$@"
 SH
 chmod +x "$work/passthrough/valgrind"
-env PATH="$work/passthrough:$PATH" timeout 20 "$report" --counter instructions "${quick[@]}" \
-  >/dev/null 2>"$work/err"
-status=$?
-check "a pass-through valgrind ends at once with exit 1" test "$status" -eq 1
-check "saying it did not count, in one line" \
-  test "$(grep -c 'not running under callgrind' "$work/err")" -eq 1
+# (A run is counted whole, a sweep entry by entry.)
+for command in run sweep; do
+  words=("${quick[@]}")
+  [ "$command" = sweep ] && words=(sweep --primitives limit,runs --format json --quiet)
+  env PATH="$work/passthrough:$PATH" timeout 20 "$report" --counter instructions "${words[@]}" \
+    >/dev/null 2>"$work/err"
+  status=$?
+  check "$command: a pass-through valgrind ends at once with exit 1" test "$status" -eq 1
+  check "$command: saying it did not count, in one line" \
+    test "$(grep -c 'not running under callgrind' "$work/err")" -eq 1
+done
 cat >"$work/passthrough/valgrind" <<'SH'
 #!/bin/sh
 exit 3
@@ -152,7 +168,11 @@ for signal in TERM INT KILL-CHILD; do
   done
   sleep 1
   if [ "$signal" = KILL-CHILD ]; then
-    pkill -KILL -P "$parent"
+    # Each entry is counted in a process of its own: between two there may be none to kill.
+    for _ in $(seq 50); do
+      pkill -KILL -P "$parent" && break
+      sleep 0.1
+    done
   else
     kill -s "$signal" "$parent"
   fi

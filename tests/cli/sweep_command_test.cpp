@@ -367,6 +367,67 @@ TEST(Sweep, EachWorkloadHasItsOwnRoundsByDefault) {
     }
 }
 
+// A counting process's arguments say what is measured, and the same however it was said: a
+// count moves with the very length of the command line a process parses.
+TEST(Sweep, CountingArgumentsSayWhatIsMeasuredAndNothingElse) {
+    using Words = std::vector<std::string>;
+    const auto counting = [](Words arguments) {
+        arguments.insert(arguments.end(), {"--counter", "instructions"});
+        return countingArguments(std::get<SweepOptions>(parseCommandLine(arguments)));
+    };
+    const Words plain = counting({"sweep"});
+    EXPECT_EQ(plain,
+              (Words{"sweep", "--quiet", "--counter", "instructions", "--seed", "20261214",
+                     "--workload", "varied", "--lengths", "1,2,5,10,20,50,100,200,400,800"}));
+    struct Case {
+        Words arguments;
+        Words same;  // another way of saying it, or more that decides nothing measured
+    };
+    const Case cases[] = {
+        {{"sweep"},
+         {"sweep",
+          "--cpu",
+          "1",
+          "--output",
+          "a-long-name.json",
+          "--format",
+          "json",
+          "--at",
+          "20",
+          "--primitives",
+          "cairo,limit",
+          "--export-csv",
+          "b.csv",
+          "--label",
+          "x",
+          "--no-progress",
+          "--wide",
+          "--lengths=800,400,200,100,50,20,10,5,2,1",
+          "--seed",
+          "20261214",
+          "--workload",
+          "varied"}},
+        {{"sweep", "--workload", "random", "--width", "3,2", "--cap", "round", "--pitch", "4096"},
+         {"sweep", "--pitch=4096", "--cap=round", "--width=2,3,3", "--workload=random", "--quiet"}},
+        {{"sweep", "--workload", "wide"}, {"sweep", "--workload", "wide", "--cpu", "2"}},
+        {{"sweep", "--workload", "polyline", "--width", "4", "--join", "bevel", "--dash", "3,2",
+          "--seed", "7", "--plugin", "a.so", "--plugin", "b.so"},
+         {"sweep", "--plugin", "a.so", "--seed", "7", "--dash", "3,2", "--join", "bevel", "--width",
+          "4", "--workload", "polyline", "--plugin", "b.so"}},
+        {{"sweep", "--geometry", "lines.txt"}, {"sweep", "--geometry", "lines.txt", "--cpu", "0"}},
+    };
+    for (const Case& c : cases) {
+        const Words words = counting(c.arguments);
+        EXPECT_EQ(words, counting(c.same)) << c.same.size();
+        // What it says is what was asked: parsed again, it says it again.
+        EXPECT_EQ(countingArguments(std::get<SweepOptions>(parseCommandLine(words))), words)
+            << words.size();
+        for (const char* unmeasured : {"--cpu", "--output", "--primitives", "--at", "--label"}) {
+            EXPECT_EQ(std::ranges::count(words, unmeasured), 0) << unmeasured;
+        }
+    }
+}
+
 // Pixels that are not the picture's background.
 int inkedPixels(const QImage& image) {
     const QRgb background = image.pixel(0, 0);

@@ -162,5 +162,35 @@ TEST(Engine, MeasuresHereOrInProcessesAsPlanned) {
         << "samples of other tasks than planned";
 }
 
+// Processes that divide the tasks: each hands back its share alone, and they are joined in turn.
+TEST(Engine, ProcessesThatShareTheTasksAreJoinedInTurn) {
+    // Each process's share: its first tasks, at a level of its own.
+    const auto share = [](std::size_t tasks, double level) {
+        RoundSamples samples = process(level);
+        samples.tasks.resize(tasks);
+        return samples;
+    };
+    const StartProcesses start = [&share](std::size_t count) {
+        EXPECT_EQ(count, 2U);
+        return std::vector<std::string>{handBackText(share(1, 1.0)), handBackText(share(2, 2.0))};
+    };
+    const auto notHere = [] { return RoundSamples{}; };
+    const RoundSamples all = measuredAcross({1, false, {1, 2}}, 3, notHere, start);
+    ASSERT_EQ(all.tasks.size(), 3U);
+    EXPECT_EQ(all.tasks[0].samples, share(1, 1.0).tasks[0].samples);
+    EXPECT_EQ(all.tasks[1].samples, share(2, 2.0).tasks[0].samples);
+    EXPECT_EQ(all.tasks[2].batchSize, 200);
+    EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{kRounds}));
+    EXPECT_EQ(all.batches.batches, 40);
+
+    EXPECT_THROW(measuredAcross({1, false, {2, 1}}, 3, notHere, start), std::runtime_error)
+        << "a process that handed back another share than its own";
+    EXPECT_THROW(measuredAcross({1, false, {1, 1}}, 3, notHere, start), std::logic_error)
+        << "shares that are not the tasks";
+    RoundSamples fewerRounds = share(2, 2.0);
+    fewerRounds.roundsByProcess = {kRounds - 1};
+    EXPECT_THROW(joined({share(1, 1.0), fewerRounds}), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace zembrat
