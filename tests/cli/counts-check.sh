@@ -124,10 +124,9 @@ SH
 chmod +x "$work/passthrough/valgrind"
 # (A run is counted whole, a sweep entry by entry.)
 for command in run sweep; do
-  words=("${quick[@]}")
-  [ "$command" = sweep ] && words=(sweep --primitives limit,runs --format json --quiet)
-  env PATH="$work/passthrough:$PATH" timeout 20 "$report" --counter instructions "${words[@]}" \
-    >/dev/null 2>"$work/err"
+  words=(--counter instructions "${quick[@]}")
+  [ "$command" = sweep ] && words=(sweep --counter instructions --primitives limit,runs --quiet)
+  env PATH="$work/passthrough:$PATH" timeout 20 "$report" "${words[@]}" >/dev/null 2>"$work/err"
   status=$?
   check "$command: a pass-through valgrind ends at once with exit 1" test "$status" -eq 1
   check "$command: saying it did not count, in one line" \
