@@ -1,7 +1,11 @@
 // The floor of the lab: a segment's pixels written with the fewest stores that set them, worked
 // out when the segment is first seen, so that drawing it is stores and nothing else. What any
 // exact line must at least do: of a dashed line only the dashes, of a clipped one only the part
-// inside the raster, which the plan holds and the drawing never sees.
+// inside the raster, of a wide one its spans, which the plan holds and the drawing never sees.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "primitives/entry_files.h"
 #include "primitives/grey_raster.h"
 #include "primitives/run_slice.h"
+#include "primitives/wide_spans.h"
 
 namespace zembrat {
 
@@ -22,9 +27,19 @@ namespace {
 constexpr std::uint8_t kInk = 255;
 
 // The store widths, widest first. A run along a row of length n, w <= n < 2w, takes two
-// overlapping stores of w bytes (one where n = w); a run of 16 or more takes 16-byte stores, the
-// last overlapping the one before it. A step down a column is a byte.
-constexpr std::array<int, 5> kStoreWidths{16, 8, 4, 2, 1};
+// overlapping stores of w bytes (one where n = w); a run of the widest store or more takes
+// stores of that width, the last overlapping the one before it. A step down a column is a byte.
+// The widest is 32 bytes where the CPU has AVX2, and 16 otherwise.
+constexpr std::array<int, 6> kStoreWidths{32, 16, 8, 4, 2, 1};
+
+// The first of the store widths this CPU offers: asked once, when the entry is made.
+std::size_t widestStoreHere() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2") ? 0 : 1;
+#else
+    return 1;
+#endif
+}
 
 // One segment's stores, grouped by width so that drawing is a loop a width with no choice
 // inside: offsets from the raster's first byte, in a set's shared list, from begin on.
@@ -37,11 +52,11 @@ struct StorePlan {
 // that the stores' addresses stream in as the hardware prefetches them.
 class PlannedSet {
 public:
-    PlannedSet(const Raster8& raster, std::span<const Segment> segments,
-               const std::vector<int>& dashes)
-        : segments_(segments.begin(), segments.end()) {
+    PlannedSet(const Raster8& raster, std::span<const Segment> segments, const Stroke& stroke,
+               std::size_t widestStore)
+        : widestStore_(widestStore), segments_(segments.begin(), segments.end()) {
         for (const Segment& segment : segments) {
-            plans_.push_back(planOf(raster, segment, dashes));
+            plans_.push_back(planOf(raster, segment, stroke));
         }
     }
 
@@ -53,32 +68,56 @@ public:
     void draw(std::uint8_t* pixels, std::size_t index) const {
         const StorePlan& plan = plans_[index];
         const std::uint32_t* offset = offsets_.data() + plan.begin;
-        storeAll<16>(pixels, offset, plan.counts[0]);
-        storeAll<8>(pixels, offset, plan.counts[1]);
-        storeAll<4>(pixels, offset, plan.counts[2]);
-        storeAll<2>(pixels, offset, plan.counts[3]);
-        storeAll<1>(pixels, offset, plan.counts[4]);
+        if (plan.counts[0] != 0) {  // planned only where the CPU has them
+            offset = store32All(pixels, offset, plan.counts[0]);
+        }
+        offset = storeAll<16>(pixels, offset, plan.counts[1]);
+        offset = storeAll<8>(pixels, offset, plan.counts[2]);
+        offset = storeAll<4>(pixels, offset, plan.counts[3]);
+        offset = storeAll<2>(pixels, offset, plan.counts[4]);
+        storeAll<1>(pixels, offset, plan.counts[5]);
     }
 
 private:
+    // Each returns the offsets it did not take. (The offsets pass by value: through a
+    // reference, every byte stored might alias the pointer, and it would go to memory a store.)
     template <int Width>
-    static void storeAll(std::uint8_t* pixels, const std::uint32_t*& offset, std::uint32_t count) {
+    static const std::uint32_t* storeAll(std::uint8_t* pixels, const std::uint32_t* offset,
+                                         std::uint32_t count) {
         std::uint8_t block[Width];
         std::memset(block, kInk, Width);
         for (std::uint32_t i = 0; i < count; ++i) {
             std::memcpy(pixels + *offset++, block, Width);
         }
+        return offset;
     }
 
-    StorePlan planOf(const Raster8& raster, const Segment& segment,
-                     const std::vector<int>& dashes) {
+#if defined(__x86_64__) || defined(__i386__)
+    [[gnu::target("avx2")]] static const std::uint32_t* store32All(std::uint8_t* pixels,
+                                                                   const std::uint32_t* offset,
+                                                                   std::uint32_t count) {
+        const __m256i ink = _mm256_set1_epi8(static_cast<char>(kInk));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + *offset++), ink);
+        }
+        return offset;
+    }
+#else
+    static const std::uint32_t* store32All(std::uint8_t* pixels, const std::uint32_t* offset,
+                                           std::uint32_t count) {
+        return storeAll<32>(pixels, offset, count);
+    }
+#endif
+
+    StorePlan planOf(const Raster8& raster, const Segment& segment, const Stroke& stroke) {
+        const std::vector<int>& dashes = stroke.dashes;
         std::array<std::vector<std::uint32_t>, kStoreWidths.size()> byWidth;
         const auto store = [&byWidth, &raster](std::size_t width, const std::uint8_t* at) {
             byWidth[width].push_back(static_cast<std::uint32_t>(at - raster.pixels));
         };
         // A run along a row, as few stores as cover it.
-        const auto storeRow = [&store](const std::uint8_t* first, int length) {
-            std::size_t width = 0;
+        const auto storeRow = [&store, this](const std::uint8_t* first, int length) {
+            std::size_t width = widestStore_;
             while (kStoreWidths[width] > length) {
                 ++width;
             }
@@ -97,6 +136,41 @@ private:
                    onADash(static_cast<int>(std::abs(along - (steep ? segment.y1 : segment.x1))),
                            dashes);
         };
+        // The pieces of a run along a row that lie on a dash, each as a run of its own.
+        const auto storeDashes = [&storeRow](std::uint8_t* first, int length, auto onADash) {
+            for (int i = 0; i < length;) {
+                int end = i;
+                while (end < length && onADash(i, end)) {
+                    ++end;
+                }
+                if (end > i) {
+                    storeRow(first + i, end - i);
+                }
+                i = end + 1;
+            }
+        };
+        if (stroke.isWide()) {
+            const wide::Int dx = segment.x2 - segment.x1;
+            const wide::Int dy = segment.y2 - segment.y1;
+            const wide::Int major = std::max(std::abs(dx), std::abs(dy));
+            const wide::Int lengthSquared = dx * dx + dy * dy;
+            wide::forEachWideSpan(
+                raster, segment, stroke.width,
+                [&](std::uint8_t* row, wide::Int v, wide::Int from, wide::Int to) {
+                    // A pixel is on a dash where its foot on the segment is, counted in steps
+                    // along the major axis as a thin line's pixels are: the nearest step.
+                    const auto footOnADash = [&](int, int i) {
+                        const wide::Int along = (from + i) * dx + v * dy;
+                        return dashes.empty() ||
+                               onADash(static_cast<int>((2 * along * major + lengthSquared) /
+                                                        (2 * lengthSquared)),
+                                       dashes);
+                    };
+                    storeDashes(row + segment.x1 + from, static_cast<int>(to - from + 1),
+                                footOnADash);
+                });
+            return kept(byWidth);
+        }
         forEachRun(raster, segment, [&](std::uint8_t* first, int length, auto step) {
             if (step != 1) {
                 for (int i = 0; i < length; ++i) {
@@ -106,18 +180,13 @@ private:
                 }
                 return;
             }
-            // The run's pieces on a dash, each as a run of its own.
-            for (int i = 0; i < length;) {
-                int end = i;
-                while (end < length && onDash(first + end)) {
-                    ++end;
-                }
-                if (end > i) {
-                    storeRow(first + i, end - i);
-                }
-                i = end + 1;
-            }
+            storeDashes(first, length, [&](int, int i) { return onDash(first + i); });
         });
+        return kept(byWidth);
+    }
+
+    // A segment's stores, width by width, kept at the end of the set's list.
+    StorePlan kept(const std::array<std::vector<std::uint32_t>, kStoreWidths.size()>& byWidth) {
         StorePlan plan{.begin = offsets_.size()};
         for (std::size_t width = 0; width < kStoreWidths.size(); ++width) {
             plan.counts[width] = static_cast<std::uint32_t>(byWidth[width].size());
@@ -126,6 +195,7 @@ private:
         return plan;
     }
 
+    std::size_t widestStore_;  // among the store widths
     std::vector<Segment> segments_;
     std::vector<std::uint32_t> offsets_;
     std::vector<StorePlan> plans_;
@@ -137,11 +207,11 @@ public:
 
     // One line, as the accuracy check and the pictures draw it: planned and drawn, not kept.
     void draw(const Segment& segment, const Stroke& stroke) override {
-        PlannedSet(raster(), std::span(&segment, 1), stroke.dashes).draw(raster().pixels, 0);
+        PlannedSet(raster(), std::span(&segment, 1), stroke, widestStore_).draw(raster().pixels, 0);
     }
 
     void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) override {
-        const PlannedSet& planned = plannedSegment(segment, stroke.dashes);
+        const PlannedSet& planned = plannedSegment(segment, stroke);
         std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < repetitions; ++i) {
             planned.draw(pixels, 0);
@@ -149,7 +219,7 @@ public:
     }
 
     void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) override {
-        const PlannedSet& planned = plannedSet(segments, stroke.dashes);
+        const PlannedSet& planned = plannedSet(segments, stroke);
         std::uint8_t* const pixels = raster().pixels;
         for (int i = 0; i < lines; ++i) {
             planned.draw(pixels, static_cast<std::size_t>(i) % planned.size());
@@ -167,11 +237,14 @@ private:
     // run once a batch and stay out of line, so that the drawing loops' code is laid out as
     // if they were not there.
     [[gnu::noinline]] const PlannedSet& plannedSegment(const Segment& segment,
-                                                       const std::vector<int>& dashes) {
-        const std::pair key{std::array{segment.x1, segment.y1, segment.x2, segment.y2}, dashes};
+                                                       const Stroke& stroke) {
+        const std::pair key{std::array{segment.x1, segment.y1, segment.x2, segment.y2},
+                            strokeKey(stroke)};
         auto found = segments_.find(key);
         if (found == segments_.end()) {
-            found = segments_.try_emplace(key, raster(), std::span(&segment, 1), dashes).first;
+            found =
+                segments_.try_emplace(key, raster(), std::span(&segment, 1), stroke, widestStore_)
+                    .first;
         }
         return found->second;
     }
@@ -179,23 +252,36 @@ private:
     // A set is found by where it lies, and checked against its segments: a comparison a
     // batch, not a line, where planning would be a search a line.
     [[gnu::noinline]] const PlannedSet& plannedSet(std::span<const Segment> segments,
-                                                   const std::vector<int>& dashes) {
-        const std::tuple key{segments.data(), segments.size(), dashes};
+                                                   const Stroke& stroke) {
+        const std::tuple key{segments.data(), segments.size(), strokeKey(stroke)};
         auto found = sets_.find(key);
         if (found == sets_.end() || !found->second.plans(segments)) {
-            found = sets_.insert_or_assign(key, PlannedSet(raster(), segments, dashes)).first;
+            found =
+                sets_.insert_or_assign(key, PlannedSet(raster(), segments, stroke, widestStore_))
+                    .first;
         }
         return found->second;
     }
 
-    std::map<std::pair<std::array<int, 4>, std::vector<int>>, PlannedSet> segments_;
-    std::map<std::tuple<const Segment*, std::size_t, std::vector<int>>, PlannedSet> sets_;
+    // What of a stroke this entry draws by: its width, drawn as a wide line or not, its dashes.
+    using StrokeKey = std::tuple<int, bool, std::vector<int>>;
+    static StrokeKey strokeKey(const Stroke& stroke) {
+        return {stroke.width, stroke.wideLine, stroke.dashes};
+    }
+
+    const std::size_t widestStore_ = widestStoreHere();
+    std::map<std::pair<std::array<int, 4>, StrokeKey>, PlannedSet> segments_;
+    std::map<std::tuple<const Segment*, std::size_t, StrokeKey>, PlannedSet> sets_;
 };
 
 }  // namespace
 
 std::vector<PrimitiveEntry> limitEntries() {
-    return {{{"limit", PrimitiveKind::Yardstick, "", {.dashes = true, .clips = true}},
+    // Any width, but for butt ends only: a library's caps and joins are shapes of its own.
+    return {{{"limit",
+              PrimitiveKind::Yardstick,
+              "",
+              {.widestStroke = kAnyWidth, .dashes = true, .clips = true}},
              [](const RowPitch& pitch) { return std::make_unique<LimitPrimitive>(pitch); }}};
 }
 

@@ -33,6 +33,7 @@ JUMP_TARGET = re.compile(r"^([0-9a-f]+) <")
 NOT_TIMED = ("zembrat::builtInPrimitive", "zembrat::availablePrimitives", "takeModule",
              "zembrat::programModuleFolder", "zembrat::Capabilities::",
              "zembrat::entryStyle", "zembrat::EntryStyle::", "PlannedSet::PlannedSet",
+             "PlannedSet::planOf", "PlannedSet::kept",
              "LimitPrimitive::planned", "LimitPrimitive::draw(",
              "zembrat::pluginNameIsWellFormed", "zembrat::loadPlugin", "::coverage() const",
              "::pitchBytes() const",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,19 +149,61 @@ std::vector<std::uint8_t> idealRectangle(const Segment& s, int width) {
     return pixels;
 }
 
-TEST(OurLines, RunsWideSetsTheIdealRectangleInEveryOctantClipped) {
-    const PrimitiveEntry entry = entryNamed("runs-wide");
-    const auto line = entry.make({});
-    for (const int width : {2, 3, 8, 21}) {
-        for (const Segment& s : segmentTable()) {
-            if (s.x1 == s.x2 && s.y1 == s.y2) {
-                continue;  // no length, no rectangle
+// Of the rectangle, the pixels whose foot on the segment falls on a dash: the nearest step along
+// the major axis to it, as a thin line's pixels count their steps.
+std::vector<std::uint8_t> dashedRectangle(const Segment& s, int width,
+                                          const std::vector<int>& dashes) {
+    std::vector<std::uint8_t> pixels = idealRectangle(s, width);
+    const double dx = s.x2 - s.x1;
+    const double dy = s.y2 - s.y1;
+    const double major = std::max(std::abs(dx), std::abs(dy));
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const double foot = ((x - s.x1) * dx + (y - s.y1) * dy) * major / (dx * dx + dy * dy);
+            if (!onADash(static_cast<int>(std::lround(foot)), dashes)) {
+                pixels[static_cast<std::size_t>(y * kW + x)] = 0;
             }
-            line->clear();
-            line->draw(s, Stroke{.width = width});
-            ASSERT_EQ(line->coverage().values, idealRectangle(s, width))
-                << named(s) << " " << width << " px wide";
         }
+    }
+    return pixels;
+}
+
+TEST(OurLines, RunsWideAndTheLimitSetTheIdealRectangleInEveryOctantClipped) {
+    for (const char* name : {"runs-wide", "limit"}) {
+        const PrimitiveEntry entry = entryNamed(name);
+        const auto line = entry.make({});
+        for (const int width : {2, 3, 8, 21}) {
+            const Stroke stroke{.width = width};
+            ASSERT_TRUE(entry.info.capabilities.draws(stroke)) << name;
+            for (const Segment& s : segmentTable()) {
+                if (s.x1 == s.x2 && s.y1 == s.y2) {
+                    continue;  // no length, no rectangle
+                }
+                line->clear();
+                line->drawRepeatedly(s, stroke, 2);
+                ASSERT_EQ(line->coverage().values, idealRectangle(s, width))
+                    << name << " " << named(s) << " " << width << " px wide";
+            }
+        }
+    }
+}
+
+// The floor's wide lines: one pixel wide as a rectangle too, and dashed along the segment.
+TEST(OurLines, TheLimitSetsARectangleOnePixelWideAndADashedOne) {
+    const PrimitiveEntry entry = entryNamed("limit");
+    const auto line = entry.make({});
+    const std::vector<int> dashes{5, 3};
+    for (const Segment& s : segmentTable()) {
+        if (s.x1 == s.x2 && s.y1 == s.y2) {
+            continue;
+        }
+        line->clear();
+        line->draw(s, Stroke{.wideLine = true});
+        ASSERT_EQ(line->coverage().values, idealRectangle(s, 1)) << named(s) << " 1 px wide";
+        line->clear();
+        line->drawCycling(std::span(&s, 1), Stroke{.width = 6, .dashes = dashes}, 2);
+        ASSERT_EQ(line->coverage().values, dashedRectangle(s, 6, dashes))
+            << named(s) << " 6 px wide, dashed";
     }
 }
 
