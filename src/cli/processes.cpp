@@ -148,7 +148,15 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
                                                std::size_t count,
                                                const std::optional<CountedApart>& apart) {
     std::vector<std::string> outputs(count);
+    const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
+        if (apart && apart->progress) {
+            const double done = static_cast<double>(i) / static_cast<double>(count);
+            const double tookS =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            apart->progress({1, 0, 1, "counting " + apart->entries.at(i), done,
+                             i == 0 ? 0 : tookS / done * (1 - done)});
+        }
         std::vector<std::string> words{thisProgram()};
         const std::span<const std::string> own = apart ? apart->arguments.at(i) : arguments;
         words.insert(words.end(), own.begin(), own.end());

@@ -61,10 +61,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Measuring processes that count under callgrind, each with its own arguments.
+// Measuring processes that count under callgrind, each with its own arguments, told on the
+// progress as each starts: a counting process shows none of its own.
 struct CountedApart {
     Counter counter;
     std::vector<std::vector<std::string>> arguments;  // by process
+    std::vector<std::string> entries;                 // what each counts
+    Progress progress;
 };
 
 // Runs this command with these arguments count times, one after another, as measuring

@@ -172,13 +172,14 @@ MeasureStep measuringStep(const SweepOptions& options, const SweepSettings& sett
         ProcessPlan processes{static_cast<std::size_t>(settings.processes), aPlugin};
         std::optional<CountedApart> apart;
         if (meter.measuresEachEntryApart()) {
-            apart = CountedApart{meter.counter(), {}};
+            apart = CountedApart{meter.counter(), {}, {}, progress};
             for (const PrimitiveShare& share : sharesByPrimitive(plan)) {
+                const std::string& name = primitives[share.primitive].info.name;
                 processes.shares.push_back(share.tasks);
                 apart->arguments.push_back(countingArguments(options));
-                apart->arguments.back().insert(
-                    apart->arguments.back().end(),
-                    {"--primitives", primitives[share.primitive].info.name});
+                apart->arguments.back().insert(apart->arguments.back().end(),
+                                               {"--primitives", name});
+                apart->entries.push_back(name);
             }
         }
         return measuredAcross(
