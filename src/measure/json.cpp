@@ -63,6 +63,7 @@ void insertBatches(QJsonObject& fields, const BatchTally& tally) {
     fields.insert("preempted_kept_batches", tally.keptPreempted);
     fields.insert("rerun_s", tally.rerunS);
     fields.insert("most_preempted_process_pct", tally.worstProcessPct());
+    fields.insert("preempted_batches_by_process", numbers(tally.preemptedByProcess));
 }
 
 Fields<SpreadComponents> spreadFields(const std::string& prefix) {

@@ -26,8 +26,8 @@ QJsonArray numbers(const std::vector<double>& values);
 QJsonArray numbers(const std::vector<int>& values);
 QJsonArray numbers(const std::vector<std::size_t>& values);
 // The batches timed, and how many the scheduler interrupted: batches, preempted_batches,
-// rerun_batches, preempted_kept_batches and most_preempted_process_pct, among a document's
-// fields.
+// rerun_batches, preempted_kept_batches, most_preempted_process_pct and
+// preempted_batches_by_process, among a document's fields.
 void insertBatches(QJsonObject& fields, const BatchTally& tally);
 // The spread between and within processes: PREFIXbetween_process_pct and
 // PREFIXwithin_process_pct, in the data formats only.

@@ -43,6 +43,7 @@ BatchTally BatchTally::asOneProcess() const {
     BatchTally own = *this;
     own.worstProcessBatches = batches;
     own.worstProcessPreempted = preempted;
+    own.preemptedByProcess = {preempted};
     return own;
 }
 
@@ -54,6 +55,8 @@ BatchTally& BatchTally::operator+=(const BatchTally& other) {
     rerunS += other.rerunS;
     cpuS += other.cpuS;
     drawingProcessCpuS += other.drawingProcessCpuS;
+    preemptedByProcess.insert(preemptedByProcess.end(), other.preemptedByProcess.begin(),
+                              other.preemptedByProcess.end());
     if (other.worstProcessPct() > worstProcessPct()) {
         worstProcessBatches = other.worstProcessBatches;
         worstProcessPreempted = other.worstProcessPreempted;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "measure/meter.h"
 
@@ -25,6 +26,8 @@ struct BatchTally {
     // draws for it (an X server), where there is one.
     double cpuS = 0;
     double drawingProcessCpuS = 0;
+    // Each process's pre-empted batches, in turn: where a burst of other work fell.
+    std::vector<int> preemptedByProcess{};
 
     double preemptedPct() const { return share(preempted, batches); }
     double worstProcessPct() const { return share(worstProcessPreempted, worstProcessBatches); }

@@ -30,6 +30,7 @@ RoundSamples process(double level) {
         task.batchSize = static_cast<int>(100 * level);
     }
     samples.batches.worstProcessPreempted = samples.batches.preempted;
+    samples.batches.preemptedByProcess = {samples.batches.preempted};
     return samples;
 }
 
@@ -42,7 +43,7 @@ TEST(Engine, PoolsProcessAfterProcess) {
     const RoundSamples all = pooled(processes);
     EXPECT_EQ(all.roundsByProcess, (std::vector<std::size_t>{kRounds, kRounds, kRounds}));
     // 1, 2 and 2 pre-empted: the worst process is the first with the most.
-    EXPECT_EQ(all.batches, (BatchTally{60, 5, 9, 3, 20, 2}));
+    EXPECT_EQ(all.batches, (BatchTally{60, 5, 9, 3, 20, 2, 0, 0, 0, {1, 2, 2}}));
     ASSERT_EQ(all.tasks.size(), 3U);
     const TaskSamples& task = all.tasks[1];
     ASSERT_EQ(task.samples.size(), 3 * kRounds);
