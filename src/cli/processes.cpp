@@ -146,7 +146,8 @@ void handBack(std::string_view text) {
 
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count,
-                                               const std::optional<CountedApart>& apart) {
+                                               const std::optional<CountedApart>& apart,
+                                               const std::vector<std::string>& variables) {
     std::vector<std::string> outputs(count);
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
@@ -162,8 +163,9 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
         words.insert(words.end(), own.begin(), own.end());
         const std::string place = ProcessPlace{i, count}.text();
         const std::string what = "measuring process " + place;
-        std::vector<std::string> environment =
-            environmentWith({std::string(kMeasuringProcessVariable) + '=' + place});
+        std::vector<std::string> environment = variables;
+        environment.push_back(std::string(kMeasuringProcessVariable) + '=' + place);
+        environment = environmentWith(std::move(environment));
         const int status =
             apart ? runUnderCallgrind(apart->counter, std::move(words), std::move(environment),
                                       what, &outputs[i], kSilentAtMost)
@@ -188,10 +190,33 @@ std::vector<std::string> runMeasuringProcesses(std::span<const std::string> argu
 }
 
 StartProcesses measuringProcesses(std::span<const std::string> arguments,
-                                  std::optional<CountedApart> apart) {
-    return [arguments, apart = std::move(apart)](std::size_t count) {
-        return runMeasuringProcesses(arguments, count, apart);
+                                  std::optional<CountedApart> apart,
+                                  std::vector<std::string> environment) {
+    return [arguments, apart = std::move(apart),
+            environment = std::move(environment)](std::size_t count) {
+        return runMeasuringProcesses(arguments, count, apart, environment);
     };
+}
+
+std::optional<std::chrono::steady_clock::time_point> measuringDeadline() {
+    const char* value = std::getenv(kDeadlineVariable);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> ns = wholeNumber(value);
+    if (!ns) {
+        throw UsageError(std::string(kDeadlineVariable) +
+                         " is set, but not to a time as a measuring process's is: unset it");
+    }
+    return std::chrono::steady_clock::time_point(
+        std::chrono::nanoseconds(static_cast<std::int64_t>(*ns)));
+}
+
+std::string deadlineVariable(std::chrono::steady_clock::time_point deadline) {
+    return std::string(kDeadlineVariable) + '=' +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch())
+                   .count());
 }
 
 int measureAsProcess(ProcessPlace place, bool showProgress, std::ostream& err,

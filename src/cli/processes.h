@@ -29,6 +29,9 @@ inline constexpr std::chrono::seconds kSilentAtMost{60};
 
 // Set in a measuring process's environment: "K/N", the K-th of N, from 1.
 inline constexpr const char* kMeasuringProcessVariable = "ZEMBRAT_MEASURING_PROCESS";
+// Set there too where the command has a time limit: when it runs out, in nanoseconds of the
+// steady clock, which every process of the machine shares.
+inline constexpr const char* kDeadlineVariable = "ZEMBRAT_DEADLINE_NS";
 
 inline constexpr std::string_view kSaidWhy = "failed, and said why";
 
@@ -44,6 +47,12 @@ struct ProcessPlace {
 // Throws UsageError where the variable says nothing it could have set, or where this process
 // was not started as one (by this program, with its channel).
 std::optional<ProcessPlace> measuringProcessPlace();
+
+// In a measuring process: the command's deadline, where it gave one. Throws UsageError where the
+// variable holds no time.
+std::optional<std::chrono::steady_clock::time_point> measuringDeadline();
+// The variable that gives the deadline to measuring processes.
+std::string deadlineVariable(std::chrono::steady_clock::time_point deadline);
 
 // In a measuring process: hands the text back to the command that started it. Throws
 // WriteError.
@@ -76,10 +85,13 @@ struct CountedApart {
 // handed back its samples, and what runUnderCallgrind throws.
 std::vector<std::string> runMeasuringProcesses(std::span<const std::string> arguments,
                                                std::size_t count,
-                                               const std::optional<CountedApart>& apart);
-// The same, as the engine starts them: the arguments must outlive it.
+                                               const std::optional<CountedApart>& apart,
+                                               const std::vector<std::string>& environment);
+// The same, as the engine starts them, each with these variables more in its environment: the
+// arguments must outlive it.
 StartProcesses measuringProcesses(std::span<const std::string> arguments,
-                                  std::optional<CountedApart> apart = std::nullopt);
+                                  std::optional<CountedApart> apart = std::nullopt,
+                                  std::vector<std::string> environment = {});
 
 // In a measuring process: measures, its progress shown (where asked) under its place and told
 // to the command by heartbeats, any crash handed back with what it was measuring; then hands

@@ -182,10 +182,14 @@ MeasureStep measuringStep(const SweepOptions& options, const SweepSettings& sett
                 apart->entries.push_back(name);
             }
         }
+        std::vector<std::string> environment;
+        if (settings.deadline) {
+            environment.push_back(deadlineVariable(*settings.deadline));
+        }
         return measuredAcross(
             processes, taskCount(plan),
             [&] { return measureSweep(plan, lines, settings, meter, progress, 0); },
-            measuringProcesses(arguments, std::move(apart)));
+            measuringProcesses(arguments, std::move(apart), std::move(environment)));
     };
 }
 
@@ -286,7 +290,8 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     }
     // The display the first process provided, or none the same way: the same plan.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, meter, options.common.cpu);
-    const SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
+    SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
+    settings.deadline = measuringDeadline();
     const SweepPlan plan = asUsage([&] { return planSweep(settings, infosOf(primitives)); });
     const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
     return measureAsProcess(place, showProgress && options.common.chatter.progress, err,
@@ -300,6 +305,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
 
 int sweepCommand(const SweepOptions& options, std::span<const std::string> arguments,
                  std::ostream& out, std::ostream& err, bool showProgress) {
+    const auto started = std::chrono::steady_clock::now();
     const MeasuringOptions& common = options.common;
     AvailablePrimitives chosen =
         chosenPrimitives(options.sweep.primitives, options.plugins, Role::Command);
@@ -314,6 +320,10 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
     refuseWithoutPictures(options.plotPath, "--plot");
     refuseWithoutPictures(options.pixelsPath, "--pixels");
     SweepSettings settings = withGeometry(options.sweep, options.geometryPath);
+    if (settings.timeLimitS) {
+        settings.deadline = started + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::duration<double>(*settings.timeLimitS));
+    }
     refuseLinesOutsideFor(settings, primitives);
     // Kept until the pictures are drawn, which draw on it too.
     const XDisplayForSweep xDisplay = provideXDisplay(primitives, common.meter, common.cpu);
@@ -329,15 +339,16 @@ int sweepCommand(const SweepOptions& options, std::span<const std::string> argum
         settings.primitives.push_back(primitive.info.name);
     }
     ProgressDisplay display(showProgress && common.chatter.progress, err);
-    const auto measuring = std::chrono::steady_clock::now();
     SweepOutcome outcome = asUsage([&] {
         return sweep(settings, common.meter, primitives,
                      measuringStep(options, settings, arguments, display.progress(), primitives));
     });
     display.done();
     const double tookS =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
-    if (settings.timeLimitS && tookS > *settings.timeLimitS && common.chatter.warnings) {
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // (In whole seconds, as it says them: the last round may end a little past the limit.)
+    if (settings.timeLimitS && static_cast<double>(std::lround(tookS)) > *settings.timeLimitS &&
+        common.chatter.warnings) {
         err << "zembrat-report: warning: the sweep took " << std::lround(tookS)
             << " s, past --time-limit " << *settings.timeLimitS
             << ": the rounds its intervals need, and its accuracy checks, took longer\n";

@@ -255,13 +255,18 @@ void compareWithDigital(std::vector<SweepResult>& results,
     }
 }
 
-// A process's share of the sweep's time limit, less what its calibration took: the seconds its
-// rounds may take. None without a limit.
-std::optional<double> roundsBudgetS(const SweepSettings& settings, Clock::time_point started) {
+// A process's share of the sweep's time limit (of what is left of it, for it and the processes
+// after it, where there is a deadline), less what its calibration took: the seconds its rounds
+// may take. None without a limit.
+std::optional<double> roundsBudgetS(const SweepSettings& settings, Clock::time_point started,
+                                    std::size_t process) {
     if (!settings.timeLimitS) {
         return std::nullopt;
     }
-    const double share = *settings.timeLimitS / settings.processes;
+    const double share = settings.deadline
+                             ? std::chrono::duration<double>(*settings.deadline - started).count() /
+                                   std::max(1.0, settings.processes - static_cast<double>(process))
+                             : *settings.timeLimitS / settings.processes;
     return share - nanosecondsSince(started) * 1e-9;
 }
 
@@ -397,7 +402,7 @@ RoundSamples measureSweep(const SweepPlan& plan, std::span<LinePrimitive* const>
     std::vector<Task> tasks = tasksOf(plan, batches, lines, meter, guard, reference);
     std::mt19937 shuffler(settings.seed + static_cast<std::uint32_t>(process));
     const RoundPlan rounds =
-        meter.rounds({settings.warmup, settings.rounds, roundsBudgetS(settings, started),
+        meter.rounds({settings.warmup, settings.rounds, roundsBudgetS(settings, started, process),
                       fewestRounds(settings)});
     // With a time limit, as many rounds as fit; without, the rounds asked.
     RoundRunner runner(rounds, tasks, progress, [&shuffler](std::vector<std::size_t>& order) {
@@ -516,7 +521,8 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
     const std::vector<PrimitiveInfo> infos = infosOf(primitives);
     const SweepPlan plan = planSweep(settings, infos);
     const MadePrimitives made = makePrimitives(primitives, plan, settings.pitch);
-    RoundSamples samples = measureStep(plan, made.lines);
+    // What the primitives draw is found before they are measured, so that a time limit is left
+    // to the measuring alone.
     std::vector<std::optional<Accuracy>> accuracies;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
         const bool thin = infos[p].capabilities.narrowestStroke == 1;
@@ -524,14 +530,18 @@ SweepOutcome sweep(const SweepSettings& settings, const Meter& meter,
                                  ? std::optional(measureAccuracy(*made.lines[p], infos[p]))
                                  : std::nullopt);
     }
+    std::vector<std::optional<StrokePixels>> strokePixels;
+    for (const PlannedEntry& entry : plan.entries) {
+        strokePixels.push_back(measureStrokePixels(
+            *made.lines[entry.primitive], infos[entry.primitive].capabilities, entry.stroke));
+    }
+    RoundSamples samples = measureStep(plan, made.lines);
     SweepOutcome outcome =
         summariseSweep(plan, std::move(samples), infos, accuracies, settings, meter);
     // The results are the plan's entries, in order.
     for (std::size_t e = 0; e < plan.entries.size(); ++e) {
-        const PlannedEntry& entry = plan.entries[e];
-        outcome.results[e].strokePixels = measureStrokePixels(
-            *made.lines[entry.primitive], infos[entry.primitive].capabilities, entry.stroke);
-        outcome.results[e].pitchBytes = made.lines[entry.primitive]->pitchBytes();
+        outcome.results[e].strokePixels = strokePixels[e];
+        outcome.results[e].pitchBytes = made.lines[plan.entries[e].primitive]->pitchBytes();
     }
     return outcome;
 }

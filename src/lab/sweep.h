@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ struct SweepSettings {
     // The whole sweep's seconds, shared by its processes: as many rounds as fit, never fewer
     // than the intervals need. None: the rounds asked.
     std::optional<double> timeLimitS;
+    // When the time limit runs out, where the command has set it: what its processes have not
+    // used is shared by those still to come. None: each takes its share of the limit.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // Along which the settings' lines fall into families: the workload's axis, or width where its

@@ -323,8 +323,9 @@ for bad in "$work/geometry.json|--primitives|cairo|no entry cairo" \
   check "and writes no chart" test ! -e "$work/none.png"
 done
 
-# A time limit: as many rounds as fit in it, shared by the processes, but never fewer than the
-# intervals need, and the sweep ends near it (its accuracy checks after the rounds aside).
+# A time limit: as many rounds as fit in what the command has left of it, shared by the
+# processes, but never fewer than the intervals need, and the sweep ends near it (a loose bound:
+# a shared machine may stretch a round).
 started=$SECONDS
 "$report" sweep --time-limit 4 --processes 2 --primitives digital,runs --lengths 10,100 --quiet \
   --format json --output "$work/timed.json"
