@@ -81,13 +81,20 @@ public:
 private:
     // Each returns the offsets it did not take. (The offsets pass by value: through a
     // reference, every byte stored might alias the pointer, and it would go to memory a store.)
+    // The ink, a constant: a block on the stack would be read again at every store, which might
+    // have written it.
+    template <int Width>
+    static constexpr std::array<std::uint8_t, Width> kInkBlock = [] {
+        std::array<std::uint8_t, Width> block{};
+        block.fill(kInk);
+        return block;
+    }();
+
     template <int Width>
     static const std::uint32_t* storeAll(std::uint8_t* pixels, const std::uint32_t* offset,
                                          std::uint32_t count) {
-        std::uint8_t block[Width];
-        std::memset(block, kInk, Width);
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::memcpy(pixels + *offset++, block, Width);
+            std::memcpy(pixels + *offset++, kInkBlock<Width>.data(), Width);
         }
         return offset;
     }
