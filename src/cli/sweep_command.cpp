@@ -173,10 +173,11 @@ MeasureStep measuringStep(const SweepOptions& options, const SweepSettings& sett
         std::optional<CountedApart> apart;
         if (meter.measuresEachEntryApart()) {
             apart = CountedApart{meter.counter(), {}, {}, progress};
+            const std::vector<std::string> counting = countingArguments(options);
             for (const PrimitiveShare& share : sharesByPrimitive(plan)) {
                 const std::string& name = primitives[share.primitive].info.name;
                 processes.shares.push_back(share.tasks);
-                apart->arguments.push_back(countingArguments(options));
+                apart->arguments.push_back(counting);
                 apart->arguments.back().insert(apart->arguments.back().end(),
                                                {"--primitives", name});
                 apart->entries.push_back(name);

@@ -147,7 +147,7 @@ private:
         const auto storeDashes = [&storeRow](std::uint8_t* first, int length, auto onADash) {
             for (int i = 0; i < length;) {
                 int end = i;
-                while (end < length && onADash(i, end)) {
+                while (end < length && onADash(end)) {
                     ++end;
                 }
                 if (end > i) {
@@ -166,7 +166,7 @@ private:
                 [&](std::uint8_t* row, wide::Int v, wide::Int from, wide::Int to) {
                     // A pixel is on a dash where its foot on the segment is, counted in steps
                     // along the major axis as a thin line's pixels are: the nearest step.
-                    const auto footOnADash = [&](int, int i) {
+                    const auto footOnADash = [&](int i) {
                         const wide::Int along = (from + i) * dx + v * dy;
                         return dashes.empty() ||
                                onADash(static_cast<int>((2 * along * major + lengthSquared) /
@@ -187,7 +187,7 @@ private:
                 }
                 return;
             }
-            storeDashes(first, length, [&](int, int i) { return onDash(first + i); });
+            storeDashes(first, length, [&](int i) { return onDash(first + i); });
         });
         return kept(byWidth);
     }
