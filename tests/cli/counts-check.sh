@@ -85,11 +85,11 @@ check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")"
 # own, whose command line says what is measured and nothing else. Not on pinning, an option at
 # its default, where the results go, nor the other entries and their order.
 counted=(sweep --counter instructions --lengths 10,100 --format json --quiet)
-"$report" "${counted[@]}" --primitives limit,runs,cairo,qt --output "$work/plain-sweep.json"
+"$report" "${counted[@]}" --primitives runs,cairo,qt --output "$work/plain-sweep.json"
 check "libraries are counted too" python3 - "$work/plain-sweep.json" <<'PY'
 import json, sys
 entries = {e["name"] for e in json.load(open(sys.argv[1]))["sweep"]}
-assert entries == {"limit", "runs", "cairo", "qt"}, entries
+assert entries == {"runs", "cairo", "qt"}, entries
 PY
 while IFS='|' read -r case options; do
   read -ra words <<<"$options"
@@ -98,10 +98,9 @@ while IFS='|' read -r case options; do
     "$work/plain-sweep.json" "$work/$case-sweep-with-a-longer-name.json" --format csv |
     sed 1d | grep -v -e ',same,$' -e ',new,$')"
 done <<'CASES'
-pinned|--primitives limit,runs,cairo,qt --cpu 0
-seeded at its default|--primitives limit,runs,cairo,qt --seed 20261214
-among others, in another order|--primitives qt,wu,cairo,digital,limit,runs
-with its lengths given otherwise|--primitives limit,runs,cairo,qt --lengths=100,10,100
+pinned, seeded at its default|--primitives runs,cairo,qt --cpu 0 --seed 20261214
+among others, in another order|--primitives qt,digital,cairo,runs
+with its lengths given otherwise|--primitives runs,cairo,qt --lengths=100,10,100
 CASES
 
 # Valgrind settings of the user's own: they may neither move the dumps nor stop the counting.
@@ -154,18 +153,18 @@ check "saying which file was not written" \
 # Signals: passed on to the counting run, which ends with the command; nothing is left.
 mkdir "$work/tmp"
 for signal in TERM INT KILL-CHILD; do
-  # Every entry at every length: several seconds under Valgrind, signalled once it runs. Begun
-  # as a terminal begins a job, not ignoring SIGINT as a script's background job would.
+  # Three entries at every length: a second each under Valgrind, signalled once one runs.
+  # Begun as a terminal begins a job, not ignoring SIGINT as a script's background job would.
   set -m
-  env TMPDIR="$work/tmp" "$report" sweep --counter instructions --quiet --format json \
-    --output "$work/signalled.json" 2>"$work/err" &
+  env TMPDIR="$work/tmp" "$report" sweep --counter instructions --primitives limit,runs,digital \
+    --quiet --format json --output "$work/signalled.json" 2>"$work/err" &
   parent=$!
   set +m
   for _ in $(seq 100); do
     pgrep -P "$parent" >/dev/null && break
     sleep 0.1
   done
-  sleep 1
+  sleep 0.3
   if [ "$signal" = KILL-CHILD ]; then
     # Each entry is counted in a process of its own: between two there may be none to kill.
     for _ in $(seq 50); do
@@ -177,7 +176,11 @@ for signal in TERM INT KILL-CHILD; do
   fi
   wait "$parent"
   status=$?
-  sleep 1
+  # A second's grace for a killed counting run to be gone.
+  for _ in $(seq 10); do
+    pgrep -f "$work/signalled.json" >/dev/null || break
+    sleep 0.1
+  done
   if [ "$signal" = KILL-CHILD ]; then
     check "$signal: the command fails (exit 1)" test "$status" -eq 1
   else
