@@ -37,11 +37,22 @@ auto asUsage(Work work) {
     }
 }
 
-// The libraries' modules a sweep of these names needs, where it does not take every entry or
-// a plugin (whose name is held to theirs too): none for our own entries.
+// Which process this is: the command, whose standard output carries its results and which
+// tries each plugin apart before it runs one; or one of its measuring processes, whose
+// standard output is free and whose plugins the command tried.
+enum class Role { Command, MeasuringProcess };
+
+StandardOutput standardOutputOf(Role role) {
+    return role == Role::Command ? StandardOutput::Results : StandardOutput::Free;
+}
+
+// The libraries' modules a sweep of these names needs, where it does not take every entry:
+// none for our own entries. The command holds a plugin's name to every entry's, so it loads
+// them all; its measuring processes, whose plugins it tried, load what they measure alone.
 std::optional<std::vector<std::string>> modulesNeeded(const std::vector<std::string>& names,
-                                                      const std::vector<std::string>& plugins) {
-    if (names.empty() || !plugins.empty()) {
+                                                      const std::vector<std::string>& plugins,
+                                                      Role role) {
+    if (names.empty() || (!plugins.empty() && role == Role::Command)) {
         return std::nullopt;
     }
     std::vector<std::string> modules;
@@ -53,19 +64,10 @@ std::optional<std::vector<std::string>> modulesNeeded(const std::vector<std::str
     return modules;
 }
 
-// Which process this is: the command, whose standard output carries its results and which
-// tries each plugin apart before it runs one; or one of its measuring processes, whose
-// standard output is free and whose plugins the command tried.
-enum class Role { Command, MeasuringProcess };
-
-StandardOutput standardOutputOf(Role role) {
-    return role == Role::Command ? StandardOutput::Results : StandardOutput::Free;
-}
-
 // Every entry the sweep may take, then the plugins, each under a name no other entry has.
 AvailablePrimitives availableWith(const std::vector<std::string>& names,
                                   const std::vector<std::string>& plugins, Role role) {
-    const std::optional<std::vector<std::string>> modules = modulesNeeded(names, plugins);
+    const std::optional<std::vector<std::string>> modules = modulesNeeded(names, plugins, role);
     AvailablePrimitives available = modules ? availablePrimitives(programModuleFolder(), *modules)
                                             : availablePrimitives(programModuleFolder());
     std::vector<PrimitiveEntry>& entries = available.entries;

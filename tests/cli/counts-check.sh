@@ -2,9 +2,10 @@
 # The report's instruction counts where only real processes show them: two counted runs of one
 # build agree, a count that grows is caught by the guard, a missing Valgrind and mixed counters
 # are usage errors.
-#   tests/cli/counts-check.sh build/src/zembrat-report
+#   tests/cli/counts-check.sh build/src/zembrat-report build/tests/plugins
 set -uo pipefail
-report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY}
+report=${1:?usage: $0 ZEMBRAT_REPORT_BINARY PLUGIN_DIR}
+plugins=${2:?usage: $0 ZEMBRAT_REPORT_BINARY PLUGIN_DIR}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cli/checks.sh
@@ -83,7 +84,7 @@ check "which says so in one line" test "$(grep -c 'needs Valgrind' "$work/err")"
 
 # Counts depend on the code alone, a library's too: each entry is counted in a process of its
 # own, whose command line says what is measured and nothing else. Not on pinning, an option at
-# its default, where the results go, nor the other entries and their order.
+# its default, where the results go, nor the other entries (a plugin's too) and their order.
 counted=(sweep --counter instructions --lengths 10,100 --format json --quiet)
 "$report" "${counted[@]}" --primitives runs,cairo,qt --output "$work/plain-sweep.json"
 check "libraries are counted too" python3 - "$work/plain-sweep.json" <<'PY'
@@ -92,14 +93,14 @@ entries = {e["name"] for e in json.load(open(sys.argv[1]))["sweep"]}
 assert entries == {"runs", "cairo", "qt"}, entries
 PY
 while IFS='|' read -r case options; do
-  read -ra words <<<"$options"
+  read -ra words <<<"${options//PLUGINS/$plugins}"
   "$report" "${counted[@]}" "${words[@]}" --output "$work/$case-sweep-with-a-longer-name.json"
   check "a counted sweep $case counts the same at every point" test -z "$("$report" compare \
     "$work/plain-sweep.json" "$work/$case-sweep-with-a-longer-name.json" --format csv |
     sed 1d | grep -v -e ',same,$' -e ',new,$')"
 done <<'CASES'
 pinned, seeded at its default|--primitives runs,cairo,qt --cpu 0 --seed 20261214
-among others, in another order|--primitives qt,digital,cairo,runs
+among others, in another order|--primitives qt,digital,cairo,runs --plugin PLUGINS/steady.so
 with its lengths given otherwise|--primitives runs,cairo,qt --lengths=100,10,100
 CASES
 

@@ -327,16 +327,16 @@ done
 # processes, but never fewer than the intervals need, and the sweep ends near it (a loose bound:
 # a shared machine may stretch a round).
 started=$SECONDS
-"$report" sweep --time-limit 4 --processes 2 --primitives digital,runs --lengths 10,100 --quiet \
+"$report" sweep --time-limit 2 --processes 2 --primitives digital,runs --lengths 10,100 --quiet \
   --format json --output "$work/timed.json"
 took=$((SECONDS - started))
-check "a sweep with --time-limit 4 ends near it ($took s)" test "$took" -lt 20
+check "a sweep with --time-limit 2 ends near it ($took s)" test "$took" -lt 18
 check "and measures at least the rounds its intervals need, and more where they fit" \
   python3 - "$work/timed.json" <<'PY'
 import json, sys
 report = json.load(open(sys.argv[1]))
 rounds = report["rounds_by_process"]
-assert len(rounds) == 2 and min(rounds) >= 2 and report["settings"]["time_limit_s"] == 4, rounds
+assert len(rounds) == 2 and min(rounds) >= 2 and report["settings"]["time_limit_s"] == 2, rounds
 PY
 
 # The longest names a folder takes are written, the temporary file named to fit.

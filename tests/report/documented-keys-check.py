@@ -46,12 +46,13 @@ def written(report, folder):
                    "--rounds", "3", "--processes", "2", "--quiet"]
     documents = [
         document("run.json", "--rounds", "3", "--processes", "2", "--quiet"),
-        document("counted.json", "--counter", "instructions", "--quiet"),
+        # Counted: every method, and the short segments alone, a quarter of the counting.
+        document("counted.json", "--counter", "instructions", "--mode", "short", "--quiet"),
         document("sweep.json", *quick_sweep),
         document("slopes.json", *quick_sweep, "--workload", "slopes"),
         document("counted-sweep.json", "sweep", "--primitives", "digital,runs", "--lengths",
                  "10,20,40", "--counter", "instructions", "--quiet"),
-        document("cycles.json", "--counter", "estimated-cycles", "--quiet"),
+        document("cycles.json", "--counter", "estimated-cycles", "--mode", "short", "--quiet"),
         document("cycles-sweep.json", "sweep", "--primitives", "digital,runs", "--lengths",
                  "10,20,40", "--counter", "estimated-cycles", "--quiet"),
         document("list.json", "sweep", "--list"),
