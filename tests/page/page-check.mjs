@@ -1,27 +1,26 @@
-// The report's HTML page in a real browser (Debian's chromium, driven by playwright-core):
-// node page-check.mjs PAGE.html SCREENSHOT.png DOCUMENT.json...
-// The page must load with no console error and no request beyond its own file, draw a chart for
+// The report's HTML pages in a real browser (Debian's chromium, driven by playwright-core),
+// started once for them all:
+// node page-check.mjs PAGE.html SCREENSHOT.png DOCUMENT.json... [-- PAGE.html SCREENSHOT.png ...]
+// Each page must load with no console error and no request beyond its own file, draw a chart for
 // each family of each sweep with every entry named, hide a series when its legend entry is
 // clicked and a kind when its box is cleared, and show each ranking as the documents have it.
 import {readFileSync} from 'node:fs';
+import {basename} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
-const [pagePath, screenshotPath, ...documentPaths] = process.argv.slice(2);
-const documents = documentPaths.map((path) => JSON.parse(readFileSync(path, 'utf8')));
 const failures = [];
+let pageName = '';
 const check = (ok, what) => {
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${pageName}: ${what}`);
     if (!ok) {
-        failures.push(what);
+        failures.push(`${pageName}: ${what}`);
     }
 };
 
-const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox'],
-});
-try {
+const checkPage = async (browser, [pagePath, screenshotPath, ...documentPaths]) => {
+    pageName = basename(pagePath);
+    const documents = documentPaths.map((path) => JSON.parse(readFileSync(path, 'utf8')));
     const page = await browser.newPage({viewport: {width: 1400, height: 1000}});
     const pageUrl = pathToFileURL(pagePath).href;
     const problems = [];
@@ -131,6 +130,19 @@ try {
     check(
         problems.length === 0,
         `still no console error after the clicks (${problems.join('; ') || 'none'})`);
+    await page.close();
+};
+
+// The arguments, page by page.
+const pages = process.argv.slice(2).join('\0').split('\0--\0').map((group) => group.split('\0'));
+const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox'],
+});
+try {
+    for (const arguments_ of pages) {
+        await checkPage(browser, arguments_);
+    }
 } finally {
     await browser.close();
 }

@@ -16,7 +16,7 @@ if [ ! -x "${CHROMIUM:-/usr/bin/chromium}" ] || [ ! -d "$here/node_modules/playw
   echo "FAIL the page check needs Debian's chromium and playwright-core: run scripts/install-deps.sh" >&2
   exit 1
 fi
-browse() {  # page, screenshot, documents...
+browse() {  # page, screenshot, documents... [-- page, screenshot, documents...]
   node "$here/page-check.mjs" "$@" >"$work/browsed" 2>&1
   local status=$?
   sed 's/^/     /' "$work/browsed"
@@ -24,31 +24,26 @@ browse() {  # page, screenshot, documents...
 }
 
 quick=(--lengths 10,100 --rounds 2 --processes 2 --quiet --primitives digital,limit,wu,cairo)
+run=(run --rounds 2 --processes 1 --format json --quiet)
 # Markup in a label must reach the page as text: were it markup, the image would ask for x.png
 # and its handler open a dialog, and page-check fails on either.
 label='</script><img src=x.png onerror=alert(1)>'
 "$report" sweep "${quick[@]}" --label "$label" --format json --output "$work/varied.json" \
   --export-html "$work/varied.html"
 "$report" sweep "${quick[@]}" --workload slopes --format json --output "$work/slopes.json"
-"$report" run --rounds 2 --format json --output "$work/run.json" --quiet
+"$report" "${run[@]}" --output "$work/run.json"
 "$report" compare "$work/varied.json" "$work/varied.json" --format json \
   --output "$work/comparison.json" --export-html "$work/comparison.html" 2>/dev/null
 "$report" html "$work/varied.json" "$work/slopes.json" "$work/run.json" "$work/comparison.json" \
   --output "$work/all.html"
-check "two sweeps, a run and a comparison on one page" \
-  browse "$work/all.html" "$work/all.png" "$work/varied.json" "$work/slopes.json" "$work/run.json" \
-  "$work/comparison.json"
 check "the label shown as it was given" grep -qF '\u003c/script>\u003cimg' "$work/all.html"
-check "a sweep's own page" browse "$work/varied.html" "$work/varied.png" "$work/varied.json"
-check "a comparison's own page" browse "$work/comparison.html" "$work/comparison.png" \
-  "$work/comparison.json"
 # One page, whichever command writes it: html of the saved JSON holds the same document.
 "$report" html - <"$work/varied.json" >"$work/again.html"
 check "html of a sweep's JSON is its own page" cmp -s "$work/varied.html" "$work/again.html"
 
 db=$work/history.sqlite
 "$report" history add "$work/run.json" --db "$db"
-"$report" run --rounds 2 --label second --format json --output "$work/run2.json" --quiet
+"$report" "${run[@]}" --label second --output "$work/run2.json"
 "$report" history add "$work/run2.json" --db "$db"
 "$report" history html --db "$db" --output "$work/history.html"
 python3 - "$work/history.html" "$work/history.json" <<'PY'
@@ -75,8 +70,14 @@ for run, path in enumerate(sys.argv[2:], start=1):
     assert kept == {(r["method"], r["mode"]): r["median_ms"] for r in results}, (kept, results)
 assert {f["run_name"] for f in figures if f["run"] == 2} == {"second"}
 PY
-check "a history's page: each figure over its runs" \
-  browse "$work/history.html" "$work/history.png" "$work/history.json"
+# One browser for every page: two sweeps, a run and a comparison on one page, a sweep's own, a
+# comparison's own, and a history's, each figure over its runs.
+check "each page in a browser" browse \
+  "$work/all.html" "$work/all.png" "$work/varied.json" "$work/slopes.json" "$work/run.json" \
+  "$work/comparison.json" -- \
+  "$work/varied.html" "$work/varied.png" "$work/varied.json" -- \
+  "$work/comparison.html" "$work/comparison.png" "$work/comparison.json" -- \
+  "$work/history.html" "$work/history.png" "$work/history.json"
 
 expect_refused() {  # description, what the line says, html's arguments...
   local description=$1 says=$2
