@@ -27,7 +27,10 @@ Measurements measuredIn(const RunOptions& options, std::span<const std::string> 
         std::move(plan),
         measuredAcross(
             {static_cast<std::size_t>(settings.processes)}, tasks,
-            [&] { return measure(benchmark, settings, options.common.meter, progress); },
+            [&] {
+                pinForMeasuring(options.common.cpu);
+                return measure(benchmark, settings, options.common.meter, progress);
+            },
             measuringProcesses(arguments)));
 }
 
@@ -45,6 +48,7 @@ void drawEachRowOnce(Benchmark& benchmark, const MeasureSettings& settings) {
 
 int runAsProcess(const RunOptions& options, ProcessPlace place, std::ostream& err,
                  bool showProgress) {
+    pinForMeasuring(options.common.cpu);
     MeasureSettings settings = options.measure;
     // The time limit is the whole command's, shared by its processes.
     settings.timeLimitS /= static_cast<double>(place.count);

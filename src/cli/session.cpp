@@ -10,22 +10,6 @@
 
 namespace zembrat {
 
-namespace {
-
-void pin(const std::optional<int>& cpu) {
-    if (!cpu) {
-        return;
-    }
-    try {
-        pinToCpu(*cpu);
-    } catch (const std::system_error& error) {
-        throw UsageError("--cpu " + std::to_string(*cpu) + ": not a CPU this process may run on (" +
-                         error.code().message() + ")");
-    }
-}
-
-}  // namespace
-
 Outputs::Outputs(Format format, const std::optional<std::string>& outputPath,
                  const std::vector<Export>& exports) {
     documents_.emplace_back(format,
@@ -93,8 +77,23 @@ TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath) {
     return static_cast<std::size_t>(terminalColumns(toStandardOutput ? STDOUT_FILENO : -1));
 }
 
+void pinForMeasuring(const std::optional<int>& cpu) {
+    if (!cpu) {
+        return;
+    }
+    try {
+        pinToCpu(*cpu);
+    } catch (const std::system_error& error) {
+        throw UsageError("--cpu " + std::to_string(*cpu) + ": not a CPU this process may run on (" +
+                         error.code().message() + ")");
+    }
+}
+
 Context settleMachine(const MeasuringOptions& options, std::ostream& err) {
-    pin(options.cpu);
+    if (options.cpu && !mayRunOn(*options.cpu)) {
+        throw UsageError("--cpu " + std::to_string(*options.cpu) +
+                         ": not a CPU this process may run on");
+    }
     Context context = gatherContext(options.cpu, options.label);
     // A busy machine changes times, not instruction counts.
     if (options.chatter.warnings && options.meter.varies()) {

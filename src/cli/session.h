@@ -59,9 +59,14 @@ void writeTo(OutputFile& file, const std::string& text, std::ostream& out);
 // to standard output and that is a terminal, else 80 columns.
 TextWidth tableWidth(bool wide, const std::optional<std::string>& outputPath);
 
-// Pins the process where asked, records the machine as the runs find it and warns of what
-// makes timings noisy (when it times them). Throws UsageError for a CPU that cannot be used.
+// Records the machine as the runs find it and warns of what makes timings noisy (when it times
+// them). Throws UsageError for a CPU asked for that this process may not run on.
 Context settleMachine(const MeasuringOptions& options, std::ostream& err);
+
+// Pins the process that measures to the CPU asked for, if any; the command that waits for its
+// measuring processes is left where it is, so that its looks at them every few milliseconds
+// take nothing from the CPU they are timed on. Throws UsageError where the CPU cannot be used.
+void pinForMeasuring(const std::optional<int>& cpu);
 
 // A progress bar on the terminal while the runs go on, if one is to be shown.
 class ProgressDisplay {

@@ -191,7 +191,10 @@ MeasureStep measuringStep(const SweepOptions& options, const SweepSettings& sett
         }
         return measuredAcross(
             processes, taskCount(plan),
-            [&] { return measureSweep(plan, lines, settings, meter, progress, 0); },
+            [&] {
+                pinForMeasuring(options.common.cpu);
+                return measureSweep(plan, lines, settings, meter, progress, 0);
+            },
             measuringProcesses(arguments, std::move(apart), std::move(environment)));
     };
 }
@@ -281,6 +284,7 @@ int sweepAsProcess(const SweepOptions& options, ProcessPlace place, std::ostream
     if (apart) {
         requireBeingCounted();
     }
+    pinForMeasuring(options.common.cpu);
     const std::vector<std::string>& names = options.sweep.primitives;
     std::vector<PrimitiveEntry> primitives =
         chosenPrimitives(names, options.plugins, Role::MeasuringProcess).entries;

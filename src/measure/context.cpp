@@ -171,6 +171,13 @@ std::vector<std::string> noiseWarnings(const Context& context) {
     return warnings;
 }
 
+bool mayRunOn(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return cpu >= 0 && cpu < CPU_SETSIZE && sched_getaffinity(0, sizeof set, &set) == 0 &&
+           CPU_ISSET(cpu, &set);
+}
+
 void pinToCpu(int cpu) {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -48,5 +48,7 @@ std::vector<std::string> noiseWarnings(const Context& context);
 // Pins this process to one CPU. Throws std::system_error when the CPU does not exist or may not
 // be used.
 void pinToCpu(int cpu);
+// Whether this process may be pinned to the CPU.
+bool mayRunOn(int cpu);
 
 }  // namespace zembrat

@@ -81,14 +81,11 @@ std::optional<std::string> preemptionWarning(const BatchTally& tally) {
 
 bool wasPreempted(const BatchAccount& batch) {
     const double tolerated = (kOffCpuTolerance - 1) * batch.wallNs;
-    if (batch.runQueueNs && batch.drawingProcessCpuNs) {
-        return *batch.runQueueNs - *batch.drawingProcessCpuNs > tolerated;
+    if (batch.runQueueNs) {
+        return *batch.runQueueNs - batch.drawingProcessCpuNs.value_or(0) > tolerated;
     }
     if (batch.involuntarySwitches > 0) {
         return true;
-    }
-    if (batch.runQueueNs) {
-        return *batch.runQueueNs > tolerated;
     }
     return batch.wallNs > kOffCpuTolerance * batch.cpuNs;
 }

@@ -97,13 +97,15 @@ struct BatchAccount {
     std::optional<double> drawingProcessCpuNs = std::nullopt;
 };
 
-// Whether the batch lost the CPU: switched out against its will, or kept waiting on a run
-// queue for more than 1% of its wall time. A batch that waits for another process (the X
-// server drawing its lines) sleeps, and adds to neither. Where that process shares the CPU, it
-// takes the CPU from the batch each time it is handed lines: its own CPU time then does not count
-// against the batch, nor do the switches to it, and the rest of the time queued decides. Where
-// the kernel keeps no run-queue account, the wall time past the CPU time stands in for it,
-// waiting and all.
+// Whether the batch lost the CPU: kept waiting on a run queue for more than 1% of its wall
+// time. A switch against its will puts it on the queue, so the time queued says what each cost:
+// a kernel thread's few microseconds on a pinned CPU leave the batch's time as it was, another
+// program's slices do not. A batch that waits for another process (the X server drawing its
+// lines) sleeps, and is not queued. Where that process shares the CPU, it takes the CPU from the
+// batch each time it is handed lines: its own CPU time then does not count against the batch,
+// and the rest of the time queued decides. Where the kernel keeps no run-queue account, any
+// involuntary switch marks the batch, and so does the wall time past the CPU time, waiting and
+// all.
 bool wasPreempted(const BatchAccount& batch);
 
 }  // namespace zembrat

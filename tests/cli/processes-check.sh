@@ -84,6 +84,26 @@ wait "$command"
 sleep 0.5
 check "the measuring process ends with the command" sh -c "! kill -0 $child 2>/dev/null"
 
+# Pinned, the measuring process runs on the CPU asked for, and the command that waits for it may
+# run on any other, so that its looks at the process take nothing from that CPU.
+cpus_of() { taskset -pc "$1" 2>/dev/null | sed 's/.*: //'; }
+cpu=$(cpus_of $$ | sed 's/[-,].*//')
+if [ "$(nproc)" -gt 1 ]; then
+  "$report" sweep --quiet --processes 2 --rounds 200 --primitives digital --cpu "$cpu" \
+    >/dev/null 2>&1 &
+  command=$!
+  child=$(first_child_of "$command")
+  for _ in $(seq 50); do  # (it pins itself once it has started)
+    [ "$(cpus_of "$child")" = "$cpu" ] && break
+    sleep 0.1
+  done
+  check "pinned: the measuring process runs on CPU $cpu" test "$(cpus_of "$child")" = "$cpu"
+  check "pinned: the command waits on any CPU ($(cpus_of "$command"))" \
+    test "$(cpus_of "$command")" != "$cpu"
+  kill -TERM "$command"
+  wait "$command"
+fi
+
 # A stopped measuring process does not hold the command past Ctrl-C: the signal is passed on
 # with SIGCONT, and the command ends by it.
 set -m

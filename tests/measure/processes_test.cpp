@@ -97,11 +97,11 @@ TEST(CompareProcesses, NeedsTwoProcessesASideAndSomeSpread) {
     EXPECT_LT(slower->pValue, 0.01);
 }
 
-// Losing the CPU marks a batch: a switch against its will, or time on a run queue past 1% of
-// its wall time. Waiting for another process does not, where the kernel keeps its run-queue
-// account, nor the CPU time of the process drawing the lines; where it keeps none, time off the
-// CPU stands in, waiting and all.
-TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
+// Losing the CPU marks a batch: time on a run queue past 1% of its wall time, however many
+// switches put it there. Waiting for another process does not, where the kernel keeps its
+// run-queue account, nor the CPU time of the process drawing the lines; where it keeps none, a
+// switch or time off the CPU stands in, waiting and all.
+TEST(Preemption, TimeOnARunQueueMarksABatchWaitingDoesNot) {
     struct Case {
         BatchAccount batch;
         bool preempted;
@@ -110,7 +110,9 @@ TEST(Preemption, ASwitchOrTimeOnARunQueueMarksABatchWaitingDoesNot) {
         {{2.0e6, 2.0e6, 0.0, 0}, false},
         {{2.0e6, 2.0e6, 0.015e6, 0}, false},
         {{2.0e6, 2.0e6, 0.03e6, 0}, true},
-        {{2.0e6, 2.0e6, 0.0, 1}, true},
+        {{2.0e6, 2.0e6, 0.01e6, 1}, false},  // a kernel thread's 10 us
+        {{2.0e6, 2.0e6, 0.03e6, 1}, true},
+        {{2.0e6, 2.0e6, std::nullopt, 1}, true},
         {{5.0e6, 2.0e6, 0.0, 0}, false},  // 3 ms asleep, waiting for an X server
         {{2.0e6, 1.985e6, std::nullopt, 0}, false},
         {{2.0e6, 1.97e6, std::nullopt, 0}, true},
