@@ -23,15 +23,14 @@ Measurements measuredIn(const RunOptions& options, std::span<const std::string> 
     const MeasureSettings& settings = options.measure;
     Measurements plan = measurementPlan(settings);
     const std::size_t tasks = plan.taskCount();
-    return withSamples(
-        std::move(plan),
-        measuredAcross(
-            {static_cast<std::size_t>(settings.processes)}, tasks,
-            [&] {
-                pinForMeasuring(options.common.cpu);
-                return measure(benchmark, settings, options.common.meter, progress);
-            },
-            measuringProcesses(arguments)));
+    return withSamples(std::move(plan), measuredAcross(
+                                            {static_cast<std::size_t>(settings.processes)}, tasks,
+                                            [&] {
+                                                pinForMeasuring(options.common.cpu);
+                                                return measure(benchmark, settings,
+                                                               options.common.meter, progress);
+                                            },
+                                            measuringProcesses(arguments)));
 }
 
 // The surface as the runs leave it, where they ran in other processes: each row drawn once.
