@@ -4,6 +4,7 @@
 // a wide line is the GC's line width, its dashes XSetDashes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -80,21 +81,21 @@ public:
     void draw(const Segment& s, const Stroke& stroke) override {
         use(stroke);
         drawLine(s);
-        XSync(display_, False);
+        synced();
     }
     void drawRepeatedly(const Segment& segment, const Stroke& stroke, int repetitions) override {
         use(stroke);
         for (int i = 0; i < repetitions; ++i) {
             drawLine(segment);
         }
-        XSync(display_, False);
+        synced();
     }
     void drawCycling(std::span<const Segment> segments, const Stroke& stroke, int lines) override {
         use(stroke);
         for (int i = 0; i < lines; ++i) {
             drawLine(segments[static_cast<std::size_t>(i) % segments.size()]);
         }
-        XSync(display_, False);
+        synced();
     }
     void drawPath(std::span<const Segment> path, const Stroke& stroke) override {
         use(stroke);
@@ -103,7 +104,14 @@ public:
         });
         XDrawLines(display_, pixmap_, gc_, vertices_.data(), static_cast<int>(vertices_.size()),
                    CoordModeOrigin);
+        synced();
+    }
+
+    // The server has drawn every line, and, where it shares this CPU, finished what follows its
+    // reply, so that its work falls in this batch's time and not in the next one's.
+    void synced() {
         XSync(display_, False);
+        sched_yield();
     }
 
     void clear() override {
