@@ -17,6 +17,7 @@ packages=(
   "libbenchmark-dev google-benchmark-devel"
   "libagg-dev agg-devel"
   "qt6-base-dev qt6-qtbase-devel"
+  "nlohmann-json3-dev json-devel"
   "libpng-dev libpng-devel"
   "fonts-dejavu-core dejavu-sans-fonts"
   "xvfb xorg-x11-server-Xvfb"

@@ -17,6 +17,7 @@
 #include "cli/usage_error.h"
 #include "measure/instruction_counter.h"
 #include "support/exit_status.h"
+#include "support/temporary_folder.h"
 
 namespace zembrat {
 
@@ -52,30 +53,6 @@ std::optional<fs::path> onPath(const std::string& program) {
     }
     return std::nullopt;
 }
-
-// A private folder for the dumps, gone with this object.
-class CountsFolder {
-public:
-    CountsFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zembrat-counts-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(),
-                                    "cannot make a folder for callgrind's counts");
-        }
-        path_ = pattern;
-    }
-    ~CountsFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    CountsFolder(const CountsFolder&) = delete;
-    CountsFolder& operator=(const CountsFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The program's arguments and environment lie at the top of its stack, so their length decides
 // where in a page every frame of the run lies, and with it which cache sets a simulated cache
@@ -123,7 +100,7 @@ int runUnderCallgrind(Counter counter, std::vector<std::string> program,
                       std::vector<std::string> environment, const std::string& what,
                       std::string* handedBack, std::optional<std::chrono::seconds> silentAtMost) {
     requireCallgrind(counter);
-    const CountsFolder folder;
+    const TemporaryFolder folder("zembrat-counts", "callgrind's counts");
     std::vector<std::string> words{onPath("valgrind")->string(),
                                    // The user's VALGRIND_OPTS and rc files could move or stop
                                    // the dumps.

@@ -18,14 +18,13 @@ std::filesystem::path databaseOf(const HistoryOptions& options) {
 Document listDocument(const std::vector<HistoryRunLine>& lines) {
     using F = Field<HistoryRunLine>;
     const Fields<HistoryRunLine> fields{
-        F::shown("id", "run", [](const HistoryRunLine& l) { return QJsonValue(qint64(l.id)); }),
-        F::shown("date", "date", [](const HistoryRunLine& l) { return textValue(l.date); }),
-        F::shown("label", "label", [](const HistoryRunLine& l) { return textValue(l.label); }),
-        F::shown("kind", "what", [](const HistoryRunLine& l) { return textValue(l.kind); }),
-        F::shown("rows", "rows",
-                 [](const HistoryRunLine& l) { return QJsonValue(qint64(l.rows)); }),
+        F::shown("id", "run", [](const HistoryRunLine& l) { return JsonValue(l.id); }),
+        F::shown("date", "date", [](const HistoryRunLine& l) { return JsonValue(l.date); }),
+        F::shown("label", "label", [](const HistoryRunLine& l) { return JsonValue(l.label); }),
+        F::shown("kind", "what", [](const HistoryRunLine& l) { return JsonValue(l.kind); }),
+        F::shown("rows", "rows", [](const HistoryRunLine& l) { return JsonValue(l.rows); }),
         F::shown("machine", "machine",
-                 [](const HistoryRunLine& l) { return textValue(l.machine); })};
+                 [](const HistoryRunLine& l) { return JsonValue(l.machine); })};
     const Sheet sheet = sheetOf(fields, lines);
     return {
         kHistoryDocument, "Zembrat history", {table(sheet)}, sheet, {{"runs", sheet.objects()}}};
@@ -34,12 +33,12 @@ Document listDocument(const std::vector<HistoryRunLine>& lines) {
 Document stepsDocument(const std::vector<HistoryStep>& steps) {
     using F = Field<HistoryStep>;
     const Fields<HistoryStep> fields{
-        F::shown("row", "entry", [](const HistoryStep& s) { return textValue(s.row); }),
-        F::shown("column", "at", [](const HistoryStep& s) { return textValue(s.column); }),
-        F::shown("from", "from", [](const HistoryStep& s) { return textValue(s.from); }),
-        F::shown("to", "to", [](const HistoryStep& s) { return textValue(s.to); }),
+        F::shown("row", "entry", [](const HistoryStep& s) { return JsonValue(s.row); }),
+        F::shown("column", "at", [](const HistoryStep& s) { return JsonValue(s.column); }),
+        F::shown("from", "from", [](const HistoryStep& s) { return JsonValue(s.from); }),
+        F::shown("to", "to", [](const HistoryStep& s) { return JsonValue(s.to); }),
         F::shown(
-            "change_pct", "change", [](const HistoryStep& s) { return QJsonValue(s.changePct); },
+            "change_pct", "change", [](const HistoryStep& s) { return JsonValue(s.changePct); },
             [](const HistoryStep& s) {
                 return (s.changePct > 0 ? "+" : "") + fixed(s.changePct, 1) + "%";
             },
@@ -49,7 +48,7 @@ Document stepsDocument(const std::vector<HistoryStep>& steps) {
             [](const HistoryStep& s) { return s.pValue ? fixed(*s.pValue, 4) : "-"; },
             Align::Right),
         F::shown(
-            "worse", "", [](const HistoryStep& s) { return QJsonValue(s.worse); },
+            "worse", "", [](const HistoryStep& s) { return JsonValue(s.worse); },
             [](const HistoryStep& s) { return std::string(s.worse ? "worse" : "better"); })};
     const Sheet sheet = sheetOf(fields, steps);
     return {
@@ -68,12 +67,12 @@ Document stepsDocument(const std::vector<HistoryStep>& steps) {
 Document figuresDocument(const History& history) {
     using F = Field<HistoryFigure>;
     const Fields<HistoryFigure> fields{
-        F::dataOnly("series", [](const HistoryFigure& f) { return textValue(f.series); }),
-        F::dataOnly("row", [](const HistoryFigure& f) { return textValue(f.row); }),
-        F::dataOnly("column", [](const HistoryFigure& f) { return textValue(f.column); }),
-        F::dataOnly("run", [](const HistoryFigure& f) { return QJsonValue(qint64(f.run)); }),
-        F::dataOnly("run_name", [](const HistoryFigure& f) { return textValue(f.runName); }),
-        F::dataOnly("value", [](const HistoryFigure& f) { return QJsonValue(f.value); })};
+        F::dataOnly("series", [](const HistoryFigure& f) { return JsonValue(f.series); }),
+        F::dataOnly("row", [](const HistoryFigure& f) { return JsonValue(f.row); }),
+        F::dataOnly("column", [](const HistoryFigure& f) { return JsonValue(f.column); }),
+        F::dataOnly("run", [](const HistoryFigure& f) { return JsonValue(f.run); }),
+        F::dataOnly("run_name", [](const HistoryFigure& f) { return JsonValue(f.runName); }),
+        F::dataOnly("value", [](const HistoryFigure& f) { return JsonValue(f.value); })};
     const Sheet figures = sheetOf(fields, history.figures());
     const Document runs = listDocument(history.list());
     const Document steps = stepsDocument(history.regressions());

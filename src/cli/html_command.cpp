@@ -13,11 +13,10 @@ int htmlCommand(const HtmlOptions& options, std::ostream& out) {
     OutputFile page(options.outputPath.value_or(std::string(kStandardStream)), "--output");
     std::vector<PageDocument> documents;
     for (const std::string& path : options.documents) {
-        const QByteArray bytes = readInput(path, std::cin);
+        const std::string bytes = readInput(path, std::cin);
         const std::string name = inputName(path);
         try {
-            documents.push_back(pageDocument(path == kStandardStream ? "" : path,
-                                             {bytes.constData(), std::size_t(bytes.size())}));
+            documents.push_back(pageDocument(path == kStandardStream ? "" : path, bytes));
         } catch (const PageDocumentError& error) {
             throw ReportFileError(name + " cannot go on a page: " + error.what());
         }

@@ -19,11 +19,11 @@ int plotCommand(const PlotOptions& options) {
 #else
     // Made before anything is read, so that a path that cannot be written fails at once.
     OutputFile chart(options.outputPath, "--output");
-    const QByteArray text = readInput(options.sweepPath, std::cin);
+    const std::string text = readInput(options.sweepPath, std::cin);
     const std::string name = inputName(options.sweepPath);
     SavedSweep saved;
     try {
-        saved = readSavedSweep({text.constData(), static_cast<std::size_t>(text.size())});
+        saved = readSavedSweep(text);
         if (options.workload && *options.workload != saved.workload) {
             throw SavedSweepError(std::string("it sweeps the ") + workloadName(saved.workload) +
                                   " workload, not " + workloadName(*options.workload));
@@ -32,13 +32,13 @@ int plotCommand(const PlotOptions& options) {
     } catch (const SavedSweepError& error) {
         throw ReportFileError(name + " cannot be charted: " + error.what());
     }
-    QByteArray png;
+    std::string png;
     try {
         png = chartPng(saved.outcome, saved.meter, saved.workload);
     } catch (const PictureError& error) {
         throw WriteError("--output '" + chart.path() + "': " + error.what());
     }
-    chart.commit({png.constData(), static_cast<std::size_t>(png.size())});
+    chart.commit(png);
     return 0;
 #endif
 }

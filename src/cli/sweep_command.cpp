@@ -1,4 +1,3 @@
-#include <QByteArray>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -210,17 +209,17 @@ void refuseWithoutPictures([[maybe_unused]] const std::optional<std::string>& pa
 
 #ifdef ZEMBRAT_HAVE_PLPLOT
 // The picture, drawn and written, or a failure that names the file it was for.
-void commitPicture(OutputFile* file, const std::function<QByteArray()>& draw) {
+void commitPicture(OutputFile* file, const std::function<std::string()>& draw) {
     if (file == nullptr) {
         return;
     }
-    QByteArray png;
+    std::string png;
     try {
         png = draw();
     } catch (const PictureError& error) {
         throw WriteError(file->option() + " '" + file->path() + "': " + error.what());
     }
-    file->commit({png.constData(), static_cast<std::size_t>(png.size())});
+    file->commit(png);
 }
 #endif
 
@@ -231,11 +230,11 @@ SweepSettings withGeometry(SweepSettings settings, const std::optional<std::stri
         return settings;
     }
     const std::string name = "--geometry " + inputName(*path);
-    const QByteArray text =
+    const std::string text =
         readFile(*path, kMostGeometryBytes,
                  "more than " + std::to_string(kMostGeometryBytes >> 20) + " MiB of lines");
     try {
-        settings.given = parseGeometry({text.constData(), static_cast<std::size_t>(text.size())});
+        settings.given = parseGeometry(text);
     } catch (const GeometryError& error) {
         throw UsageError(name + ": " + printable(error.what()));
     }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "document/json.h"
 
 namespace zembrat {
 
@@ -42,7 +41,7 @@ inline bool shows(ShownIn where, ShownIn format) {
 
 // One cell: the value the data formats write, and the text the tables show.
 struct Cell {
-    QJsonValue value;
+    JsonValue value;
     std::string text;
 };
 
@@ -63,17 +62,12 @@ struct Sheet {
     std::size_t keys = 1;
 
     // Each row as an object of its JSON columns.
-    QJsonArray objects() const;
+    JsonValue objects() const;
 };
 
 // A value as a CSV cell writes it: nothing for null, numbers in their shortest exact text, a
 // list's items between spaces.
-std::string cellText(const QJsonValue& value);
-
-// A text as the data formats hold it.
-inline QJsonValue textValue(const std::string& text) {
-    return QString::fromStdString(text);
-}
+std::string cellText(const JsonValue& value);
 
 // The part a row holds, where it holds one: for through() below.
 template <typename Part>
@@ -85,7 +79,7 @@ const Part* partIn(const std::optional<Part>& part) {
 // formats write and the text the tables show (by default the value as CSV writes it).
 template <typename Row>
 struct Field {
-    using Value = std::function<QJsonValue(const Row&)>;
+    using Value = std::function<JsonValue(const Row&)>;
     using Text = std::function<std::string(const Row&)>;
 
     std::string key;
@@ -109,7 +103,7 @@ struct Field {
     static Field textOnly(std::string header, Text text, Align align = Align::Left) {
         return {{},
                 std::move(header),
-                [](const Row&) { return QJsonValue(); },
+                [](const Row&) { return JsonValue(); },
                 std::move(text),
                 align == Align::Right,
                 ShownIn::Text};
@@ -129,7 +123,7 @@ Fields<Row> through(const Fields<Part>& fields, std::function<const Part*(const 
         Field<Row> field{f.key, f.header, {}, {}, f.rightAligned, f.shownIn};
         field.value = [part, value = f.value](const Row& row) {
             const Part* p = part(row);
-            return p ? value(*p) : QJsonValue();
+            return p ? value(*p) : JsonValue();
         };
         field.text = [part, value = f.value, text = f.text, missing](const Row& row) {
             const Part* p = part(row);
@@ -161,11 +155,11 @@ Fields<Row> joined(std::initializer_list<Fields<Row>> lists) {
 
 // The row as an object of its JSON fields.
 template <typename Row>
-QJsonObject objectOf(const Fields<Row>& fields, const Row& row) {
-    QJsonObject object;
+JsonValue objectOf(const Fields<Row>& fields, const Row& row) {
+    JsonValue object = JsonValue::object();
     for (const Field<Row>& f : fields) {
         if (shows(f.shownIn, ShownIn::Json)) {
-            object.insert(QString::fromStdString(f.key), f.value(row));
+            object[f.key] = f.value(row);
         }
     }
     return object;
@@ -180,7 +174,7 @@ Sheet sheetOf(const Fields<Row>& fields, const Rows& rows, std::size_t keys = 1)
     for (const Row& row : rows) {
         std::vector<Cell>& cells = sheet.rows.emplace_back();
         for (const Field<Row>& f : fields) {
-            QJsonValue value = f.value(row);
+            JsonValue value = f.value(row);
             std::string text = f.text ? f.text(row) : cellText(value);
             cells.push_back({std::move(value), std::move(text)});
         }
@@ -209,7 +203,7 @@ struct Document {
     // CSV: one sheet, its CSV columns.
     Sheet data;
     // JSON: the fields that follow the document's kind.
-    QJsonObject fields;
+    JsonValue fields = JsonValue::object();
 };
 
 }  // namespace zembrat

@@ -1,5 +1,3 @@
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <array>
 
@@ -59,14 +57,12 @@ std::string scriptSafeJson(std::string_view json) {
 }  // namespace
 
 PageDocument pageDocument(std::string name, std::string_view json) {
-    QJsonParseError error{};
-    const QJsonDocument parsed = QJsonDocument::fromJson(
-        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError || !parsed.isObject()) {
+    std::string error;
+    const std::optional<JsonValue> document = parsedJson(json, error);
+    if (!document || !document->is_object()) {
         throw PageDocumentError("not a JSON object");
     }
-    const QJsonObject document = parsed.object();
-    const std::string kind = document[key::kDocument].toString().toStdString();
+    const std::string kind = textIn(at(*document, key::kDocument));
     const auto known = std::ranges::find_if(
         kPageKinds, [&kind](const DocumentKind& each) { return kind == each.name; });
     if (known == kPageKinds.end()) {
@@ -74,7 +70,7 @@ PageDocument pageDocument(std::string name, std::string_view json) {
             "not a document of zembrat-report (a run, sweep, comparison, "
             "primitives list or history)");
     }
-    if (document[key::kSchema].toInt(-1) != known->schema) {
+    if (numberIn(at(*document, key::kSchema), -1) != known->schema) {
         throw PageDocumentError(std::string("a ") + known->name + " not of schema " +
                                 std::to_string(known->schema));
     }

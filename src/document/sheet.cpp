@@ -1,46 +1,40 @@
-#include <QJsonDocument>
-
 #include "document/document.h"
 #include "document/renderers.h"
 
 namespace zembrat {
 
-QJsonArray Sheet::objects() const {
-    QJsonArray objects;
+JsonValue Sheet::objects() const {
+    JsonValue objects = JsonValue::array();
     for (const std::vector<Cell>& row : rows) {
-        QJsonObject object;
+        JsonValue object = JsonValue::object();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (shows(columns[i].shownIn, ShownIn::Json)) {
-                object.insert(QString::fromStdString(columns[i].key), row[i].value);
+                object[columns[i].key] = row[i].value;
             }
         }
-        objects.append(object);
+        objects.push_back(std::move(object));
     }
     return objects;
 }
 
-std::string cellText(const QJsonValue& value) {
-    switch (value.type()) {
-        case QJsonValue::Bool:
-            return value.toBool() ? "true" : "false";
-        case QJsonValue::Double:
-            return shortest(value.toDouble());
-        case QJsonValue::String:
-            return value.toString().toStdString();
-        case QJsonValue::Array: {
-            std::string text;
-            for (const QJsonValue item : value.toArray()) {
-                text += (text.empty() ? "" : " ") + cellText(item);
-            }
-            return text;
-        }
-        case QJsonValue::Object:
-            return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString();
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            return "";
+std::string cellText(const JsonValue& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? "true" : "false";
     }
-    return "";
+    if (value.is_number()) {
+        return shortest(value.get<double>());
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_array()) {
+        std::string text;
+        for (const JsonValue& item : value) {
+            text += (text.empty() ? "" : " ") + cellText(item);
+        }
+        return text;
+    }
+    return value.is_object() ? compactJsonText(value) : "";
 }
 
 TextTable shownIn(const Sheet& sheet, ShownIn format) {

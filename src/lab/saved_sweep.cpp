@@ -1,8 +1,5 @@
 #include "lab/saved_sweep.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -18,111 +15,112 @@ namespace {
     throw SavedSweepError(what);
 }
 
-std::string textOf(const QJsonValue& value) {
-    return printable(value.toString().toStdString());
+std::string textOf(const JsonValue& value) {
+    return printable(textIn(value));
 }
 
-double positive(const QJsonValue& value, const std::string& where) {
-    const double number = value.toDouble(-1);
-    if (!value.isDouble() || !std::isfinite(number) || number <= 0) {
+double positive(const JsonValue& value, const std::string& where) {
+    const double number = numberIn(value, -1);
+    if (!std::isfinite(number) || number <= 0) {
         refuse(where + " has no figure above zero");
     }
     return number;
 }
 
-std::optional<Interval> intervalOf(const QJsonValue& low, const QJsonValue& high) {
-    if (!low.isDouble() || !high.isDouble()) {
+std::optional<Interval> intervalOf(const JsonValue& low, const JsonValue& high) {
+    if (!low.is_number() || !high.is_number()) {
         return std::nullopt;
     }
-    return Interval{low.toDouble(), high.toDouble()};
+    return Interval{low.get<double>(), high.get<double>()};
 }
 
-Stroke strokeOf(const QJsonValue& value) {
+Stroke strokeOf(const JsonValue& value) {
     Stroke stroke;
-    stroke.width = std::max(1, value["width"].toInt(1));
-    stroke.wideLine = value["wide_line"].toBool();
-    for (const QJsonValue dash : value["dashes"].toArray()) {
-        stroke.dashes.push_back(std::max(1, dash.toInt(1)));
+    stroke.width = std::max(1, wholeIn(at(value, "width"), 1));
+    stroke.wideLine = truthIn(at(value, "wide_line"));
+    for (const JsonValue& dash : listIn(at(value, "dashes"))) {
+        stroke.dashes.push_back(std::max(1, wholeIn(dash, 1)));
     }
     return stroke;
 }
 
-SweepPoint pointOf(const QJsonValue& point, const Meter& meter, const std::string& where) {
-    const auto key = [&meter](const char* name) { return QString::fromStdString(meter.key(name)); };
+SweepPoint pointOf(const JsonValue& point, const Meter& meter, const std::string& where) {
+    const auto figure = [&point, &meter](const char* name) { return at(point, meter.key(name)); };
     SweepPoint saved{};
-    saved.length = static_cast<int>(positive(point[key::kLength], where));
-    saved.median = positive(point[key(key::kMedian)], where);
-    saved.ci95 = intervalOf(point[key("ci95_low")], point[key("ci95_high")]);
+    saved.length = wholeIn(at(point, key::kLength), 0);
+    if (saved.length <= 0) {
+        refuse(where + " has no figure above zero");
+    }
+    saved.median = positive(figure(key::kMedian), where);
+    saved.ci95 = intervalOf(figure("ci95_low"), figure("ci95_high"));
     return saved;
 }
 
-std::optional<FitSummary> fitOf(const QJsonValue& fit, const Meter& meter) {
-    if (!fit.isObject()) {
+std::optional<FitSummary> fitOf(const JsonValue& fit, const Meter& meter) {
+    if (!fit.is_object()) {
         return std::nullopt;
     }
-    const QJsonValue fixed = fit[QString::fromStdString(meter.key("fixed"))];
-    const QJsonValue perPixel = fit[QString::fromStdString(meter.key("per_pixel"))];
-    const QJsonArray perPixel95 =
-        fit[QString::fromStdString(meter.key("per_pixel") + "_ci95")].toArray();
+    const JsonValue& fixed = at(fit, meter.key("fixed"));
+    const JsonValue& perPixel = at(fit, meter.key("per_pixel"));
+    const JsonValue& perPixel95 = listIn(at(fit, meter.key("per_pixel") + "_ci95"));
     return FitSummary{
-        {fixed.toDouble(), perPixel.toDouble(), 0},
+        {numberIn(fixed), numberIn(perPixel), 0},
         std::nullopt,
         perPixel95.size() == 2 ? intervalOf(perPixel95[0], perPixel95[1]) : std::nullopt,
         std::nullopt,
         std::nullopt};
 }
 
-SweepResult resultOf(const QJsonValue& entry, const Meter& meter, std::size_t index) {
+SweepResult resultOf(const JsonValue& entry, const Meter& meter, std::size_t index) {
     const std::string where = "sweep[" + std::to_string(index) + "]";
-    if (!entry[key::kName].isString() || !entry[key::kPoints].isArray()) {
+    if (!at(entry, key::kName).is_string() || !at(entry, key::kPoints).is_array()) {
         refuse(where + " has no name or points");
     }
     SweepResult result{};
-    result.info.name = textOf(entry[key::kName]);
-    if (entry[key::kFamily].isString()) {
-        result.family = textOf(entry[key::kFamily]);
+    result.info.name = textOf(at(entry, key::kName));
+    if (at(entry, key::kFamily).is_string()) {
+        result.family = textOf(at(entry, key::kFamily));
     }
-    result.stroke = strokeOf(entry["stroke"]);
-    for (const QJsonValue point : entry[key::kPoints].toArray()) {
+    result.stroke = strokeOf(at(entry, "stroke"));
+    for (const JsonValue& point : at(entry, key::kPoints)) {
         result.points.push_back(pointOf(point, meter, where));
     }
-    result.fit = fitOf(entry["fit"], meter);
+    result.fit = fitOf(at(entry, "fit"), meter);
     return result;
 }
 
 }  // namespace
 
 SavedSweep readSavedSweep(std::string_view json) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        refuse("not JSON (" + error.errorString().toStdString() + ")");
+    std::string error;
+    const std::optional<JsonValue> parsed = parsedJson(json, error);
+    if (!parsed) {
+        refuse("not JSON (" + error + ")");
     }
-    if (document[key::kDocument].toString() != kSweepDocument.name ||
-        document[key::kSchema].toInt(-1) != kSweepDocument.schema) {
+    const JsonValue& document = *parsed;
+    if (textIn(at(document, key::kDocument)) != kSweepDocument.name ||
+        wholeIn(at(document, key::kSchema), -1) != kSweepDocument.schema) {
         refuse("not a sweep of schema " + std::to_string(kSweepDocument.schema));
     }
-    const std::optional<Workload> workload =
-        workloadNamed(document[key::kSettings][key::kWorkload].toString().toStdString());
-    const std::optional<Counter> counter =
-        counterNamed(document[key::kCounter].toString().toStdString());
+    const JsonValue& settings = at(document, key::kSettings);
+    const std::optional<Workload> workload = workloadNamed(textIn(at(settings, key::kWorkload)));
+    const std::optional<Counter> counter = counterNamed(textIn(at(document, key::kCounter)));
     const std::optional<Meter> meter =
-        counter ? Meter::of(*counter, document[key::kSettings][key::kNormalise].toBool())
-                : std::nullopt;
+        counter ? Meter::of(*counter, truthIn(at(settings, key::kNormalise))) : std::nullopt;
     if (!workload || !meter) {
         refuse("its workload or counter is none the lab knows");
     }
     SavedSweep saved{*workload, *meter, {}};
-    const QJsonArray entries = document[key::kSweep].toArray();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        saved.outcome.results.push_back(resultOf(entries[i], *meter, static_cast<std::size_t>(i)));
+    const JsonValue& entries = listIn(at(document, key::kSweep));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        saved.outcome.results.push_back(resultOf(entries[i], *meter, i));
     }
     if (saved.outcome.results.empty()) {
         refuse("no entries in its sweep");
     }
-    if (const QJsonValue drift = document["speed_reference"]["drift_pct"]; drift.isDouble()) {
-        saved.outcome.reference = SpeedReference{0, 0, 0, drift.toDouble()};
+    if (const JsonValue& drift = at(at(document, "speed_reference"), "drift_pct");
+        drift.is_number()) {
+        saved.outcome.reference = SpeedReference{0, 0, 0, drift.get<double>()};
     }
     return saved;
 }

@@ -1,6 +1,5 @@
 #include "lab/sweep_output.h"
 
-#include <QJsonArray>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -22,29 +21,27 @@ std::string segmentText(const Segment& s) {
            ", " + std::to_string(s.y2) + ")";
 }
 
-QJsonValue libraryVersionJson(const PrimitiveInfo& info) {
-    return info.libraryVersion.empty() ? QJsonValue()
-                                       : QJsonValue(QString::fromStdString(info.libraryVersion));
+JsonValue libraryVersionJson(const PrimitiveInfo& info) {
+    return info.libraryVersion.empty() ? JsonValue() : JsonValue(info.libraryVersion);
 }
 
 // The shared object a plugin was loaded from, as given; null for the built-in entries.
-QJsonValue pluginJson(const PrimitiveInfo& info) {
-    return info.pluginPath.empty() ? QJsonValue()
-                                   : QJsonValue(QString::fromStdString(info.pluginPath));
+JsonValue pluginJson(const PrimitiveInfo& info) {
+    return info.pluginPath.empty() ? JsonValue() : JsonValue(info.pluginPath);
 }
 
 // The library module an entry came from; null for ours and the plugins.
-QJsonValue moduleJson(const PrimitiveInfo& info) {
-    return info.module.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(info.module));
+JsonValue moduleJson(const PrimitiveInfo& info) {
+    return info.module.empty() ? JsonValue() : JsonValue(info.module);
 }
 
-QJsonArray modulesJson(const std::vector<ModuleStatus>& modules) {
-    QJsonArray list;
+JsonValue modulesJson(const std::vector<ModuleStatus>& modules) {
+    JsonValue list = JsonValue::array();
     for (const ModuleStatus& module : modules) {
-        list.append(QJsonObject{{"name", QString::fromStdString(module.name)},
-                                {"file", QString::fromStdString(module.file.string())},
-                                {"loaded", !module.failure},
-                                {"failure", orNull(module.failure)}});
+        list.push_back(JsonValue{{"name", module.name},
+                                 {"file", module.file.string()},
+                                 {"loaded", !module.failure},
+                                 {"failure", orNull(module.failure)}});
     }
     return list;
 }
@@ -296,15 +293,15 @@ std::string note(const SweepReport& report) {
     return text;
 }
 
-QJsonArray pairJson(const Interval& interval) {
+JsonValue pairJson(const Interval& interval) {
     return {interval.low, interval.high};
 }
 
-QJsonValue pairOrNull(const std::optional<Interval>& interval) {
-    return interval ? QJsonValue(pairJson(*interval)) : QJsonValue();
+JsonValue pairOrNull(const std::optional<Interval>& interval) {
+    return interval ? JsonValue(pairJson(*interval)) : JsonValue();
 }
 
-QJsonValue crossoverJson(const std::optional<Crossover>& c) {
+JsonValue crossoverJson(const std::optional<Crossover>& c) {
     if (!c) {
         return {};
     }
@@ -312,76 +309,76 @@ QJsonValue crossoverJson(const std::optional<Crossover>& c) {
         {{Crossover::Faster::Digital, "digital"},
          {Crossover::Faster::Other, "other"},
          {Crossover::Faster::Neither, "neither"}}};
-    return QJsonObject{{"faster", nameOf(kFaster, c->faster)},
-                       {"below_length", orNull(c->belowLength)},
-                       {"above_length", orNull(c->aboveLength)},
-                       {"in_measured_range", c->inMeasuredRange()},
-                       {"ci95", c->ci95 ? QJsonValue(pairJson(*c->ci95)) : QJsonValue()},
-                       {"text", QString::fromStdString(c->text())}};
+    return JsonValue{{"faster", nameOf(kFaster, c->faster)},
+                     {"below_length", orNull(c->belowLength)},
+                     {"above_length", orNull(c->aboveLength)},
+                     {"in_measured_range", c->inMeasuredRange()},
+                     {"ci95", c->ci95 ? JsonValue(pairJson(*c->ci95)) : JsonValue()},
+                     {"text", c->text()}};
 }
 
-QJsonArray octantsJson(const Accuracy& a, bool antialiased) {
-    QJsonArray octants;
+JsonValue octantsJson(const Accuracy& a, bool antialiased) {
+    JsonValue octants = JsonValue::array();
     for (std::size_t i = 0; i < a.octants.size(); ++i) {
         const OctantPixels& o = a.octants[i];
         const auto count = [antialiased](int value) {
-            return antialiased ? QJsonValue() : QJsonValue(value);
+            return antialiased ? JsonValue() : JsonValue(value);
         };
-        octants.append(QJsonObject{
-            {"octant", QString::fromUtf8(kOctantNames[i].data(),
-                                         static_cast<qsizetype>(kOctantNames[i].size()))},
-            {"segments", o.segments},
-            {"not_nearest_pixels", count(o.wrongPixels)},
-            {"ties", count(o.ties)},
-            {"ties_toward_start", count(o.tiesTowardStart)},
-            {"ties_toward_end", count(o.tiesTowardEnd)},
-            {"near_ties_other_way", count(o.nearTiesOtherWay)},
-            {"starts_left_out", count(o.startsLeftOut)},
-            {"ends_left_out", count(o.endsLeftOut)},
-            {"differing_both_ways", o.differingBothWays},
-            {"coverage_worst_deviation",
-             o.quality ? QJsonValue(o.quality->interior.worstSumDeviation) : QJsonValue()},
-            {"centre_worst_error_px",
-             o.quality ? QJsonValue(o.quality->interior.worstCentreError) : QJsonValue()},
-            {"end_coverage_worst_deviation",
-             o.quality ? QJsonValue(o.quality->ends.worstSumDeviation) : QJsonValue()},
-            {"end_centre_worst_error_px",
-             o.quality ? QJsonValue(o.quality->ends.worstCentreError) : QJsonValue()}});
+        octants.push_back(
+            JsonValue{{"octant", std::string(kOctantNames[i])},
+                      {"segments", o.segments},
+                      {"not_nearest_pixels", count(o.wrongPixels)},
+                      {"ties", count(o.ties)},
+                      {"ties_toward_start", count(o.tiesTowardStart)},
+                      {"ties_toward_end", count(o.tiesTowardEnd)},
+                      {"near_ties_other_way", count(o.nearTiesOtherWay)},
+                      {"starts_left_out", count(o.startsLeftOut)},
+                      {"ends_left_out", count(o.endsLeftOut)},
+                      {"differing_both_ways", o.differingBothWays},
+                      {"coverage_worst_deviation",
+                       o.quality ? JsonValue(o.quality->interior.worstSumDeviation) : JsonValue()},
+                      {"centre_worst_error_px",
+                       o.quality ? JsonValue(o.quality->interior.worstCentreError) : JsonValue()},
+                      {"end_coverage_worst_deviation",
+                       o.quality ? JsonValue(o.quality->ends.worstSumDeviation) : JsonValue()},
+                      {"end_centre_worst_error_px",
+                       o.quality ? JsonValue(o.quality->ends.worstCentreError) : JsonValue()}});
     }
     return octants;
 }
 
-QJsonValue strokePixelsJson(const std::optional<StrokePixels>& p) {
+JsonValue strokePixelsJson(const std::optional<StrokePixels>& p) {
     if (!p) {
         return {};
     }
-    return QJsonObject{{"segments", p->segments},
-                       {"ideal", p->ideal},
-                       {"missing", p->missing},
-                       {"extra", p->extra}};
+    return JsonValue{{"segments", p->segments},
+                     {"ideal", p->ideal},
+                     {"missing", p->missing},
+                     {"extra", p->extra}};
 }
 
-QJsonObject strokeJson(const Stroke& stroke) {
+JsonValue strokeJson(const Stroke& stroke) {
     return {{"width", stroke.width},
             {"cap", capName(stroke.cap)},
-            {"join", stroke.join ? QJsonValue(joinName(*stroke.join)) : QJsonValue()},
+            {"join", stroke.join ? JsonValue(joinName(*stroke.join)) : JsonValue()},
             {"dashes", numbers(stroke.dashes)},
             {"antialiased", stroke.antialiased},
             {"wide_line", stroke.wideLine}};
 }
 
-QJsonObject capabilitiesJson(const Capabilities& can) {
-    QJsonArray caps;
+JsonValue capabilitiesJson(const Capabilities& can) {
+    JsonValue caps = JsonValue::array();
     for (const Cap cap : can.caps) {
-        caps.append(capName(cap));
+        caps.push_back(capName(cap));
     }
-    QJsonArray joins;
+    JsonValue joins = JsonValue::array();
     for (const Join join : can.joins) {
-        joins.append(joinName(join));
+        joins.push_back(joinName(join));
     }
     return {{"all_directions", can.directions == Directions::All},
             {"narrowest_stroke", can.narrowestStroke},
-            {"widest_stroke", can.widestStroke == kAnyWidth ? QJsonValue() : can.widestStroke},
+            {"widest_stroke",
+             can.widestStroke == kAnyWidth ? JsonValue() : JsonValue(can.widestStroke)},
             {"dashes", can.dashes},
             {"caps", caps},
             {"joins", joins},
@@ -392,8 +389,8 @@ QJsonObject capabilitiesJson(const Capabilities& can) {
 }
 
 // A slope ("1/8") or a width ("3 px") where the workload has families; null where it has one.
-QJsonValue familyJson(const std::optional<std::string>& family) {
-    return family ? textValue(*family) : QJsonValue();
+JsonValue familyJson(const std::optional<std::string>& family) {
+    return family ? JsonValue(*family) : JsonValue();
 }
 
 // A pair in JSON, its two ends in CSV.
@@ -422,7 +419,7 @@ Fields<FitSummary> fitFields(const Meter& meter) {
     return joined<FitSummary>(
         {{F::shown(
              fixedKey, "fixed " + unit + " (95%)",
-             [](const FitSummary& f) { return QJsonValue(f.fit.fixedNs); },
+             [](const FitSummary& f) { return JsonValue(f.fit.fixedNs); },
              [&meter](const FitSummary& f) {
                  return withInterval(f.fit.fixedNs, f.fixedCi95, meter, 1);
              },
@@ -431,7 +428,7 @@ Fields<FitSummary> fitFields(const Meter& meter) {
              fixedKey + "_ci95", [](const FitSummary& f) -> const auto& { return f.fixedCi95; }),
          {F::shown(
              perPixelKey, unit + "/pixel (95%)",
-             [](const FitSummary& f) { return QJsonValue(f.fit.perPixelNs); },
+             [](const FitSummary& f) { return JsonValue(f.fit.perPixelNs); },
              [&meter](const FitSummary& f) {
                  return withInterval(f.fit.perPixelNs, f.perPixelCi95, meter, 3);
              },
@@ -440,7 +437,7 @@ Fields<FitSummary> fitFields(const Meter& meter) {
              perPixelKey + "_ci95",
              [](const FitSummary& f) -> const auto& { return f.perPixelCi95; }),
          {F::dataOnly("max_relative_residual",
-                      [](const FitSummary& f) { return QJsonValue(f.fit.maxRelativeResidual); })},
+                      [](const FitSummary& f) { return JsonValue(f.fit.maxRelativeResidual); })},
          onlyIn(
              through<FitSummary, SpreadComponents>(
                  spreadFields("fixed_"), [](const FitSummary& f) { return partIn(f.fixedSpread); }),
@@ -456,26 +453,26 @@ Fields<FitSummary> fitFields(const Meter& meter) {
 Fields<SweepPoint> pointFields(const Meter& meter) {
     using F = Field<SweepPoint>;
     Fields<SweepPoint> fields{
-        F::dataOnly(key::kLength, [](const SweepPoint& p) { return QJsonValue(p.length); }),
-        F::dataOnly("pixels", [](const SweepPoint& p) { return QJsonValue(p.pixels); }),
+        F::dataOnly(key::kLength, [](const SweepPoint& p) { return JsonValue(p.length); }),
+        F::dataOnly("pixels", [](const SweepPoint& p) { return JsonValue(p.pixels); }),
         F::dataOnly("lines_per_batch",
-                    [](const SweepPoint& p) { return QJsonValue(p.linesPerBatch); }),
+                    [](const SweepPoint& p) { return JsonValue(p.linesPerBatch); }),
         F::dataOnly(meter.key(key::kMedian),
-                    [](const SweepPoint& p) { return QJsonValue(p.median); }),
+                    [](const SweepPoint& p) { return JsonValue(p.median); }),
         F::dataOnly(meter.key("ci95_low"),
                     [](const SweepPoint& p) { return intervalEnd(p.ci95, &Interval::low); }),
         F::dataOnly(meter.key("ci95_high"),
                     [](const SweepPoint& p) { return intervalEnd(p.ci95, &Interval::high); }),
         F::dataOnly(
             meter.key(key::kProcessMedians),
-            [](const SweepPoint& p) { return QJsonValue(numbers(p.processMedians)); },
+            [](const SweepPoint& p) { return JsonValue(numbers(p.processMedians)); },
             ShownIn::Json)};
     if (meter.varies()) {
         fields.push_back(F::dataOnly(
             meter.key(key::kSamples),
-            [](const SweepPoint& p) { return QJsonValue(numbers(p.samples)); }, ShownIn::Json));
+            [](const SweepPoint& p) { return JsonValue(numbers(p.samples)); }, ShownIn::Json));
         fields.push_back(F::dataOnly(
-            "reference_ns", [](const SweepPoint& p) { return QJsonValue(numbers(p.referenceNs)); },
+            "reference_ns", [](const SweepPoint& p) { return JsonValue(numbers(p.referenceNs)); },
             ShownIn::Json));
         fields.push_back(F::dataOnly(
             "client_cpu_ns", [](const SweepPoint& p) { return orNull(p.clientCpuNs); },
@@ -494,32 +491,32 @@ Fields<SweepPoint> pointFields(const Meter& meter) {
 // count of missing and extra ones.
 Fields<SweepResult> accuracyFields() {
     using F = Field<SweepResult>;
-    using Get = std::function<QJsonValue(const Accuracy&, bool antialiased)>;
+    using Get = std::function<JsonValue(const Accuracy&, bool antialiased)>;
     const auto of = [](Get get) {
         return [get](const SweepResult& r) {
-            return r.accuracy ? get(*r.accuracy, r.info.capabilities.antialiased) : QJsonValue();
+            return r.accuracy ? get(*r.accuracy, r.info.capabilities.antialiased) : JsonValue();
         };
     };
     const auto count = [](int Accuracy::*member) {
         return [member](const Accuracy& a, bool aa) {
-            return aa ? QJsonValue() : QJsonValue(a.*member);
+            return aa ? JsonValue() : JsonValue(a.*member);
         };
     };
     const auto quality = [](CoverageError CoverageQuality::*part, auto CoverageError::*member) {
         return [part, member](const Accuracy& a, bool) {
-            return a.quality ? QJsonValue((*a.quality).*part.*member) : QJsonValue();
+            return a.quality ? JsonValue((*a.quality).*part.*member) : JsonValue();
         };
     };
     return {
         F::dataOnly("missing", of(count(&Accuracy::missing))),
         F::dataOnly("extra", of(count(&Accuracy::extra))),
         F::dataOnly("end_point_drawn",
-                    of([](const Accuracy& a, bool) { return QJsonValue(a.endPointDrawn); })),
-        F::dataOnly("touched", of([](const Accuracy& a, bool) { return QJsonValue(a.touched); })),
-        F::dataOnly("segments", of([](const Accuracy& a, bool) { return QJsonValue(a.segments); }),
+                    of([](const Accuracy& a, bool) { return JsonValue(a.endPointDrawn); })),
+        F::dataOnly("touched", of([](const Accuracy& a, bool) { return JsonValue(a.touched); })),
+        F::dataOnly("segments", of([](const Accuracy& a, bool) { return JsonValue(a.segments); }),
                     ShownIn::Json),
         F::dataOnly("same_both_ways", of([](const Accuracy& a, bool) {
-                        return a.sameBothWays ? QJsonValue(*a.sameBothWays) : QJsonValue();
+                        return a.sameBothWays ? JsonValue(*a.sameBothWays) : JsonValue();
                     })),
         F::dataOnly("coverage_worst_deviation",
                     of(quality(&CoverageQuality::interior, &CoverageError::worstSumDeviation)),
@@ -534,7 +531,7 @@ Fields<SweepResult> accuracyFields() {
                     of(quality(&CoverageQuality::ends, &CoverageError::worstCentreError)),
                     ShownIn::Json),
         F::dataOnly("octants",
-                    of([](const Accuracy& a, bool aa) { return QJsonValue(octantsJson(a, aa)); }),
+                    of([](const Accuracy& a, bool aa) { return JsonValue(octantsJson(a, aa)); }),
                     ShownIn::Json)};
 }
 
@@ -542,7 +539,7 @@ constexpr const char* kAgainstDigital = "against_digital";
 
 Field<SweepResult> nameField() {
     return Field<SweepResult>::shown(
-        key::kName, "primitive", [](const SweepResult& r) { return textValue(r.info.name); },
+        key::kName, "primitive", [](const SweepResult& r) { return JsonValue(r.info.name); },
         nameOf);
 }
 
@@ -564,45 +561,45 @@ Fields<SweepResult> entryFields(const SweepReport& report) {
         nameField(),
         F::dataOnly(key::kFamily, [](const SweepResult& r) { return familyJson(r.family); }),
         F::dataOnly(
-            "width", [](const SweepResult& r) { return QJsonValue(r.stroke.width); }, ShownIn::Csv),
-        F::dataOnly("kind", [](const SweepResult& r) { return QJsonValue(kindName(r.info.kind)); }),
+            "width", [](const SweepResult& r) { return JsonValue(r.stroke.width); }, ShownIn::Csv),
+        F::dataOnly("kind", [](const SweepResult& r) { return JsonValue(kindName(r.info.kind)); }),
         libraryField(),
         F::dataOnly(
             "antialiased",
-            [](const SweepResult& r) { return QJsonValue(r.info.capabilities.antialiased); }),
+            [](const SweepResult& r) { return JsonValue(r.info.capabilities.antialiased); }),
         F::dataOnly(
             "plugin", [](const SweepResult& r) { return pluginJson(r.info); }, ShownIn::Json),
         F::dataOnly(
             "gentle_only",
             [](const SweepResult& r) {
-                return QJsonValue(r.info.capabilities.directions == Directions::GentleLeftToRight);
+                return JsonValue(r.info.capabilities.directions == Directions::GentleLeftToRight);
             },
             ShownIn::Json),
         F::dataOnly(
-            "stroke", [](const SweepResult& r) { return QJsonValue(strokeJson(r.stroke)); },
+            "stroke", [](const SweepResult& r) { return JsonValue(strokeJson(r.stroke)); },
             ShownIn::Json),
         F::dataOnly(
             "pitch_bytes", [](const SweepResult& r) { return orNull(r.pitchBytes); },
             ShownIn::Json),
         F::dataOnly(
-            "batches", [](const SweepResult& r) { return QJsonValue(r.batches.batches); },
+            "batches", [](const SweepResult& r) { return JsonValue(r.batches.batches); },
             ShownIn::Json),
         F::dataOnly(
             "preempted_batches",
-            [](const SweepResult& r) { return QJsonValue(r.batches.preempted); }, ShownIn::Json),
+            [](const SweepResult& r) { return JsonValue(r.batches.preempted); }, ShownIn::Json),
         F::dataOnly(
-            "rerun_batches", [](const SweepResult& r) { return QJsonValue(r.batches.reruns); },
+            "rerun_batches", [](const SweepResult& r) { return JsonValue(r.batches.reruns); },
             ShownIn::Json),
         F::dataOnly(
             key::kPoints,
             [points = pointFields(meter)](const SweepResult& r) {
-                return QJsonValue(sheetOf(points, r.points).objects());
+                return JsonValue(sheetOf(points, r.points).objects());
             },
             ShownIn::Json),
         F::dataOnly(
             "fit",
             [fit = fitFields(meter)](const SweepResult& r) {
-                return r.fit ? QJsonValue(objectOf(fit, *r.fit)) : QJsonValue();
+                return r.fit ? JsonValue(objectOf(fit, *r.fit)) : JsonValue();
             },
             ShownIn::Json),
         F::dataOnly(
@@ -615,7 +612,7 @@ Fields<SweepResult> entryFields(const SweepReport& report) {
         F::dataOnly(
             "accuracy",
             [accuracy = accuracyFields()](const SweepResult& r) {
-                return r.accuracy ? QJsonValue(objectOf(accuracy, r)) : QJsonValue();
+                return r.accuracy ? JsonValue(objectOf(accuracy, r)) : JsonValue();
             },
             ShownIn::Json),
         F::dataOnly(
@@ -639,37 +636,37 @@ Fields<Placed> rankedFields(const std::string& family, const Meter& meter) {
     return joined<Placed>(
         {{F{"rank",
             "",
-            [](const Placed& p) { return QJsonValue(static_cast<int>(p.place + 1)); },
+            [](const Placed& p) { return JsonValue(static_cast<int>(p.place + 1)); },
             {},
             true,
             ShownIn::Text | ShownIn::Csv},
           F{"primitive",
             family,
-            [](const Placed& p) { return textValue(p.entry.primitive); },
+            [](const Placed& p) { return JsonValue(p.entry.primitive); },
             {},
             false,
             ShownIn::Text | ShownIn::Json},
           F{meter.perLineKey(), std::string(meter.label()) + " per line",
-            [](const Placed& p) { return QJsonValue(p.entry.perLine); },
+            [](const Placed& p) { return JsonValue(p.entry.perLine); },
             [](const Placed& p) { return significant(p.entry.perLine, 3); }, true,
             ShownIn::Text | ShownIn::Json},
           F::shown(
               "times_fastest", meter.varies() ? "x the fastest (95%)" : "x the fewest",
-              [](const Placed& p) { return QJsonValue(p.entry.timesFastest); },
+              [](const Placed& p) { return JsonValue(p.entry.timesFastest); },
               [](const Placed& p) { return timesFastestText(p.entry, p.place == 0); })},
          intervalFields<Placed>(
              "times_fastest_ci95",
              [](const Placed& p) -> const auto& { return p.entry.timesFastestCi95; }),
          {F::dataOnly("tied_with_previous",
-                      [](const Placed& p) { return QJsonValue(p.entry.tiedWithPrevious); }),
-          F::dataOnly("unsettled", [](const Placed& p) { return QJsonValue(p.entry.unsettled); }),
+                      [](const Placed& p) { return JsonValue(p.entry.tiedWithPrevious); }),
+          F::dataOnly("unsettled", [](const Placed& p) { return JsonValue(p.entry.unsettled); }),
           F::dataOnly("reference_elasticity",
                       [](const Placed& p) { return orNull(p.entry.referenceElasticity); })},
          intervalFields<Placed>(
              "reference_elasticity_ci95",
              [](const Placed& p) -> const auto& { return p.entry.referenceElasticityCi95; }),
          {F::dataOnly("moves_with_speed",
-                      [](const Placed& p) { return QJsonValue(p.entry.movesWithSpeed); }),
+                      [](const Placed& p) { return JsonValue(p.entry.movesWithSpeed); }),
           F::textOnly("", [](const Placed& p) { return marksOf(p.entry); })}});
 }
 
@@ -686,14 +683,14 @@ Sheet rankingSheet(const Ranking& ranking, const SweepReport& report) {
                    placed(ranking), 2);
 }
 
-QJsonArray rankingJson(const SweepReport& report) {
-    QJsonArray rankings;
+JsonValue rankingJson(const SweepReport& report) {
+    JsonValue rankings = JsonValue::array();
     for (const Ranking& ranking : report.outcome.rankings) {
-        QJsonObject fields{{"workload", workloadName(report.settings.workload)},
-                           {key::kLength, ranking.length},
-                           {"entries", rankingSheet(ranking, report).objects()}};
+        JsonValue fields{{"workload", workloadName(report.settings.workload)},
+                         {key::kLength, ranking.length},
+                         {"entries", rankingSheet(ranking, report).objects()}};
         fields[key::kFamily] = familyJson(ranking.family);
-        rankings.append(fields);
+        rankings.push_back(fields);
     }
     return rankings;
 }
@@ -732,7 +729,7 @@ Sheet pointRows(const SweepReport& report) {
                                        [](const PointRow& row) { return partIn(row.result->fit); }),
          {F::dataOnly(
              kAgainstDigital,
-             [](const PointRow& row) { return textValue(againstDigitalText(*row.result)); },
+             [](const PointRow& row) { return JsonValue(againstDigitalText(*row.result)); },
              ShownIn::Csv)},
          through<PointRow, SweepResult>(accuracyFields(), result),
          through<PointRow, Placed>(rankedFields({}, report.meter),
@@ -914,45 +911,43 @@ std::vector<Part> textParts(const SweepReport& report) {
     return parts;
 }
 
-QJsonObject sweepJson(const SweepReport& report) {
+JsonValue sweepJson(const SweepReport& report) {
     const SweepSettings& settings = report.settings;
-    QJsonArray names;
+    JsonValue names = JsonValue::array();
     for (const std::string& name : settings.primitives) {
-        names.append(textValue(name));
+        names.push_back(JsonValue(name));
     }
-    QJsonArray leftOut;
+    JsonValue leftOut = JsonValue::array();
     for (const std::string& entry : report.outcome.leftOut) {
-        leftOut.append(textValue(entry));
+        leftOut.push_back(JsonValue(entry));
     }
     const std::optional<SpeedReference>& reference = report.outcome.reference;
-    QJsonObject fields{
+    JsonValue fields{
         {key::kContext, contextJson(report.context)},
         {key::kSettings,
-         QJsonObject{
-             {"lengths", numbers(settings.lengths)},
-             {"rounds", settings.rounds},
-             {"warmup", settings.warmup},
-             {"processes", settings.processes},
-             {"primitives", names},
-             {key::kWorkload, workloadName(settings.workload)},
-             {"widths", familyAxisOf(settings) == FamilyAxis::Width
-                            ? QJsonValue(numbers(familyWidths(settings)))
-                            : QJsonValue()},
-             {"rank_at", numbers(settings.rankAt)},
-             {key::kSeed, static_cast<qint64>(settings.seed)},
-             {"pitch_bytes", orNull(settings.pitch.asked)},
-             {"time_limit_s", orNull(settings.timeLimitS)},
-             {"geometry_file", settings.givenFrom.empty()
-                                   ? QJsonValue()
-                                   : QJsonValue(QString::fromStdString(settings.givenFrom))},
-             {key::kNormalise, report.meter.normalised()},
-             {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
+         JsonValue{{"lengths", numbers(settings.lengths)},
+                   {"rounds", settings.rounds},
+                   {"warmup", settings.warmup},
+                   {"processes", settings.processes},
+                   {"primitives", names},
+                   {key::kWorkload, workloadName(settings.workload)},
+                   {"widths", familyAxisOf(settings) == FamilyAxis::Width
+                                  ? JsonValue(numbers(familyWidths(settings)))
+                                  : JsonValue()},
+                   {"rank_at", numbers(settings.rankAt)},
+                   {key::kSeed, static_cast<std::int64_t>(settings.seed)},
+                   {"pitch_bytes", orNull(settings.pitch.asked)},
+                   {"time_limit_s", orNull(settings.timeLimitS)},
+                   {"geometry_file",
+                    settings.givenFrom.empty() ? JsonValue() : JsonValue(settings.givenFrom)},
+                   {key::kNormalise, report.meter.normalised()},
+                   {"bootstrap_resamples", static_cast<int>(kBootstrapResamples)}}},
         {key::kCounter, counterName(report.meter.counter())},
-        {"speed_reference", reference ? QJsonObject{{"median_ns", reference->medianNs},
-                                                    {"min_ns", reference->minNs},
-                                                    {"max_ns", reference->maxNs},
-                                                    {"drift_pct", reference->driftPct}}
-                                      : QJsonValue()},
+        {"speed_reference", reference ? JsonValue{{"median_ns", reference->medianNs},
+                                                  {"min_ns", reference->minNs},
+                                                  {"max_ns", reference->maxNs},
+                                                  {"drift_pct", reference->driftPct}}
+                                      : JsonValue()},
         {key::kRoundsByProcess, numbers(report.outcome.roundsByProcess)},
         {"left_out", leftOut},
         {"ranking", rankingJson(report)},
@@ -966,9 +961,9 @@ Fields<PrimitiveEntry> listFields() {
     const auto style = [](const PrimitiveEntry& e) { return entryStyle(e.info.name); };
     const ShownIn textAndCsv = ShownIn::Text | ShownIn::Csv;
     return {
-        F::shown("name", "name", [](const PrimitiveEntry& e) { return textValue(e.info.name); }),
+        F::shown("name", "name", [](const PrimitiveEntry& e) { return JsonValue(e.info.name); }),
         F::shown("kind", "kind",
-                 [](const PrimitiveEntry& e) { return QJsonValue(kindName(e.info.kind)); }),
+                 [](const PrimitiveEntry& e) { return JsonValue(kindName(e.info.kind)); }),
         F::shown(
             "library_version", "library",
             [](const PrimitiveEntry& e) { return libraryVersionJson(e.info); },
@@ -981,34 +976,31 @@ Fields<PrimitiveEntry> listFields() {
             "module", [](const PrimitiveEntry& e) { return moduleJson(e.info); }, ShownIn::Json),
         F::shown(
             "antialiased", "antialiased",
-            [](const PrimitiveEntry& e) { return QJsonValue(e.info.capabilities.antialiased); },
+            [](const PrimitiveEntry& e) { return JsonValue(e.info.capabilities.antialiased); },
             [](const PrimitiveEntry& e) { return e.info.capabilities.antialiased ? "yes" : "no"; }),
         F::dataOnly(
             "capabilities",
             [](const PrimitiveEntry& e) {
-                return QJsonValue(capabilitiesJson(e.info.capabilities));
+                return JsonValue(capabilitiesJson(e.info.capabilities));
             },
             ShownIn::Json),
         F::dataOnly(
-            "chart_colour", [style](const PrimitiveEntry& e) { return textValue(style(e).hex()); },
+            "chart_colour", [style](const PrimitiveEntry& e) { return JsonValue(style(e).hex()); },
             ShownIn::Json),
         F::dataOnly(
-            "chart_marker",
-            [style](const PrimitiveEntry& e) {
-                return QJsonValue(QString::fromUtf8(style(e).marker));
-            },
+            "chart_marker", [style](const PrimitiveEntry& e) { return JsonValue(style(e).marker); },
             ShownIn::Json),
         F{"chart",
           "chart",
           [style](const PrimitiveEntry& e) {
-              return textValue(style(e).hex() + " " + style(e).marker);
+              return JsonValue(style(e).hex() + " " + style(e).marker);
           },
           {},
           false,
           textAndCsv},
         F{"draws",
           "draws",
-          [](const PrimitiveEntry& e) { return textValue(e.info.capabilities.text()); },
+          [](const PrimitiveEntry& e) { return JsonValue(e.info.capabilities.text()); },
           {},
           false,
           textAndCsv}};

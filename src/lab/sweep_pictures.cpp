@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,13 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "document/text_table.h"
 #include "primitives/entry_style.h"
 #include "support/child.h"
+#include "support/temporary_folder.h"
 
 namespace zembrat {
 
@@ -36,17 +36,16 @@ constexpr int kFirstSeriesColour = 4;
 constexpr int kColourMapSize = 64;
 constexpr int kEnlargement = 16;
 
-bool writeAll(int descriptor, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = write(descriptor, bytes.constData() + done,
-                                      static_cast<std::size_t>(bytes.size() - done));
+bool writeAll(int descriptor, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
             return false;
         }
-        done += written;
+        done += static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -54,10 +53,7 @@ bool writeAll(int descriptor, const QByteArray& bytes) {
 // PLplot writes its PNG to a file; the picture is read back from a private temporary one.
 class PngPage {
 public:
-    PngPage(int width, int height) {
-        if (!folder_.isValid()) {
-            throw PictureError("no temporary folder to draw it in");
-        }
+    PngPage(int width, int height) : folder_(madeFolder()) {
         plsdev("pngcairo");
         plsfnam(path().c_str());
         plspage(0, 0, width, height, 0, 0);
@@ -77,20 +73,25 @@ public:
     PngPage(const PngPage&) = delete;
     PngPage& operator=(const PngPage&) = delete;
 
-    QByteArray finish() {
+    std::string finish() {
         plend();
         ended_ = true;
-        QFile file(QString::fromStdString(path()));
-        if (!file.open(QIODevice::ReadOnly)) {
+        std::ifstream file(path(), std::ios::binary);
+        if (!file) {
             throw PictureError("PLplot wrote no picture");
         }
-        return file.readAll();
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
 private:
-    std::string path() const { return QDir(folder_.path()).filePath("picture.png").toStdString(); }
+    static TemporaryFolder madeFolder() try {
+        return TemporaryFolder("zembrat-picture", "a picture");
+    } catch (const std::system_error&) {
+        throw PictureError("no temporary folder to draw it in");
+    }
+    std::string path() const { return (folder_.path() / "picture.png").string(); }
 
-    QTemporaryDir folder_;
+    TemporaryFolder folder_;
     bool ended_ = false;
 };
 
@@ -319,7 +320,7 @@ void drawFit(const CostFit& fit, const Stroke& stroke, const Bounds& lengths) {
     plline(static_cast<PLINT>(fx.size()), fx.data(), fy.data());
 }
 
-QByteArray drawCostChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+std::string drawCostChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const std::string unit = meter.label();
     const std::vector<SweepResult>& results = outcome.results;
     std::vector<Styled> styled;
@@ -365,7 +366,7 @@ double familyPosition(const SweepResult& result, Workload workload) {
     return std::log10(double(result.stroke.width));
 }
 
-QByteArray drawFamilyChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+std::string drawFamilyChart(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const std::string unit = meter.label();
     const bool slopes = workloadSpec(workload).families == FamilyAxis::Slope;
     // One series a primitive, through its families; each family named once, where it lies.
@@ -411,7 +412,7 @@ QByteArray drawFamilyChart(const SweepOutcome& outcome, const Meter& meter, Work
     return page.finish();
 }
 
-QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
+std::string drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
     constexpr int kColumns = 25;
     constexpr int kRows = 8;
     constexpr int kPanelWidth = kColumns * kEnlargement;
@@ -492,7 +493,7 @@ QByteArray drawPixelPicture(const std::vector<PrimitiveEntry>& primitives) {
 // A PNG made by PLplot in a child process of its own: PLplot ends the process on some errors
 // (no room in the temporary folder, no driver), and that must not take the results with it.
 // The child hands back the PNG's bytes through a pipe, and they are checked to be a whole PNG.
-QByteArray drawnApart(const std::function<QByteArray()>& draw) {
+std::string drawnApart(const std::function<std::string()>& draw) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
         throw PictureError(std::string("no pipe to draw it through: ") + std::strerror(errno));
@@ -514,7 +515,7 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
         throw PictureError(std::string("cannot start its drawing: ") + std::strerror(errno));
     }
     close(channel[1]);
-    QByteArray png;
+    std::string png;
     char buffer[65536];
     for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
         if (got < 0 && errno == EINTR) {
@@ -523,7 +524,7 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
         if (got < 0) {
             break;
         }
-        png.append(buffer, static_cast<qsizetype>(got));
+        png.append(buffer, static_cast<std::size_t>(got));
     }
     close(channel[0]);
     const int status = waitForEnd(child);
@@ -538,29 +539,29 @@ QByteArray drawnApart(const std::function<QByteArray()>& draw) {
 
 }  // namespace
 
-QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+std::string costChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     return drawnApart([&] { return drawCostChart(outcome, meter, workload); });
 }
 
-QByteArray familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+std::string familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     return drawnApart([&] { return drawFamilyChart(outcome, meter, workload); });
 }
 
-QByteArray chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
+std::string chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload) {
     const bool families = workloadSpec(workload).families != FamilyAxis::None;
     return families ? familyChartPng(outcome, meter, workload)
                     : costChartPng(outcome, meter, workload);
 }
 
-QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
+std::string pixelPicturePng(const std::vector<PrimitiveEntry>& primitives) {
     return drawnApart([&] { return drawPixelPicture(primitives); });
 }
 
-bool wholePng(const QByteArray& bytes) {
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+bool wholePng(const std::string& bytes) {
+    static const std::string signature("\x89PNG\r\n\x1a\n", 8);
     // The last chunk: IEND, no data, and its CRC.
-    static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    return bytes.startsWith(signature) && bytes.endsWith(end);
+    static const std::string end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.starts_with(signature) && bytes.ends_with(end);
 }
 
 }  // namespace zembrat

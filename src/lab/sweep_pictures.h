@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,25 +22,25 @@ public:
 
 // The workload's chart: the cost chart, or where the workload has families (slopes, widths)
 // the family chart.
-QByteArray chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
+std::string chartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
 
 // Per line against segment length, both axes logarithmic and labelled at 1, 2 and 5 of each
 // decade: each entry's medians with their 95% intervals and its fitted cost line in its own
 // colour and marker, a legend, the workload and the unit in the title, and the speed
 // reference's drift beneath (timed sweeps only), all in the meter's unit. A PNG.
-QByteArray costChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
+std::string costChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
 
 // Per pixel against the family, both axes logarithmic, the families named on theirs (slopes as
 // rise over run, widths in pixels): each primitive's fitted per-pixel cost in each family with
 // its 95% interval, in its own colour and marker. A PNG.
-QByteArray familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
+std::string familyChartPng(const SweepOutcome& outcome, const Meter& meter, Workload workload);
 
 // The short segment of the picture, each primitive's pixels enlarged 16 times, side by side and
 // labelled, with the ideal line drawn over them, under a heading that names the segment. A PNG.
 inline constexpr Segment kPictureSegment{2, 2, 22, 5};
-QByteArray pixelPicturePng(const std::vector<PrimitiveEntry>& primitives);
+std::string pixelPicturePng(const std::vector<PrimitiveEntry>& primitives);
 
 // Whether the bytes are a whole PNG: its signature first, its end chunk last.
-bool wholePng(const QByteArray& bytes);
+bool wholePng(const std::string& bytes);
 
 }  // namespace zembrat

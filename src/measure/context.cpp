@@ -3,7 +3,6 @@
 #include <sched.h>
 #include <sys/utsname.h>
 
-#include <QtGlobal>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -143,7 +142,7 @@ Context gatherContext(std::optional<int> pinnedCpu, std::optional<std::string> l
             .kernel = kernel(),
             .compiler = compiler(),
             .buildType = ZEMBRAT_BUILD_TYPE,
-            .qt = qVersion(),
+            .qt = ZEMBRAT_QT_VERSION,
             .governor = governor(),
             .loadAverage = loadAverage(),
             .pinnedCpu = pinnedCpu};

@@ -1,6 +1,5 @@
 #include "measure/engine.h"
 
-#include <QJsonDocument>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -16,19 +15,19 @@ namespace {
 // The most a count kept in an int may be: rounds, lines in a batch, batches.
 constexpr std::size_t kMostAnIntCounts = std::numeric_limits<int>::max();
 
-QJsonObject jsonObjectIn(const std::string& text) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+JsonValue jsonObjectIn(const std::string& text) {
+    std::string error;
+    std::optional<JsonValue> document = parsedJson(text, error);
+    if (!document || !document->is_object()) {
         throw std::runtime_error("a measuring process handed back no samples");
     }
-    return document.object();
+    return std::move(*document);
 }
 
 // A whole count from least to most.
-std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most) {
-    const double number = value.toDouble(-1);
-    if (!value.isDouble() || std::floor(number) != number || number < static_cast<double>(least) ||
+std::size_t countIn(const JsonValue& value, std::size_t least, std::size_t most) {
+    const double number = value.is_number() ? value.get<double>() : -1;
+    if (!value.is_number() || std::floor(number) != number || number < static_cast<double>(least) ||
         number > static_cast<double>(most)) {
         throw std::runtime_error(
             "a measuring process handed back a count that is none, or " +
@@ -39,34 +38,34 @@ std::size_t countIn(const QJsonValue& value, std::size_t least, std::size_t most
 }
 
 // As many samples as expected, each a finite number, not below zero.
-std::vector<double> samplesIn(const QJsonValue& value, std::size_t expected) {
-    const QJsonArray array = value.toArray();
-    if (!value.isArray() || static_cast<std::size_t>(array.size()) != expected) {
+std::vector<double> samplesIn(const JsonValue& value, std::size_t expected) {
+    if (!value.is_array() || value.size() != expected) {
         throw std::runtime_error(
             "a measuring process handed back another number of samples than its rounds");
     }
     std::vector<double> samples;
-    for (const QJsonValue sample : array) {
-        if (!sample.isDouble() || !std::isfinite(sample.toDouble()) || sample.toDouble() < 0) {
+    for (const JsonValue& sample : value) {
+        if (!sample.is_number() || !std::isfinite(sample.get<double>()) ||
+            sample.get<double>() < 0) {
             throw std::runtime_error(
                 "a measuring process handed back a sample that is no time or count");
         }
-        samples.push_back(sample.toDouble());
+        samples.push_back(sample.get<double>());
     }
     return samples;
 }
 
 // A time in seconds, finite and not below zero.
-double secondsIn(const QJsonValue& value) {
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0) {
+double secondsIn(const JsonValue& value) {
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
         throw std::runtime_error("a measuring process handed back a time that is none");
     }
-    return value.toDouble();
+    return value.get<double>();
 }
 
-BatchTally batchesIn(const QJsonObject& fields) {
+BatchTally batchesIn(const JsonValue& fields) {
     const auto count = [&fields](const char* key) {
-        return static_cast<int>(countIn(fields[QLatin1String(key)], 0, kMostAnIntCounts));
+        return static_cast<int>(countIn(at(fields, key), 0, kMostAnIntCounts));
     };
     const BatchTally read{count("batches"),
                           count("preempted_batches"),
@@ -74,18 +73,20 @@ BatchTally batchesIn(const QJsonObject& fields) {
                           count("preempted_kept_batches"),
                           0,
                           0,
-                          secondsIn(fields["rerun_s"])};
+                          secondsIn(at(fields, "rerun_s"))};
     return read.asOneProcess();
 }
 
-TaskSamples taskIn(const QJsonValue& task, std::size_t rounds) {
-    const QJsonArray reference = task["reference"].toArray();
-    TaskSamples read{samplesIn(task["samples"], rounds),
-                     reference.isEmpty() ? std::vector<double>() : samplesIn(reference, rounds),
-                     static_cast<int>(countIn(task["batch"], 1, kMostAnIntCounts)),
-                     batchesIn(task["batches"].toObject())};
-    read.batches.cpuS = secondsIn(task["batches"]["cpu_s"]);
-    read.batches.drawingProcessCpuS = secondsIn(task["batches"]["drawing_process_cpu_s"]);
+TaskSamples taskIn(const JsonValue& task, std::size_t rounds) {
+    const JsonValue& reference = at(task, "reference");
+    const JsonValue& batches = at(task, "batches");
+    const bool noReference = !reference.is_array() || reference.empty();
+    TaskSamples read{samplesIn(at(task, "samples"), rounds),
+                     noReference ? std::vector<double>() : samplesIn(reference, rounds),
+                     static_cast<int>(countIn(at(task, "batch"), 1, kMostAnIntCounts)),
+                     batchesIn(batches)};
+    read.batches.cpuS = secondsIn(at(batches, "cpu_s"));
+    read.batches.drawingProcessCpuS = secondsIn(at(batches, "drawing_process_cpu_s"));
     return read;
 }
 
@@ -157,31 +158,30 @@ RoundSamples joined(const std::vector<RoundSamples>& processes) {
 }
 
 std::string handBackText(const RoundSamples& samples) {
-    QJsonArray tasks;
+    JsonValue tasks = JsonValue::array();
     for (const TaskSamples& task : samples.tasks) {
-        QJsonObject batches{{"cpu_s", task.batches.cpuS},
-                            {"drawing_process_cpu_s", task.batches.drawingProcessCpuS}};
+        JsonValue batches{{"cpu_s", task.batches.cpuS},
+                          {"drawing_process_cpu_s", task.batches.drawingProcessCpuS}};
         insertBatches(batches, task.batches);
-        tasks.append(QJsonObject{{"samples", numbers(task.samples)},
-                                 {"reference", numbers(task.referenceNs)},
-                                 {"batch", task.batchSize},
-                                 {"batches", batches}});
+        tasks.push_back({{"samples", numbers(task.samples)},
+                         {"reference", numbers(task.referenceNs)},
+                         {"batch", task.batchSize},
+                         {"batches", batches}});
     }
-    QJsonObject fields{{"tasks", tasks},
-                       {"rounds", static_cast<qint64>(samples.roundsByProcess.front())}};
+    JsonValue fields{{"tasks", tasks}, {"rounds", samples.roundsByProcess.front()}};
     insertBatches(fields, samples.batches);
     return jsonText(fields);
 }
 
 RoundSamples samplesHandedBack(const std::string& text, std::size_t tasks) {
-    const QJsonObject fields = jsonObjectIn(text);
-    const std::size_t rounds = countIn(fields["rounds"], 1, kMostAnIntCounts);
-    const QJsonArray array = fields["tasks"].toArray();
-    if (static_cast<std::size_t>(array.size()) != tasks) {
+    const JsonValue fields = jsonObjectIn(text);
+    const std::size_t rounds = countIn(at(fields, "rounds"), 1, kMostAnIntCounts);
+    const JsonValue& array = at(fields, "tasks");
+    if (!array.is_array() || array.size() != tasks) {
         throw std::runtime_error("a measuring process measured other tasks than planned");
     }
     RoundSamples samples{{}, {rounds}, batchesIn(fields)};
-    for (const QJsonValue task : array) {
+    for (const JsonValue& task : array) {
         samples.tasks.push_back(taskIn(task, rounds));
     }
     return samples;

@@ -1,7 +1,5 @@
 #include "measure/printable.h"
 
-#include <QList>
-#include <QString>
 #include <cstdio>
 
 #include "support/plural.h"
@@ -29,17 +27,57 @@ std::string escaped(char32_t c) {
     return text;
 }
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The character that starts at the front of the text, taken off it: U+FFFD for a byte that
+// starts none (a stray continuation, a cut sequence, an overlong form, a surrogate), which is
+// then taken off alone.
+char32_t takeCharacter(std::string_view& text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    bool whole = length != 0 && text.size() >= length;
+    for (std::size_t i = 1; whole && i < length; ++i) {
+        whole = (byte(i) & 0xC0) == 0x80;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    constexpr char32_t kLeastOf[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!whole || c < kLeastOf[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        text.remove_prefix(1);
+        return kReplacement;
+    }
+    text.remove_prefix(length);
+    return c;
+}
+
+void appendUtf8(std::string& to, char32_t c) {
+    if (c < 0x80) {
+        to += static_cast<char>(c);
+        return;
+    }
+    const int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    const unsigned lead = (0xFF00U >> (continuations + 1)) & 0xFFU;  // 110..., 1110..., 11110...
+    to += static_cast<char>(lead | (c >> (6 * continuations)));
+    for (int i = continuations - 1; i >= 0; --i) {
+        to += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
+    }
+}
+
 }  // namespace
 
 std::string printable(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     std::string safe;
-    for (const uint code : text.toUcs4()) {
-        const auto c = static_cast<char32_t>(code);
+    while (!utf8.empty()) {
+        const char32_t c = takeCharacter(utf8);
         if (control(c) || bidirectionalFormat(c)) {
             safe += escaped(c);
         } else {
-            safe += QString::fromUcs4(&c, 1).toStdString();
+            appendUtf8(safe, c);
         }
     }
     return safe;

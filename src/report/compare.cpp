@@ -1,6 +1,5 @@
 #include "report/compare.h"
 
-#include <QJsonArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -221,9 +220,9 @@ ValueNames valueNames(const ComparisonReport& report) {
 }
 
 // A sweep's length is a number, as the sweep writes it; a run's mode a word.
-QJsonValue columnValue(const Comparison& c, SavedKind kind) {
-    return kind == SavedKind::Sweep ? QJsonValue(static_cast<qint64>(std::stoll(c.column)))
-                                    : textValue(c.column);
+JsonValue columnValue(const Comparison& c, SavedKind kind) {
+    return kind == SavedKind::Sweep ? JsonValue(static_cast<std::int64_t>(std::stoll(c.column)))
+                                    : JsonValue(c.column);
 }
 
 // Each comparison's fields, declared once: the data formats take them all, in the order their
@@ -251,12 +250,12 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
     // apart, as the sweep writes it.
     const F row{keys.row,
                 keys.row,
-                [](const Comparison& c) { return textValue(c.row); },
+                [](const Comparison& c) { return JsonValue(c.row); },
                 [](const Comparison& c) { return rowText(c.row, c.family); },
                 false,
                 ShownIn::Text | ShownIn::Json};
     const F rowInCsv = F::dataOnly(
-        keys.row, [](const Comparison& c) { return textValue(rowText(c.row, c.family)); },
+        keys.row, [](const Comparison& c) { return JsonValue(rowText(c.row, c.family)); },
         ShownIn::Csv);
     const F column = F::shown(
         keys.column, keys.column,
@@ -269,8 +268,7 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
         "p_holm", counted ? "p" : "p (Holm)", [](const Comparison& c) { return orNull(c.holmP); },
         [](const Comparison& c) { return optionalFixed(c.holmP, 4); }, Align::Right);
     const F verdict = F::shown(
-        "verdict", "verdict",
-        [](const Comparison& c) { return QJsonValue(verdictName(c.verdict)); },
+        "verdict", "verdict", [](const Comparison& c) { return JsonValue(verdictName(c.verdict)); },
         [counter = report.counter](const Comparison& c) {
             return verdictText(c.verdict, counter);
         });
@@ -288,8 +286,8 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
         F::dataOnly(
             "decided_by",
             [](const Comparison& c) {
-                return c.pValue ? QJsonValue(c.byProcesses ? "process medians" : "samples")
-                                : QJsonValue();
+                return c.pValue ? JsonValue(c.byProcesses ? "process medians" : "samples")
+                                : JsonValue();
             },
             ShownIn::Json)};
     // A sweep's family in a field of its own, as the sweep writes it; a run has none.
@@ -311,13 +309,13 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
     return {data, table};
 }
 
-QJsonObject savedContextJson(const SavedContext& context) {
-    return {{"version", textValue(context.version)},
-            {"date", textValue(context.date)},
-            {"cpu", textValue(context.cpu)},
-            {"build_type", textValue(context.buildType)},
-            {"machine", textValue(context.machine)},
-            {"label", context.label ? textValue(*context.label) : QJsonValue()}};
+JsonValue savedContextJson(const SavedContext& context) {
+    return {{"version", JsonValue(context.version)},
+            {"date", JsonValue(context.date)},
+            {"cpu", JsonValue(context.cpu)},
+            {"build_type", JsonValue(context.buildType)},
+            {"machine", JsonValue(context.machine)},
+            {"label", context.label ? JsonValue(*context.label) : JsonValue()}};
 }
 
 constexpr const char* kTimeNote =
@@ -503,7 +501,7 @@ Document comparisonDocument(const ComparisonReport& report) {
              {"old", savedContextJson(report.older)},
              {"new", savedContextJson(report.newer)},
              {"same_machine", machinesText(report.older, report.newer).empty()},
-             {"correction", report.counter == Counter::Time ? QJsonValue("holm") : QJsonValue()},
+             {"correction", report.counter == Counter::Time ? JsonValue("holm") : JsonValue()},
              {"geometric_mean_change_pct", orNull(geometricMeanChangePct(report.comparisons))},
              {"comparison", comparisons.objects()}}};
 }

@@ -1,7 +1,5 @@
 #include "report/count_output.h"
 
-#include <QJsonArray>
-
 #include "document/keys.h"
 #include "document/text_table.h"
 #include "measure/json.h"
@@ -14,24 +12,24 @@ Fields<CountResult> countFields(const Meter& meter) {
     using F = Field<CountResult>;
     const std::string unit = meter.label();
     return {F::shown(key::kMethod, "method",
-                     [](const CountResult& c) { return QJsonValue(methodName(c.method)); }),
+                     [](const CountResult& c) { return JsonValue(methodName(c.method)); }),
             F::shown(key::kMode, "mode",
-                     [](const CountResult& c) { return QJsonValue(modeName(c.shortLines)); }),
+                     [](const CountResult& c) { return JsonValue(modeName(c.shortLines)); }),
             F::dataOnly(key::kRepetitions,
-                        [](const CountResult& c) { return QJsonValue(c.repetitions); }),
+                        [](const CountResult& c) { return JsonValue(c.repetitions); }),
             F::dataOnly("pixels_per_repetition",
-                        [](const CountResult& c) { return QJsonValue(c.pixelsPerRepetition); }),
+                        [](const CountResult& c) { return JsonValue(c.pixelsPerRepetition); }),
             F::shown(
                 unit + "_per_run", unit + "/run",
-                [](const CountResult& c) { return QJsonValue(c.perRun); },
+                [](const CountResult& c) { return JsonValue(c.perRun); },
                 [](const CountResult& c) { return fixed(c.perRun, 0); }, Align::Right),
             F::shown(
                 meter.perLineKey(), unit + "/line",
-                [](const CountResult& c) { return QJsonValue(c.perLine); },
+                [](const CountResult& c) { return JsonValue(c.perLine); },
                 [](const CountResult& c) { return fixed(c.perLine, 1); }, Align::Right),
             F::shown(
                 unit + "_per_pixel", unit + "/pixel",
-                [](const CountResult& c) { return QJsonValue(c.perPixel); },
+                [](const CountResult& c) { return JsonValue(c.perPixel); },
                 [](const CountResult& c) { return fixed(c.perPixel, 2); }, Align::Right)};
 }
 
@@ -52,13 +50,13 @@ std::string noteOf(Counter counter) {
 
 Document countReportDocument(const RunReport& report) {
     const Sheet counts = sheetOf(countFields(report.meter), report.counts, 2);
-    QJsonArray methods;
+    JsonValue methods = JsonValue::array();
     for (const Method method : report.settings.methods) {
-        methods.append(methodName(method));
+        methods.push_back(methodName(method));
     }
-    QJsonArray modes;
+    JsonValue modes = JsonValue::array();
     for (const bool shortLines : report.settings.modes) {
-        modes.append(modeName(shortLines));
+        modes.push_back(modeName(shortLines));
     }
     return {kRunReportDocument,
             "Zembrat line benchmarks, counted",
@@ -67,7 +65,7 @@ Document countReportDocument(const RunReport& report) {
             counts,
             {{key::kCounter, counterName(report.meter.counter())},
              {key::kContext, contextJson(report.context)},
-             {key::kSettings, QJsonObject{{"methods", methods}, {"modes", modes}}},
+             {key::kSettings, JsonValue{{"methods", methods}, {"modes", modes}}},
              {key::kResults, counts.objects()}}};
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QJsonObject>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -77,6 +76,6 @@ public:
 // A saved JSON run report or sweep, read from its bytes; name says where they came from
 // ("'file.json'", "standard input"). Every field comparing needs is checked, as the file may come
 // from anywhere. Throws ReportFileError.
-SavedReport parseSavedReport(const QByteArray& bytes, const std::string& name);
+SavedReport parseSavedReport(std::string_view bytes, const std::string& name);
 
 }  // namespace zembrat

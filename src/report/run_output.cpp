@@ -1,6 +1,5 @@
 #include "report/run_output.h"
 
-#include <QJsonArray>
 #include <algorithm>
 #include <sstream>
 
@@ -41,7 +40,7 @@ std::string intervalText(const Result& result) {
            "%" + (isWide(result) ? " (wide)" : "");
 }
 
-QJsonValue number(double value) {
+JsonValue number(double value) {
     return value;
 }
 
@@ -62,14 +61,14 @@ ResultFields resultFields(const RunReport& report) {
             [figure](const Result& r) { return fixed(r.*figure, 3); }, Align::Right);
     };
     const F method = F::shown(key::kMethod, "method",
-                              [](const Result& r) { return QJsonValue(methodName(r.method)); });
+                              [](const Result& r) { return JsonValue(methodName(r.method)); });
     const F mode = F::shown(key::kMode, "mode",
-                            [](const Result& r) { return QJsonValue(modeName(r.shortLines)); });
+                            [](const Result& r) { return JsonValue(modeName(r.shortLines)); });
     const F median = milliseconds(key::kMedianMs, "median (ms)", &Result::medianMs);
     const F min = milliseconds("min_ms", "min (ms)", &Result::minMs);
     const F max = milliseconds("max_ms", "max (ms)", &Result::maxMs);
     const F outliers = F::shown(
-        "outliers", "outliers", [](const Result& r) { return QJsonValue(r.outliers); }, {},
+        "outliers", "outliers", [](const Result& r) { return JsonValue(r.outliers); }, {},
         Align::Right);
     const F nsPerPixel = F::shown(
         "ns_per_pixel", "ns/pixel", [](const Result& r) { return number(r.nsPerPixel); },
@@ -83,9 +82,9 @@ ResultFields resultFields(const RunReport& report) {
     const std::optional<bool> met = targetMet(report);
     const Fields<Result> data = joined<Result>(
         {{method, mode,
-          F::dataOnly(key::kRepetitions, [](const Result& r) { return QJsonValue(r.repetitions); }),
+          F::dataOnly(key::kRepetitions, [](const Result& r) { return JsonValue(r.repetitions); }),
           F::dataOnly("pixels_per_repetition",
-                      [](const Result& r) { return QJsonValue(r.pixelsPerRepetition); }),
+                      [](const Result& r) { return JsonValue(r.pixelsPerRepetition); }),
           median,
           F::dataOnly("ci95_low_ms",
                       [](const Result& r) { return intervalEnd(r.ci95Ms, &Interval::low); }),
@@ -100,36 +99,34 @@ ResultFields resultFields(const RunReport& report) {
               ShownIn::Csv),
           F::dataOnly(
               "precision_target_met",
-              [met](const Result&) { return met ? QJsonValue(*met) : QJsonValue(); },
-              ShownIn::Csv)},
+              [met](const Result&) { return met ? JsonValue(*met) : JsonValue(); }, ShownIn::Csv)},
          through<Result, SpreadComponents>(spreadFields(),
                                            [](const Result& r) { return partIn(r.spread); }),
          {F::dataOnly(key::kProcessMediansMs,
-                      [](const Result& r) { return QJsonValue(numbers(r.processMedians)); }),
+                      [](const Result& r) { return JsonValue(numbers(r.processMedians)); }),
           F::dataOnly(key::kSamplesMs,
-                      [](const Result& r) { return QJsonValue(numbers(r.samples)); })}});
+                      [](const Result& r) { return JsonValue(numbers(r.samples)); })}});
     return {data,
             {method, mode, median, F::textOnly("95% CI", intervalText, Align::Right), ratio,
              nsPerPixel, nsPerLine, min, max, outliers}};
 }
 
-QJsonObject settingsJson(const MeasureSettings& settings) {
-    QJsonArray methods;
+JsonValue settingsJson(const MeasureSettings& settings) {
+    JsonValue methods = JsonValue::array();
     for (const Method method : settings.methods) {
-        methods.append(QString::fromLatin1(methodName(method)));
+        methods.push_back(methodName(method));
     }
-    QJsonArray modes;
+    JsonValue modes = JsonValue::array();
     for (const bool shortLines : settings.modes) {
-        modes.append(QString::fromLatin1(modeName(shortLines)));
+        modes.push_back(modeName(shortLines));
     }
-    return {
-        {"rounds", settings.rounds},
-        {"warmup", settings.warmup},
-        {"processes", settings.processes},
-        {"methods", methods},
-        {"modes", modes},
-        {"precision_pct", orNull(settings.precisionPct)},
-        {"time_limit_s", settings.precisionPct ? QJsonValue(settings.timeLimitS) : QJsonValue()}};
+    return {{"rounds", settings.rounds},
+            {"warmup", settings.warmup},
+            {"processes", settings.processes},
+            {"methods", methods},
+            {"modes", modes},
+            {"precision_pct", orNull(settings.precisionPct)},
+            {"time_limit_s", settings.precisionPct ? JsonValue(settings.timeLimitS) : JsonValue()}};
 }
 
 // What the numbers rest on: rounds, warm-up and, if asked for, the precision reached.
@@ -168,13 +165,13 @@ Document runReportDocument(const RunReport& report) {
     const ResultFields declared = resultFields(report);
     const Sheet results = sheetOf(declared.data, report.results, 2);
     const std::optional<bool> met = targetMet(report);
-    QJsonObject fields{{key::kCounter, counterName(Counter::Time)},
-                       {key::kContext, contextJson(report.context)},
-                       {key::kSettings, settingsJson(report.settings)},
-                       {"precision_reached_pct", orNull(report.precisionReachedPct)},
-                       {"precision_target_met", met ? QJsonValue(*met) : QJsonValue()},
-                       {key::kRoundsByProcess, numbers(report.roundsByProcess)},
-                       {key::kResults, results.objects()}};
+    JsonValue fields{{key::kCounter, counterName(Counter::Time)},
+                     {key::kContext, contextJson(report.context)},
+                     {key::kSettings, settingsJson(report.settings)},
+                     {"precision_reached_pct", orNull(report.precisionReachedPct)},
+                     {"precision_target_met", met ? JsonValue(*met) : JsonValue()},
+                     {key::kRoundsByProcess, numbers(report.roundsByProcess)},
+                     {key::kResults, results.objects()}};
     insertBatches(fields, report.batches);
     return {kRunReportDocument,
             "Zembrat line benchmarks",

@@ -61,7 +61,8 @@ expect "compare refuses a FIFO without waiting on it" 2 \
   sh -c 'mkfifo "$1/fifo"; timeout 5 "$0" compare "$1/fifo" "$1/dash.json"' "$report" "$work"
 expect "compare refuses /dev/zero" 2 timeout 5 "$report" compare /dev/zero "$work/dash.json"
 
-# The largest report compare reads, under a memory limit too small for it: one line, exit 1.
+# A report of more values than any holds, under a memory limit too small to build it: refused in
+# one line before it is built, exit 2, not a crash.
 python3 - "$work/huge.json" <<'PY'
 import sys
 with open(sys.argv[1], "w") as f:
@@ -71,9 +72,9 @@ with open(sys.argv[1], "w") as f:
     f.write("]}]}")
 PY
 if sh -c 'ulimit -v 700000 && "$0" --version' "$report" >/dev/null 2>&1; then
-  expect "a huge report under a memory limit" 1 \
+  expect "a huge report under a memory limit" 2 \
     sh -c 'ulimit -v 700000 && "$0" compare "$1" "$1"' "$report" "$work/huge.json"
-  check "says so" grep -q 'not enough memory' "$work/err"
+  check "says so" grep -q 'more than 8388608 values' "$work/err"
 else
   echo "skipped: this build cannot start under a memory limit (a sanitizer's)"
 fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# zembrat-report links few shared libraries (no GUI's, no X11), and a command opens a library's
+# zembrat-report links few shared libraries (no Qt, no X11), and a command opens a library's
 # module (and with it the library, its contexts and Mesa's compiler) only where a sweep takes
 # that library's entries: what the dynamic loader says it opened, command by command.
 #   tests/cli/libraries-check.sh ZEMBRAT_REPORT
@@ -25,7 +25,7 @@ opened() {
   rm -f "$work"/loader.*
 }
 
-libraries='zembrat/modules/[a-z0-9-]*\.so|libOSMesa|libLLVM|libcairo|libgd\.|libImlib2|libSDL2|libtiny|libX11|libQt6Gui'
+libraries='zembrat/modules/[a-z0-9-]*\.so|libOSMesa|libLLVM|libcairo|libgd\.|libImlib2|libSDL2|libtiny|libX11|libQt6'
 "$report" --rounds 3 --format json --output "$work/a.json" --quiet ||
   fail "a run to compare"
 while IFS='|' read -r what arguments; do

@@ -374,7 +374,9 @@ TEST_F(ReportFiles, OutputFileHoldsTheResultsAndPngShowsTheSurface) {
         report(quick({"--format", "json", "--output", output, "--png", png, "--zoom", "3"}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(parseSavedReport(testing::contentsOf(output), "runs.json").results.size(), 6U);
+    EXPECT_EQ(
+        parseSavedReport(testing::contentsOf(output).toStdString(), "runs.json").results.size(),
+        6U);
 
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
@@ -399,7 +401,8 @@ TEST_F(ReportFiles, SavedJsonReadsBackAsWritten) {
               0);
     const QByteArray bytes = testing::contentsOf(output);
     const QJsonArray written = QJsonDocument::fromJson(bytes)["results"].toArray();
-    const std::vector<SavedResult> read = parseSavedReport(bytes, "runs.json").results;
+    const std::vector<SavedResult> read =
+        parseSavedReport(bytes.toStdString(), "runs.json").results;
     ASSERT_EQ(read.size(), static_cast<std::size_t>(written.size()));
     for (std::size_t i = 0; i < read.size(); ++i) {
         const QJsonObject result = written[static_cast<qsizetype>(i)].toObject();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,25 +23,25 @@ struct Sample {
 // tables only; in CSV only; in JSON only.
 Fields<Row> fields() {
     using F = Field<Row>;
-    return {F::shown("name", "who", [](const Row& r) { return textValue(r.name); }),
+    return {F::shown("name", "who", [](const Row& r) { return JsonValue(r.name); }),
             F::shown(
                 "time_ms", "time (ms)",
-                [](const Row& r) { return r.time ? QJsonValue(*r.time) : QJsonValue(); },
+                [](const Row& r) { return r.time ? JsonValue(*r.time) : JsonValue(); },
                 [](const Row& r) { return r.time ? std::to_string(*r.time).substr(0, 4) : "-"; },
                 Align::Right),
             F::dataOnly("samples_ms",
                         [](const Row& r) {
-                            QJsonArray samples;
+                            JsonValue samples = JsonValue::array();
                             for (const double s : r.samples) {
-                                samples.append(s);
+                                samples.push_back(s);
                             }
-                            return QJsonValue(samples);
+                            return samples;
                         }),
             F::textOnly("remark", [](const Row& r) { return r.time ? "" : "(none)"; }),
             F::dataOnly(
-                "csv_only", [](const Row&) { return QJsonValue(true); }, ShownIn::Csv),
+                "csv_only", [](const Row&) { return JsonValue(true); }, ShownIn::Csv),
             F::dataOnly(
-                "json_only", [](const Row&) { return QJsonValue(1); }, ShownIn::Json)};
+                "json_only", [](const Row&) { return JsonValue(1); }, ShownIn::Json)};
 }
 
 Document documentOf(const std::vector<Row>& rows) {
@@ -76,15 +74,17 @@ TEST(Documents, EachFormatShowsTheFieldsDeclaredForIt) {
               "| a | 1.50 |  |\n"
               "| b, c | - | (none) |\n"
               "\nAfter.\n");
-    const QJsonObject json =
-        QJsonDocument::fromJson(QByteArray::fromStdString(rendered(document, Format::Json, 80)))
-            .object();
-    EXPECT_EQ(json["document"].toString(), "run");
-    EXPECT_EQ(json["schema"].toInt(), kRunReportDocument.schema);
-    const QJsonObject first = json["rows"].toArray()[0].toObject();
-    EXPECT_EQ(first.keys(), (QStringList{"json_only", "name", "samples_ms", "time_ms"}));
-    EXPECT_EQ(first["time_ms"].toDouble(), 1.5);
-    EXPECT_TRUE(json["rows"].toArray()[1].toObject()["time_ms"].isNull());
+    const JsonValue json = JsonValue::parse(rendered(document, Format::Json, 80));
+    EXPECT_EQ(json["document"], "run");
+    EXPECT_EQ(json["schema"], kRunReportDocument.schema);
+    const JsonValue& first = json["rows"][0];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : first.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"json_only", "name", "samples_ms", "time_ms"}));
+    EXPECT_EQ(first["time_ms"], 1.5);
+    EXPECT_TRUE(json["rows"][1]["time_ms"].is_null());
 }
 
 TEST(Documents, FieldsThroughAPartWriteNothingAndShowTheMissingTextWhereThereIsNone) {
@@ -93,25 +93,26 @@ TEST(Documents, FieldsThroughAPartWriteNothingAndShowTheMissingTextWhereThereIsN
         std::optional<Sample> sample;
     };
     const Fields<Holder> through = zembrat::through<Holder, Sample>(
-        Fields<Sample>{F::shown("low", "low", [](const Sample& s) { return QJsonValue(s.low); })},
+        Fields<Sample>{F::shown("low", "low", [](const Sample& s) { return JsonValue(s.low); })},
         [](const Holder& h) { return partIn(h.sample); }, "-");
     const Sheet sheet = sheetOf(through, std::vector<Holder>{{Sample{0.25}}, {std::nullopt}});
     EXPECT_EQ(sheet.rows[0][0].text, "0.25");
     EXPECT_EQ(sheet.rows[1][0].text, "-");
-    EXPECT_TRUE(sheet.rows[1][0].value.isNull());
+    EXPECT_TRUE(sheet.rows[1][0].value.is_null());
 }
 
 TEST(Documents, CellsAreWrittenAsCsvWantsThem) {
     struct Case {
-        QJsonValue value;
+        JsonValue value;
         std::string text;
     };
-    for (const auto& [value, text] : std::vector<Case>{{QJsonValue(), ""},
-                                                       {QJsonValue(false), "false"},
-                                                       {QJsonValue(0.1), "0.1"},
-                                                       {QJsonValue(3), "3"},
-                                                       {QJsonValue("x y"), "x y"},
-                                                       {QJsonArray{1, 2.5}, "1 2.5"}}) {
+    for (const auto& [value, text] : std::vector<Case>{{JsonValue(), ""},
+                                                       {JsonValue(false), "false"},
+                                                       {JsonValue(0.1), "0.1"},
+                                                       {JsonValue(3), "3"},
+                                                       {JsonValue("x y"), "x y"},
+                                                       {JsonValue::array({1, 2.5}), "1 2.5"},
+                                                       {JsonValue::array(), ""}}) {
         EXPECT_EQ(cellText(value), text);
     }
 }

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <functional>
 #include <stdexcept>
+
+#include "document/json.h"
 
 namespace zembrat {
 namespace {
@@ -81,50 +80,39 @@ TEST(Engine, FiguresNoProcessCouldHaveMeasuredAreRefused) {
     const std::string sent = handBackText(threeProcesses().back());
     struct Case {
         const char* what;
-        std::function<void(QJsonObject&)> edit;
+        std::function<void(JsonValue&)> edit;
         const char* message;
     };
-    const auto firstTask = [](QJsonObject& fields, const char* key, const QJsonValue& value) {
-        QJsonArray tasks = fields["tasks"].toArray();
-        QJsonObject task = tasks[0].toObject();
-        task[key] = value;
-        tasks[0] = task;
-        fields["tasks"] = tasks;
+    const auto firstTask = [](JsonValue& fields, const char* key, const JsonValue& value) {
+        fields["tasks"][0][key] = value;
     };
-    const auto shorter = [](const QJsonValue& array) {
-        QJsonArray fewer = array.toArray();
-        fewer.removeLast();
-        return fewer;
+    const auto shorter = [](JsonValue array) {
+        array.erase(array.size() - 1);
+        return array;
     };
     const Case cases[] = {
-        {"no rounds", [](QJsonObject& f) { f["rounds"] = 0; }, "below what it could have"},
-        {"batches past an int", [](QJsonObject& f) { f["batches"] = 2147483648.0; },
+        {"no rounds", [](JsonValue& f) { f["rounds"] = 0; }, "below what it could have"},
+        {"batches past an int", [](JsonValue& f) { f["batches"] = 2147483648.0; },
          "above what it could have"},
-        {"no lines a batch", [&](QJsonObject& f) { firstTask(f, "batch", 0); },
+        {"no lines a batch", [&](JsonValue& f) { firstTask(f, "batch", 0); },
          "below what it could have"},
-        {"2^53 lines a batch", [&](QJsonObject& f) { firstTask(f, "batch", 0x1p53); },
+        {"2^53 lines a batch", [&](JsonValue& f) { firstTask(f, "batch", 0x1p53); },
          "above what it could have"},
-        {"half a line", [&](QJsonObject& f) { firstTask(f, "batch", 2.5); },
-         "a count that is none"},
-        {"a time below zero",
-         [&](QJsonObject& f) {
-             QJsonArray samples = f["tasks"][0]["samples"].toArray();
-             samples[0] = -1.5;
-             firstTask(f, "samples", samples);
-         },
+        {"half a line", [&](JsonValue& f) { firstTask(f, "batch", 2.5); }, "a count that is none"},
+        {"a time below zero", [&](JsonValue& f) { f["tasks"][0]["samples"][0] = -1.5; },
          "a sample that is no time or count"},
         {"a round's sample missing",
-         [&](QJsonObject& f) { firstTask(f, "samples", shorter(f["tasks"][0]["samples"])); },
+         [&](JsonValue& f) { firstTask(f, "samples", shorter(f["tasks"][0]["samples"])); },
          "another number of samples than its rounds"},
         {"a round's reference missing",
-         [&](QJsonObject& f) { firstTask(f, "reference", shorter(f["tasks"][0]["reference"])); },
+         [&](JsonValue& f) { firstTask(f, "reference", shorter(f["tasks"][0]["reference"])); },
          "another number of samples than its rounds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QJsonObject fields = QJsonDocument::fromJson(QByteArray::fromStdString(sent)).object();
+        JsonValue fields = JsonValue::parse(sent);
         c.edit(fields);
-        const std::string edited = QJsonDocument(fields).toJson().toStdString();
+        const std::string edited = fields.dump();
         try {
             samplesHandedBack(edited, 3);
             ADD_FAILURE() << "taken";
