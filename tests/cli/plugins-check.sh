@@ -122,13 +122,15 @@ while IFS='|' read -r fault name status pattern; do
     what="a plugin that $fault, $processes process(es)"
     mkdir -p "$work/outputs" && echo "the previous report" >"$work/outputs/kept.json"
     started=$SECONDS
-    timeout 60 "$report" sweep --plugin "$faulty/$fault.so" --primitives "$name,runs" \
+    timeout 180 "$report" sweep --plugin "$faulty/$fault.so" --primitives "$name,runs" \
       --lengths 10,100,800 --rounds 3 --quiet --processes "$processes" --format json \
       >"$work/stdout" 2>"$work/err"
     seen=$?
     took=$((SECONDS - started))
     check "$what: exit $status" test "$seen" -eq "$status"
-    check "$what: within 20 s, not its helper's 30 ($took s)" test "$took" -lt 20
+    # (A sanitized sweep on a slow machine has taken 28 s: the bound is loose, the helper's
+    # time far past it.)
+    check "$what: within 90 s, not its helper's 120 ($took s)" test "$took" -lt 90
     if [ "$status" -eq 0 ]; then
       check "$what: standard output is the JSON alone" \
         python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/stdout"

@@ -56,8 +56,9 @@ static void draw(void* state, const zembrat_raster* raster, int32_t x0, int32_t 
     static int forked;
     if (!forked) {
         forked = 1;
-        if (fork() == 0) { /* a helper that keeps every descriptor open a long while */
-            sleep(30);
+        if (fork() == 0) { /* a helper that keeps every descriptor open a long while: far
+                              * longer than a sanitized sweep on a slow machine takes */
+            sleep(120);
             _exit(0);
         }
     }
