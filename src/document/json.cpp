@@ -101,11 +101,6 @@ const JsonValue& listIn(const JsonValue& value) {
     return value.is_array() ? value : kEmpty;
 }
 
-const JsonValue& objectIn(const JsonValue& value) {
-    static const JsonValue kEmpty = JsonValue::object();
-    return value.is_object() ? value : kEmpty;
-}
-
 bool truthIn(const JsonValue& value) {
     return value.is_boolean() && value.get<bool>();
 }

@@ -31,14 +31,13 @@ std::optional<JsonValue> parsedJson(std::string_view bytes, std::string& error);
 // needs, each reader checking what it takes. At a key: a value that is_discarded() (no value at
 // all, as against null) where the value is no object or has no such key.
 const JsonValue& at(const JsonValue& object, std::string_view key);
-// The value as a number, a text, a list, an object or a truth; where it is none, the fallback,
-// or an empty one.
+// The value as a number, a text, a list or a truth; where it is none, the fallback, or an empty
+// one.
 double numberIn(const JsonValue& value, double fallback = 0);
 // A whole number an int holds; the fallback for any other value.
 int wholeIn(const JsonValue& value, int fallback);
 std::string textIn(const JsonValue& value, const std::string& fallback = {});
 const JsonValue& listIn(const JsonValue& value);
-const JsonValue& objectIn(const JsonValue& value);
 bool truthIn(const JsonValue& value);
 
 }  // namespace zembrat
