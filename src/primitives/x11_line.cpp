@@ -107,13 +107,6 @@ public:
         synced();
     }
 
-    // The server has drawn every line, and, where it shares this CPU, finished what follows its
-    // reply, so that its work falls in this batch's time and not in the next one's.
-    void synced() {
-        XSync(display_, False);
-        sched_yield();
-    }
-
     void clear() override {
         XSetForeground(display_, gc_, white_);
         XFillRectangle(display_, pixmap_, gc_, 0, 0, kWidth, kHeight);
@@ -140,6 +133,13 @@ public:
     std::optional<int> pitchBytes() const override { return std::nullopt; }
 
 private:
+    // The server has drawn every line, and, where it shares this CPU, finished what follows its
+    // reply, so that its work falls in this batch's time and not in the next one's.
+    void synced() {
+        XSync(display_, False);
+        sched_yield();
+    }
+
     // The protocol's coordinates are 16 bits, which every segment of the lab fits.
     void drawLine(const Segment& s) { XDrawLine(display_, pixmap_, gc_, s.x1, s.y1, s.x2, s.y2); }
 
