@@ -298,7 +298,7 @@ JsonValue pairJson(const Interval& interval) {
 }
 
 JsonValue pairOrNull(const std::optional<Interval>& interval) {
-    return interval ? JsonValue(pairJson(*interval)) : JsonValue();
+    return interval ? pairJson(*interval) : JsonValue();
 }
 
 JsonValue crossoverJson(const std::optional<Crossover>& c) {
@@ -313,7 +313,7 @@ JsonValue crossoverJson(const std::optional<Crossover>& c) {
                      {"below_length", orNull(c->belowLength)},
                      {"above_length", orNull(c->aboveLength)},
                      {"in_measured_range", c->inMeasuredRange()},
-                     {"ci95", c->ci95 ? JsonValue(pairJson(*c->ci95)) : JsonValue()},
+                     {"ci95", pairOrNull(c->ci95)},
                      {"text", c->text()}};
 }
 
@@ -388,11 +388,6 @@ JsonValue capabilitiesJson(const Capabilities& can) {
             {"path_in_one_call", can.pathInOneCall}};
 }
 
-// A slope ("1/8") or a width ("3 px") where the workload has families; null where it has one.
-JsonValue familyJson(const std::optional<std::string>& family) {
-    return family ? JsonValue(*family) : JsonValue();
-}
-
 // A pair in JSON, its two ends in CSV.
 template <typename Row>
 Fields<Row> intervalFields(const std::string& key,
@@ -465,14 +460,13 @@ Fields<SweepPoint> pointFields(const Meter& meter) {
                     [](const SweepPoint& p) { return intervalEnd(p.ci95, &Interval::high); }),
         F::dataOnly(
             meter.key(key::kProcessMedians),
-            [](const SweepPoint& p) { return JsonValue(numbers(p.processMedians)); },
-            ShownIn::Json)};
+            [](const SweepPoint& p) { return numbers(p.processMedians); }, ShownIn::Json)};
     if (meter.varies()) {
         fields.push_back(F::dataOnly(
-            meter.key(key::kSamples),
-            [](const SweepPoint& p) { return JsonValue(numbers(p.samples)); }, ShownIn::Json));
+            meter.key(key::kSamples), [](const SweepPoint& p) { return numbers(p.samples); },
+            ShownIn::Json));
         fields.push_back(F::dataOnly(
-            "reference_ns", [](const SweepPoint& p) { return JsonValue(numbers(p.referenceNs)); },
+            "reference_ns", [](const SweepPoint& p) { return numbers(p.referenceNs); },
             ShownIn::Json));
         fields.push_back(F::dataOnly(
             "client_cpu_ns", [](const SweepPoint& p) { return orNull(p.clientCpuNs); },
@@ -515,9 +509,8 @@ Fields<SweepResult> accuracyFields() {
         F::dataOnly("touched", of([](const Accuracy& a, bool) { return JsonValue(a.touched); })),
         F::dataOnly("segments", of([](const Accuracy& a, bool) { return JsonValue(a.segments); }),
                     ShownIn::Json),
-        F::dataOnly("same_both_ways", of([](const Accuracy& a, bool) {
-                        return a.sameBothWays ? JsonValue(*a.sameBothWays) : JsonValue();
-                    })),
+        F::dataOnly("same_both_ways",
+                    of([](const Accuracy& a, bool) { return orNull(a.sameBothWays); })),
         F::dataOnly("coverage_worst_deviation",
                     of(quality(&CoverageQuality::interior, &CoverageError::worstSumDeviation)),
                     ShownIn::Json),
@@ -559,7 +552,7 @@ Fields<SweepResult> entryFields(const SweepReport& report) {
     const SweepOutcome& outcome = report.outcome;
     return {
         nameField(),
-        F::dataOnly(key::kFamily, [](const SweepResult& r) { return familyJson(r.family); }),
+        F::dataOnly(key::kFamily, [](const SweepResult& r) { return orNull(r.family); }),
         F::dataOnly(
             "width", [](const SweepResult& r) { return JsonValue(r.stroke.width); }, ShownIn::Csv),
         F::dataOnly("kind", [](const SweepResult& r) { return JsonValue(kindName(r.info.kind)); }),
@@ -689,7 +682,7 @@ JsonValue rankingJson(const SweepReport& report) {
         JsonValue fields{{"workload", workloadName(report.settings.workload)},
                          {key::kLength, ranking.length},
                          {"entries", rankingSheet(ranking, report).objects()}};
-        fields[key::kFamily] = familyJson(ranking.family);
+        fields[key::kFamily] = orNull(ranking.family);
         rankings.push_back(fields);
     }
     return rankings;
@@ -932,7 +925,7 @@ JsonValue sweepJson(const SweepReport& report) {
                    {"primitives", names},
                    {key::kWorkload, workloadName(settings.workload)},
                    {"widths", familyAxisOf(settings) == FamilyAxis::Width
-                                  ? JsonValue(numbers(familyWidths(settings)))
+                                  ? numbers(familyWidths(settings))
                                   : JsonValue()},
                    {"rank_at", numbers(settings.rankAt)},
                    {key::kSeed, static_cast<std::int64_t>(settings.seed)},

@@ -310,12 +310,9 @@ ComparisonFields comparisonFields(const ComparisonReport& report) {
 }
 
 JsonValue savedContextJson(const SavedContext& context) {
-    return {{"version", JsonValue(context.version)},
-            {"date", JsonValue(context.date)},
-            {"cpu", JsonValue(context.cpu)},
-            {"build_type", JsonValue(context.buildType)},
-            {"machine", JsonValue(context.machine)},
-            {"label", context.label ? JsonValue(*context.label) : JsonValue()}};
+    return {{"version", JsonValue(context.version)}, {"date", JsonValue(context.date)},
+            {"cpu", JsonValue(context.cpu)},         {"build_type", JsonValue(context.buildType)},
+            {"machine", JsonValue(context.machine)}, {"label", orNull(context.label)}};
 }
 
 constexpr const char* kTimeNote =

@@ -98,14 +98,12 @@ ResultFields resultFields(const RunReport& report) {
               [&report](const Result&) { return orNull(report.precisionReachedPct); },
               ShownIn::Csv),
           F::dataOnly(
-              "precision_target_met",
-              [met](const Result&) { return met ? JsonValue(*met) : JsonValue(); }, ShownIn::Csv)},
+              "precision_target_met", [met](const Result&) { return orNull(met); }, ShownIn::Csv)},
          through<Result, SpreadComponents>(spreadFields(),
                                            [](const Result& r) { return partIn(r.spread); }),
          {F::dataOnly(key::kProcessMediansMs,
-                      [](const Result& r) { return JsonValue(numbers(r.processMedians)); }),
-          F::dataOnly(key::kSamplesMs,
-                      [](const Result& r) { return JsonValue(numbers(r.samples)); })}});
+                      [](const Result& r) { return numbers(r.processMedians); }),
+          F::dataOnly(key::kSamplesMs, [](const Result& r) { return numbers(r.samples); })}});
     return {data,
             {method, mode, median, F::textOnly("95% CI", intervalText, Align::Right), ratio,
              nsPerPixel, nsPerLine, min, max, outliers}};
@@ -169,7 +167,7 @@ Document runReportDocument(const RunReport& report) {
                      {key::kContext, contextJson(report.context)},
                      {key::kSettings, settingsJson(report.settings)},
                      {"precision_reached_pct", orNull(report.precisionReachedPct)},
-                     {"precision_target_met", met ? JsonValue(*met) : JsonValue()},
+                     {"precision_target_met", orNull(met)},
                      {key::kRoundsByProcess, numbers(report.roundsByProcess)},
                      {key::kResults, results.objects()}};
     insertBatches(fields, report.batches);
