@@ -43,7 +43,8 @@ std::string pixels(double length) {
 
 // The crossing of every resample that crosses as the fits do, or none when any does not.
 std::optional<Interval> crossingInterval(const std::vector<CostFit>& digital,
-                                         const std::vector<CostFit>& other, double slopeSign) {
+                                         const std::vector<CostFit>& other,
+                                         const Resamples& drawnFrom, double slopeSign) {
     std::vector<double> crossings;
     for (std::size_t i = 0; i < digital.size(); ++i) {
         const Difference d = differenceOf(digital[i], other[i]);
@@ -56,14 +57,15 @@ std::optional<Interval> crossingInterval(const std::vector<CostFit>& digital,
     if (crossings.empty()) {
         return std::nullopt;
     }
-    return percentileInterval95(crossings);
+    return drawnFrom.interval95(std::move(crossings));
 }
 
 }  // namespace
 
 Crossover crossover(const CostFit& digital, const CostFit& other,
                     const std::vector<CostFit>& digitalResampled,
-                    const std::vector<CostFit>& otherResampled, int shortest, int longest) {
+                    const std::vector<CostFit>& otherResampled, const Resamples& drawnFrom,
+                    int shortest, int longest) {
     const Difference d = differenceOf(digital, other);
     const std::optional<double> length = crossingLength(d);
     if (!length || *length < kShortestLength) {
@@ -78,7 +80,7 @@ Crossover crossover(const CostFit& digital, const CostFit& other,
                                    : *length > longest ? Crossover::Place::BeyondRange
                                                        : Crossover::Place::InRange;
     const std::optional<Interval> interval =
-        crossingInterval(digitalResampled, otherResampled, d.slope);
+        crossingInterval(digitalResampled, otherResampled, drawnFrom, d.slope);
     const int whole = static_cast<int>(std::lround(*length));
     if (d.slope > 0) {
         return {Crossover::Faster::Digital, std::nullopt, whole, place, interval};

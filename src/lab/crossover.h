@@ -28,10 +28,11 @@ struct Crossover {
     std::string text() const;
 };
 
-// From the two fits, and the pairs of their resampled fits (resampled alike), over the
-// measured lengths from shortest to longest.
+// From the two fits, and the pairs of their resampled fits (resampled alike, by drawnFrom), over
+// the measured lengths from shortest to longest.
 Crossover crossover(const CostFit& digital, const CostFit& other,
                     const std::vector<CostFit>& digitalResampled,
-                    const std::vector<CostFit>& otherResampled, int shortest, int longest);
+                    const std::vector<CostFit>& otherResampled, const Resamples& drawnFrom,
+                    int shortest, int longest);
 
 }  // namespace zembrat

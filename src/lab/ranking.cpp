@@ -39,7 +39,7 @@ Interval ratioInterval(const SweepPoint& entry, const std::vector<double>& faste
     for (std::size_t r = 0; r < ratios.size(); ++r) {
         ratios[r] /= fastestMedians[r];
     }
-    return percentileInterval95(std::move(ratios));
+    return resamples.interval95(std::move(ratios));
 }
 
 // The entry's ratio to the fastest, round by round, against the reference beside its batch:
@@ -71,7 +71,7 @@ void judgeElasticity(RankedEntry& entry, const SweepPoint& point, const SweepPoi
     if (!entry.referenceElasticity || slopes.size() < resamples.size() / 2) {
         return;
     }
-    entry.referenceElasticityCi95 = percentileInterval95(std::move(slopes));
+    entry.referenceElasticityCi95 = resamples.interval95(std::move(slopes));
     const auto [quickest, slowest] = std::ranges::minmax(point.referenceNs);
     const double centre = median(point.referenceNs);
     const auto ratioAt = [&](double reference) {

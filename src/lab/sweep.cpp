@@ -232,14 +232,14 @@ void summarise(SweepResult& result, const Resamples& resamples,
         fixed.push_back(each.fixedNs);
         perPixel.push_back(each.perPixelNs);
     }
-    result.fit = FitSummary{fit, percentileInterval95(fixed), percentileInterval95(perPixel),
+    result.fit = FitSummary{fit, resamples.interval95(fixed), resamples.interval95(perPixel),
                             std::nullopt, std::nullopt};
     addSpread(*result.fit, pixels, samples, roundsByProcess);
 }
 
 void compareWithDigital(std::vector<SweepResult>& results,
                         const std::vector<std::vector<CostFit>>& resampled,
-                        const std::vector<int>& lengths) {
+                        const Resamples& drawnFrom, const std::vector<int>& lengths) {
     const std::string digital = methodName(Method::Digital);
     for (std::size_t i = 0; i < results.size(); ++i) {
         for (std::size_t j = 0; j < results.size(); ++j) {
@@ -250,7 +250,7 @@ void compareWithDigital(std::vector<SweepResult>& results,
             }
             results[i].againstDigital =
                 crossover(reference.fit->fit, results[i].fit->fit, resampled[j], resampled[i],
-                          lengths.front(), lengths.back());
+                          drawnFrom, lengths.front(), lengths.back());
         }
     }
 }
@@ -486,7 +486,7 @@ SweepOutcome summariseSweep(const SweepPlan& plan, RoundSamples samples,
         }
         summarise(result, resamples, samples.roundsByProcess, resampled[e], meter);
     }
-    compareWithDigital(outcome.results, resampled, settings.lengths);
+    compareWithDigital(outcome.results, resampled, resamples, settings.lengths);
     outcome.rankings =
         rankResults(outcome.results, rankingLengths(settings.rankAt, settings.lengths), resamples);
     if (const std::vector<std::vector<double>> byRound = referenceByRound(samples);

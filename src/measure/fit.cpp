@@ -1,6 +1,8 @@
 #include "measure/fit.h"
 
 #include <algorithm>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <iterator>
 #include <numeric>
@@ -99,8 +101,8 @@ Resamples drawResamples(const std::vector<std::size_t>& roundsByProcess, std::si
                      std::back_inserter(firstRound));
     std::mt19937 generator(seed);
     std::uniform_int_distribution<std::size_t> process(0, roundsByProcess.size() - 1);
-    Resamples resamples(count);
-    for (std::vector<std::size_t>& resample : resamples) {
+    Resamples resamples{std::vector<std::vector<std::size_t>>(count), roundsByProcess.size()};
+    for (std::vector<std::size_t>& resample : resamples.draws) {
         for (std::size_t drawn = 0; drawn < roundsByProcess.size(); ++drawn) {
             // With one process there is nothing to draw at the first level.
             const std::size_t p = roundsByProcess.size() == 1 ? 0 : process(generator);
@@ -134,6 +136,18 @@ std::vector<CostFit> resampledFits(std::span<const double> pixels,
 
 Interval percentileInterval95(std::vector<double> values) {
     return {quantile(values, 0.025), quantile(values, 0.975)};
+}
+
+Interval Resamples::interval95(std::vector<double> values) const {
+    if (processes < 2) {
+        return percentileInterval95(std::move(values));
+    }
+    const double n = static_cast<double>(processes);
+    const boost::math::students_t t(n - 1);
+    const double reach =
+        std::sqrt(n / (n - 1)) * boost::math::quantile(boost::math::complement(t, 0.025));
+    const double tail = boost::math::cdf(boost::math::normal(), -reach);
+    return {quantile(values, tail), quantile(values, 1 - tail)};
 }
 
 }  // namespace zembrat

@@ -37,7 +37,24 @@ CostFit fitCost(std::span<const double> pixels, std::span<const double> ns);
 // has two levels: as many processes as there were, drawn with replacement, then each drawn
 // process's rounds drawn from its own, so that what differs from process to process is in
 // every interval.
-using Resamples = std::vector<std::vector<std::size_t>>;
+struct Resamples {
+    std::vector<std::vector<std::size_t>> draws;  // the rounds of each resample
+    std::size_t processes = 1;                    // drawn from at the first level
+
+    // The 95% interval of a figure computed once for each resample. A percentile interval
+    // drawn from a few processes is too narrow: their spread is that of the few, and it
+    // takes z's 1.96 where Student's t with processes - 1 degrees of freedom is due (2.78 for
+    // five). So the percentiles are taken further out, where a normal distribution widened
+    // by sqrt(n / (n - 1)) x t / z would put 2.5%: Hesterberg's expanded percentile
+    // interval. With one process the rounds are the level, and the 2.5th and 97.5th stand.
+    Interval interval95(std::vector<double> values) const;
+
+    bool empty() const { return draws.empty(); }
+    std::size_t size() const { return draws.size(); }
+    auto begin() const { return draws.begin(); }
+    auto end() const { return draws.end(); }
+    bool operator==(const Resamples&) const = default;
+};
 Resamples drawResamples(const std::vector<std::size_t>& roundsByProcess, std::size_t count,
                         std::uint32_t seed);
 

@@ -102,7 +102,7 @@ std::vector<double> resampledMedians(std::span<const double> samples, const Resa
 }
 
 Interval resampledMedianInterval95(std::span<const double> samples, const Resamples& resamples) {
-    return percentileInterval95(resampledMedians(samples, resamples));
+    return resamples.interval95(resampledMedians(samples, resamples));
 }
 
 std::optional<Interval> pooledMedianInterval95(std::span<const double> samples,

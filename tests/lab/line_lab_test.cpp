@@ -50,8 +50,8 @@ TEST(Crossover, SaysWhatTheFitsShow) {
         {{2, 1.0, 0}, {2, 1.0, 0}, "as fast as digital"},
     };
     for (const Case& c : cases) {
-        const Crossover crossing =
-            crossover(c.digital, c.other, resampledAs(c.digital), resampledAs(c.other), 10, 800);
+        const Crossover crossing = crossover(c.digital, c.other, resampledAs(c.digital),
+                                             resampledAs(c.other), {}, 10, 800);
         EXPECT_EQ(crossing.text(), c.text)
             << c.digital.fixedNs << " + " << c.digital.perPixelNs << "/px against "
             << c.other.fixedNs << " + " << c.other.perPixelNs << "/px";
@@ -61,7 +61,7 @@ TEST(Crossover, SaysWhatTheFitsShow) {
 TEST(Crossover, ShowsNoIntervalWhereCountsDoNotVary) {
     const CostFit digital{10, 0.8, 0};
     const CostFit other{2, 1.0, 0};
-    EXPECT_EQ(crossover(digital, other, {digital}, {other}, 10, 800).text(),
+    EXPECT_EQ(crossover(digital, other, {digital}, {other}, {}, 10, 800).text(),
               "faster than digital below 39 px");
 }
 
@@ -70,7 +70,7 @@ TEST(Crossover, IsUndecidedWhereTheResamplesDoNotAllCross) {
     const CostFit other{2, 1.0, 0};
     std::vector<CostFit> unsure = resampledAs(other);
     unsure[7] = {2, 0.7, 0};  // one resample where the digital method never gets ahead
-    const Crossover crossing = crossover(digital, other, resampledAs(digital), unsure, 1, 800);
+    const Crossover crossing = crossover(digital, other, resampledAs(digital), unsure, {}, 1, 800);
     EXPECT_TRUE(crossing.undecided());
     EXPECT_EQ(crossing.text(), "undecided (the fits cross near 39 px)");
     EXPECT_EQ(crossing.aboveLength, 39);

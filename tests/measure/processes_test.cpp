@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -64,6 +66,44 @@ TEST(TwoLevelResamples, MedianIntervalSpansTheProcessesLevels) {
     EXPECT_LE(pooled.low, 0.975);
     EXPECT_GE(pooled.high, 1.035);
     EXPECT_LT(roundsOnly.high - roundsOnly.low, (pooled.high - pooled.low) / 2);
+}
+
+// Five processes whose levels scatter by 5% about 1, and rounds as much within each: how often
+// the median's interval holds 1, over many such sweeps. The plain
+// percentiles hold it less often than they claim; taken further out, about as often.
+TEST(TwoLevelResamples, FiveProcessesGiveAnIntervalThatHoldsWhatItClaims) {
+    std::mt19937 random(5);
+    std::normal_distribution<double> level(0, 0.05);
+    std::normal_distribution<double> noise(0, 0.05);
+    const std::vector<std::size_t> rounds(5, 12);
+    constexpr int kSweeps = 300;
+    int expandedHolds = 0;
+    int plainHolds = 0;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        std::vector<double> samples;
+        for (const std::size_t count : rounds) {
+            const double process = std::exp(level(random));
+            for (std::size_t r = 0; r < count; ++r) {
+                samples.push_back(process * (1 + noise(random)));
+            }
+        }
+        const Resamples resamples = drawResamples(rounds, 1000, static_cast<std::uint32_t>(sweep));
+        const std::vector<double> medians = resampledMedians(samples, resamples);
+        const Interval expanded = resamples.interval95(medians);
+        const Interval plain = percentileInterval95(medians);
+        expandedHolds += expanded.low <= 1 && 1 <= expanded.high ? 1 : 0;
+        plainHolds += plain.low <= 1 && 1 <= plain.high ? 1 : 0;
+    }
+    EXPECT_GE(expandedHolds, kSweeps * 93 / 100);
+    EXPECT_LE(plainHolds, kSweeps * 90 / 100);
+}
+
+TEST(TwoLevelResamples, OneProcessKeepsThePlainPercentiles) {
+    std::vector<double> values(101);
+    std::iota(values.begin(), values.end(), 0.0);
+    const Interval interval = drawResamples({7}, 10, 1).interval95(values);
+    EXPECT_DOUBLE_EQ(interval.low, 2.5);
+    EXPECT_DOUBLE_EQ(interval.high, 97.5);
 }
 
 TEST(ProcessSpread, SeparatesWhatDiffersBetweenProcessesFromRoundNoise) {

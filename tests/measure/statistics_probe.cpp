@@ -4,7 +4,9 @@
 // with "processes", pairs of process medians (before, then after) and prints their comparison;
 // with "spread", pairs of a line of samples and a line of rounds a process, and prints the
 // spread between and within processes; with "holm", sets of p-values, and prints each set's
-// Holm adjustment; with "elasticity", pairs (x, then y) and prints the slope of log y on log x.
+// Holm adjustment; with "elasticity", pairs (x, then y) and prints the slope of log y on log x;
+// with "resampled", pairs of values from resamples and a line holding how many processes they
+// were drawn from, and prints their 95% interval.
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -55,6 +57,14 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
             std::cout << "elasticity " << zembrat::elasticity(sets[i], sets[i + 1]).value_or(-99)
                       << '\n';
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "resampled") {
+        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
+            const zembrat::Resamples drawn{{}, static_cast<std::size_t>(sets[i + 1].at(0))};
+            const zembrat::Interval interval = drawn.interval95(sets[i]);
+            std::cout << "resampled " << interval.low << ' ' << interval.high << '\n';
         }
         return 0;
     }

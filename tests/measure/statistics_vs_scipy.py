@@ -176,6 +176,22 @@ def expected_elasticity(x, y):
     return [stats.linregress(np.log(x), np.log(y)).slope]
 
 
+def resampled_cases():
+    """Figures of a thousand resamples, drawn from one process, from two, five and forty."""
+    rng = np.random.default_rng(12)
+    return [(list(rng.lognormal(0, 0.1, 1000)), [float(n)]) for n in [1, 2, 5, 40]]
+
+
+def expected_resampled(values, processes):
+    """Hesterberg's expanded percentile interval: the tails where a normal distribution
+    widened by sqrt(n / (n - 1)) t / z puts 2.5%; the plain percentiles for one process."""
+    n = processes[0]
+    tail = 0.025
+    if n > 1:
+        tail = stats.norm.cdf(-np.sqrt(n / (n - 1)) * stats.t.ppf(0.975, n - 1))
+    return list(np.quantile(values, [tail, 1 - tail]))
+
+
 def check_pairs(mode, cases, expect, names):
     failures = 0
     lines = probe([mode], [values for case in cases for values in case])
@@ -214,6 +230,8 @@ def main():
                                         ["between", "within"]),
                             check_pairs("elasticity", elasticity_cases(), expected_elasticity,
                                         ["slope"]),
+                            check_pairs("resampled", resampled_cases(), expected_resampled,
+                                        ["low", "high"]),
                             check_holm()]:
         checks += counted
         failures += failed
