@@ -85,11 +85,18 @@ double numberIn(const JsonValue& value, double fallback) {
     return value.is_number() ? value.get<double>() : fallback;
 }
 
+std::int64_t wholeNumberIn(const JsonValue& value, std::int64_t fallback) {
+    constexpr double kMostExact = 0x1p53;
+    const double number = numberIn(value, std::nan(""));
+    const bool whole = std::floor(number) == number && std::abs(number) <= kMostExact;
+    return whole ? static_cast<std::int64_t>(number) : fallback;
+}
+
 int wholeIn(const JsonValue& value, int fallback) {
-    const double number = numberIn(value, fallback);
-    const bool whole = std::floor(number) == number && number >= std::numeric_limits<int>::min() &&
-                       number <= std::numeric_limits<int>::max();
-    return whole ? static_cast<int>(number) : fallback;
+    const std::int64_t number = wholeNumberIn(value, fallback);
+    const bool fits =
+        number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    return fits ? static_cast<int>(number) : fallback;
 }
 
 std::string textIn(const JsonValue& value, const std::string& fallback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,7 +35,9 @@ const JsonValue& at(const JsonValue& object, std::string_view key);
 // The value as a number, a text, a list or a truth; where it is none, the fallback, or an empty
 // one.
 double numberIn(const JsonValue& value, double fallback = 0);
-// A whole number an int holds; the fallback for any other value.
+// A whole number a double holds exactly (within 2^53 either side of 0), or one an int holds;
+// the fallback for any other value.
+std::int64_t wholeNumberIn(const JsonValue& value, std::int64_t fallback);
 int wholeIn(const JsonValue& value, int fallback);
 std::string textIn(const JsonValue& value, const std::string& fallback = {});
 const JsonValue& listIn(const JsonValue& value);

@@ -209,12 +209,13 @@ void refuseRepeats(const std::string& name, const std::vector<SavedResult>& resu
     }
 }
 
-// The CPU's family, model and stepping, its caches and the memory, as the context holds them:
-// what tells two machines with one model name apart.
 // A whole number as a file says it, for a message: 0 where it says none.
 std::string wholeText(const JsonValue& value) {
-    return std::to_string(static_cast<long long>(numberIn(value)));
+    return std::to_string(wholeNumberIn(value, 0));
 }
+
+// The CPU's family, model and stepping, its caches and the memory, as the context holds them:
+// what tells two machines with one model name apart.
 
 std::string machineOf(const JsonValue& context) {
     std::string text;
@@ -229,8 +230,8 @@ std::string machineOf(const JsonValue& context) {
                 "K";
     }
     if (const JsonValue& memory = at(context, "memory_kib"); memory.is_number()) {
-        text += (text.empty() ? "" : "; ") +
-                std::to_string(static_cast<long long>(memory.get<double>()) / 1024) + " MiB";
+        text +=
+            (text.empty() ? "" : "; ") + std::to_string(wholeNumberIn(memory, 0) / 1024) + " MiB";
     }
     return text;
 }

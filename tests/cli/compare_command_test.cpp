@@ -150,6 +150,29 @@ TEST_F(ReportFiles, CompareSaysWhereTheMachinesDifferAndShowsTheLabels) {
                     .toBool(false));
 }
 
+// A context's numbers come from a file that may hold anything: one no whole number can be is
+// shown as 0, never as what a conversion past its range makes of it.
+TEST_F(ReportFiles, AContextNumberPastAnyWholeNumberIsShownAsNone) {
+    const auto onMachine = [](const QJsonValue& model, const QJsonValue& memory) {
+        QJsonObject report = savedReport({{"digital", "long", kDigital}}, "AMD EPYC");
+        QJsonObject context = report["context"].toObject();
+        context["cpu_family"] = 25;
+        context["cpu_model"] = model;
+        context["cpu_stepping"] = 1.5;
+        context["memory_kib"] = memory;
+        report["context"] = context;
+        return report;
+    };
+    write(path("old.json"), onMachine(17, 2048));
+    write(path("new.json"), onMachine(1e300, -1e300));
+    const Outcome outcome = report({"compare", path("old.json"), path("new.json"), "--wide"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("old AMD EPYC (family 25, model 17, stepping 0; 2 MiB); "
+                               "new AMD EPYC (family 25, model 0, stepping 0; 0 MiB)"),
+              std::string::npos)
+        << outcome.out;
+}
+
 TEST_F(ReportFiles, TooFewSamplesAreUndecidedAndFailTheGuard) {
     // Three times slower, but four samples a side can never give p < 0.01.
     const std::vector<double> four{4.0, 4.1, 3.9, 4.2};
