@@ -26,8 +26,9 @@ JsonValue jsonObjectIn(const std::string& text) {
 
 // A whole count from least to most.
 std::size_t countIn(const JsonValue& value, std::size_t least, std::size_t most) {
-    const double number = value.is_number() ? value.get<double>() : -1;
-    if (!value.is_number() || std::floor(number) != number || number < static_cast<double>(least) ||
+    // None is below every count.
+    const double number = numberIn(value, -1);
+    if (std::floor(number) != number || number < static_cast<double>(least) ||
         number > static_cast<double>(most)) {
         throw std::runtime_error(
             "a measuring process handed back a count that is none, or " +
@@ -44,23 +45,24 @@ std::vector<double> samplesIn(const JsonValue& value, std::size_t expected) {
             "a measuring process handed back another number of samples than its rounds");
     }
     std::vector<double> samples;
-    for (const JsonValue& sample : value) {
-        if (!sample.is_number() || !std::isfinite(sample.get<double>()) ||
-            sample.get<double>() < 0) {
+    for (const JsonValue& each : value) {
+        const double sample = numberIn(each, -1);
+        if (!std::isfinite(sample) || sample < 0) {
             throw std::runtime_error(
                 "a measuring process handed back a sample that is no time or count");
         }
-        samples.push_back(sample.get<double>());
+        samples.push_back(sample);
     }
     return samples;
 }
 
 // A time in seconds, finite and not below zero.
 double secondsIn(const JsonValue& value) {
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
+    const double seconds = numberIn(value, -1);
+    if (!std::isfinite(seconds) || seconds < 0) {
         throw std::runtime_error("a measuring process handed back a time that is none");
     }
-    return value.get<double>();
+    return seconds;
 }
 
 BatchTally batchesIn(const JsonValue& fields) {
